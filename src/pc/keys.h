@@ -1,0 +1,32 @@
+// Keys as the PC keyboard buffer gives them: one character, or a zero character
+// followed by the scan code of a special key.
+#pragma once
+
+#include <string>
+
+namespace pc {
+
+namespace scan {
+inline constexpr int kF1 = 59, kF2 = 60, kF3 = 61, kF9 = 67, kF10 = 68;
+inline constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kPgUp = 73, kPgDn = 81;
+inline constexpr int kHome = 71, kEnd = 79, kDelete = 83;
+}  // namespace scan
+
+inline std::string specialKey(int scanCode) {
+  return std::string(1, '\0') + static_cast<char>(scanCode);
+}
+inline bool isSpecial(const std::string& key, int scanCode) {
+  return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == scanCode;
+}
+
+inline constexpr char kEnter = 13, kBackspace = 8, kEscape = 27, kTab = 9;
+
+// Where keys come from: the terminal, or a test's script.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // The next key, waiting at most `seconds` for one; "" when none came.
+  virtual std::string readKey(double seconds) = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,124 @@
+#include "pc/machine.h"
+
+namespace pc {
+
+std::string trimBlanks(std::string_view text) {
+  std::size_t b = text.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  std::size_t e = text.find_last_not_of(' ');
+  return std::string(text.substr(b, e - b + 1));
+}
+
+Machine::Machine(Display& display, KeySource& keys, Clock& clock, Tones& tones,
+                 Programs& programs, Printer& printer)
+    : display_(display),
+      keys_(keys),
+      clock_(clock),
+      tones_(tones),
+      programs_(programs),
+      printer_(printer) {
+  screen_.onChange([this] { display_.presentWhileWorking(screen_); });
+}
+
+void Machine::poll(double seconds) {
+  display_.present(screen_);
+  std::string key = keys_.readKey(seconds);
+  if (!key.empty()) buffer_.push_back(std::move(key));
+}
+
+std::string Machine::inkey() {
+  if (buffer_.empty()) poll(kIdlePollSeconds);
+  if (buffer_.empty()) return {};
+  std::string key = std::move(buffer_.front());
+  buffer_.pop_front();
+  return key;
+}
+
+std::string Machine::waitKey() {
+  while (buffer_.empty()) poll(0.25);
+  return inkey();
+}
+
+bool Machine::keyWaiting() {
+  if (buffer_.empty()) poll(0);
+  return !buffer_.empty();
+}
+
+void Machine::flushKeys() {
+  buffer_.clear();
+  for (std::string k = keys_.readKey(0); !k.empty(); k = keys_.readKey(0)) {
+  }
+}
+
+bool Machine::pause(double seconds) {
+  double waited = 0;
+  while (waited < seconds) {
+    if (!buffer_.empty()) return true;
+    double before = clock_.secondsSinceMidnight();
+    double step = std::min(0.25, seconds - waited);
+    poll(step);
+    double after = clock_.secondsSinceMidnight();
+    double passed = after >= before ? after - before : after + 86400.0 - before;
+    // A key source that returns at once still lets the pause end.
+    waited += passed > 0 ? passed : step;
+  }
+  return !buffer_.empty();
+}
+
+void Machine::tone(int hz, int ticks) {
+  display_.present(screen_);
+  tones_.tone(hz, ticks);
+}
+
+void Machine::play(const std::vector<Tone>& tune) {
+  for (const Tone& t : tune) tone(t.hz, t.ticks);
+}
+
+std::string Machine::lineInput(int maxLength) {
+  screen_.print("? ");
+  std::string typed;
+  for (;;) {
+    std::string key = waitKey();
+    if (key.size() != 1) continue;
+    char c = key[0];
+    if (c == kEnter) break;
+    if (c == kBackspace || c == 127) {
+      if (typed.empty()) continue;
+      typed.pop_back();
+      int col = screen_.cursorCol() - (screen_.col() > Screen::kCols ? 0 : 1);
+      screen_.locate(screen_.row(), col);
+      screen_.print(" ");
+      screen_.locate(screen_.row(), col);
+      continue;
+    }
+    if (static_cast<unsigned char>(c) < 32 || static_cast<int>(typed.size()) >= maxLength)
+      continue;
+    typed += c;
+    screen_.print(std::string_view(&c, 1));
+  }
+  screen_.newLine();
+  return trimBlanks(typed);
+}
+
+void Machine::run(const std::vector<std::string>& argv, Output output) {
+  if (output == Output::kTerminal) display_.suspend();
+  programs_.run(argv, output);
+  if (output == Output::kTerminal) display_.resume();
+  display_.present(screen_);
+}
+
+void Machine::runEditor(const std::string& command, const std::string& file) {
+  display_.suspend();
+  programs_.runEditor(command, file);
+  display_.resume();
+  display_.present(screen_);
+}
+
+void Machine::runShell() {
+  display_.suspend();
+  programs_.runShell();
+  display_.resume();
+  display_.present(screen_);
+}
+
+}  // namespace pc

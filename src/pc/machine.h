@@ -1,0 +1,77 @@
+// The PC as the reader sees it: the screen, the keyboard buffer, the clock, the
+// speaker, outside programs and the printer, behind one object. The reader never
+// touches Linux or the terminal except through this.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "pc/clock.h"
+#include "pc/display.h"
+#include "pc/keys.h"
+#include "pc/printer.h"
+#include "pc/programs.h"
+#include "pc/screen.h"
+#include "pc/tones.h"
+
+namespace pc {
+
+class Machine {
+ public:
+  Machine(Display& display, KeySource& keys, Clock& clock, Tones& tones, Programs& programs,
+          Printer& printer);
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  Screen& screen() { return screen_; }
+  Clock& clock() { return clock_; }
+  Printer& printer() { return printer_; }
+
+  // Keyboard. inkey() polls: a waiting key or "" (an empty poll waits a few
+  // milliseconds, so a polling loop does not spin the processor).
+  std::string inkey();
+  std::string waitKey();
+  bool keyWaiting();
+  void flushKeys();
+  void pushKey(const std::string& key) { buffer_.push_back(key); }
+
+  // Pauses `seconds`; a key ends the pause early and stays waiting. True when a key did.
+  bool pause(double seconds);
+  double timer() { return clock_.secondsSinceMidnight(); }
+
+  void tone(int hz, int ticks);
+  void play(const std::vector<Tone>& tune);
+  void refusalBeep() { play(kRefusalBeep); }
+  void mailTune() { play(kMailTune); }
+
+  // A line input at the cursor: shows "? ", echoes what is typed, ends on Enter.
+  // Backspace removes the last character. Blanks at both ends are dropped.
+  std::string lineInput(int maxLength = 255);
+
+  // Outside programs; the terminal is handed over to those that use it.
+  void run(const std::vector<std::string>& argv, Output output = Output::kDiscard);
+  void runEditor(const std::string& command, const std::string& file);
+  void runShell();
+
+  void present() { display_.present(screen_); }
+
+ private:
+  void poll(double seconds);
+
+  Screen screen_;
+  Display& display_;
+  KeySource& keys_;
+  Clock& clock_;
+  Tones& tones_;
+  Programs& programs_;
+  Printer& printer_;
+  std::deque<std::string> buffer_;
+};
+
+// A poll that finds no key waits this long for one.
+inline constexpr double kIdlePollSeconds = 0.01;
+
+std::string trimBlanks(std::string_view text);
+
+}  // namespace pc

@@ -1,0 +1,48 @@
+// Outside programs: our own tools by argument vector, the user's editor command and
+// the interactive shell. Results are never looked at.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+enum class Output {
+  kDiscard,   // like "> NUL": nothing shows
+  kTerminal,  // the program uses the terminal; the screen is redrawn afterwards
+};
+
+struct ProgramRun {
+  std::vector<std::string> argv;  // for the editor: {"/bin/sh", "-c", command + " 'file'"}
+  Output output = Output::kDiscard;
+  bool operator==(const ProgramRun&) const = default;
+};
+
+class Programs {
+ public:
+  virtual ~Programs() = default;
+  // Runs a tool found beside our executable, then on PATH; a missing one is ignored.
+  virtual void run(const std::vector<std::string>& argv, Output output) = 0;
+  // Runs the configured editor command with the work file's path appended, quoted.
+  virtual void runEditor(const std::string& command, const std::string& file) = 0;
+  // The interactive shell ($SHELL, else /bin/sh).
+  virtual void runShell() = 0;
+};
+
+// The shell command line that runs the editor on a file: the file's path is quoted so
+// no character of it can change the command.
+std::string editorCommandLine(const std::string& command, const std::string& file);
+
+class RecordedPrograms : public Programs {
+ public:
+  void run(const std::vector<std::string>& argv, Output output) override;
+  void runEditor(const std::string& command, const std::string& file) override;
+  void runShell() override;
+
+  std::vector<ProgramRun> runs;
+  // Lets a test stand in for a program's effect (an editor writing its file).
+  std::function<void(const ProgramRun&)> effect;
+};
+
+}  // namespace pc

@@ -1,0 +1,72 @@
+#include "pc/text_reader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "pc/file_error.h"
+
+namespace pc {
+
+namespace {
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw FileError(kFileNotFound, path);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+}  // namespace
+
+TextReader::TextReader(const std::string& path) : data_(slurp(path)), name_(path) {}
+
+TextReader::TextReader(std::string content, std::string name)
+    : data_(std::move(content)), name_(std::move(name)) {}
+
+bool TextReader::atEnd() const { return pos_ >= data_.size(); }
+
+void TextReader::fail() const { throw FileError(kInputPastEnd, name_); }
+
+bool TextReader::atLineEnd() const {
+  return pos_ < data_.size() && (data_[pos_] == '\r' || data_[pos_] == '\n');
+}
+
+void TextReader::skipLineEnd() {
+  if (pos_ < data_.size() && data_[pos_] == '\r') ++pos_;
+  if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+}
+
+std::string TextReader::readLine() {
+  if (atEnd()) fail();
+  std::size_t end = data_.find_first_of("\r\n", pos_);
+  if (end == std::string::npos) end = data_.size();
+  std::string line = data_.substr(pos_, end - pos_);
+  pos_ = end;
+  skipLineEnd();
+  return line;
+}
+
+std::string TextReader::readItem() {
+  while (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
+  if (atEnd()) fail();
+  std::string item;
+  if (data_[pos_] == '"') {
+    std::size_t close = data_.find('"', pos_ + 1);
+    std::size_t stop = close == std::string::npos ? data_.size() : close;
+    item = data_.substr(pos_ + 1, stop - pos_ - 1);
+    pos_ = close == std::string::npos ? data_.size() : close + 1;
+    // What follows the closing mark up to the separator belongs to no item.
+    while (pos_ < data_.size() && data_[pos_] != ',' && !atLineEnd()) ++pos_;
+  } else {
+    std::size_t end = data_.find_first_of(",\r\n", pos_);
+    if (end == std::string::npos) end = data_.size();
+    item = data_.substr(pos_, end - pos_);
+    pos_ = end;
+  }
+  if (pos_ < data_.size() && data_[pos_] == ',')
+    ++pos_;
+  else
+    skipLineEnd();
+  return item;
+}
+
+}  // namespace pc

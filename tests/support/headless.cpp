@@ -1,0 +1,96 @@
+#include "support/headless.h"
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "pc/cp437.h"
+
+namespace fs = std::filesystem;
+
+namespace testing_support {
+
+HeadlessMachine::HeadlessMachine()
+    : machine_(display, keys, clock, tones, programs, printer) {}
+
+TempFolder::TempFolder() {
+  std::random_device rd;
+  path_ = fs::temp_directory_path() / ("zoravel-test-" + std::to_string(rd()) + "-" +
+                                       std::to_string(::testing::UnitTest::GetInstance()
+                                                          ->random_seed()));
+  fs::create_directories(path_);
+  previous_ = fs::current_path();
+  fs::current_path(path_);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  fs::current_path(previous_, ec);
+  fs::remove_all(path_, ec);
+}
+
+void TempFolder::write(const std::string& name, const std::string& content) const {
+  fs::create_directories((path_ / name).parent_path());
+  std::ofstream(path_ / name, std::ios::binary) << content;
+}
+
+std::string TempFolder::read(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> TempFolder::names(const std::string& subdir) const {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(path_ / subdir, ec))
+    out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string rowText(const pc::Screen& screen, int row, int col, int length) {
+  return pc::cp437ToUtf8(screen.text(row, col, length));
+}
+
+std::string trimmedRow(const pc::Screen& screen, int row) {
+  std::string t = screen.rowText(row);
+  t.erase(t.find_last_not_of(' ') + 1);
+  return pc::cp437ToUtf8(t);
+}
+
+::testing::AssertionResult TextAt(const pc::Screen& screen, int row, int col,
+                                  const std::string& expected, int foreground, int background) {
+  // Count glyphs, not bytes, of the expected UTF-8 text.
+  int glyphs = 0;
+  for (unsigned char c : expected)
+    if ((c & 0xC0) != 0x80) ++glyphs;
+  std::string shown = rowText(screen, row, col, glyphs);
+  if (shown != expected)
+    return ::testing::AssertionFailure()
+           << "row " << row << " col " << col << " shows \"" << shown << "\", expected \""
+           << expected << "\"";
+  for (int c = col; c < col + glyphs; ++c) {
+    if (foreground >= 0 && screen.foregroundAt(row, c) != foreground)
+      return ::testing::AssertionFailure() << "row " << row << " col " << c << " foreground "
+                                           << screen.foregroundAt(row, c) << ", expected "
+                                           << foreground;
+    if (background >= 0 && screen.backgroundAt(row, c) != (background & 7))
+      return ::testing::AssertionFailure() << "row " << row << " col " << c << " background "
+                                           << screen.backgroundAt(row, c) << ", expected "
+                                           << (background & 7);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::string corpusPath(const std::string& relative) {
+  fs::path from = fs::path(ZORAVEL_CORPUS_DIR) / relative;
+  fs::path to = fs::current_path() / from.filename();
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+  return to.string();
+}
+
+}  // namespace testing_support

@@ -1,0 +1,63 @@
+// The headless machine for screen tests: the Screen without a terminal, a script of
+// keys, the virtual clock, recorded tones, program runs and printed lines, run in a
+// fresh temporary folder that is the current directory while the test runs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pc/machine.h"
+#include "pc/scripted_keys.h"
+
+namespace testing_support {
+
+class HeadlessMachine {
+ public:
+  HeadlessMachine();
+  pc::Machine& machine() { return machine_; }
+  pc::Screen& screen() { return machine_.screen(); }
+
+  pc::VirtualClock clock;
+  pc::ScriptedKeys keys{clock};
+  pc::RecordedTones tones;
+  pc::RecordedPrograms programs;
+  pc::RecordedPrinter printer;
+  pc::HeadlessDisplay display;
+
+ private:
+  pc::Machine machine_;
+};
+
+// A temporary folder made current for the test's life; removed afterwards.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  void write(const std::string& name, const std::string& content) const;
+  std::string read(const std::string& name) const;
+  std::vector<std::string> names(const std::string& subdir = ".") const;  // sorted
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+// A row's text as UTF-8, so tests compare with the glyphs as the user sees them.
+std::string rowText(const pc::Screen& screen, int row, int col = 1, int length = 80);
+// The row with trailing blanks removed.
+std::string trimmedRow(const pc::Screen& screen, int row);
+
+// Asserts that `expected` (UTF-8, glyphs included) stands at row, col in the given colour.
+::testing::AssertionResult TextAt(const pc::Screen& screen, int row, int col,
+                                  const std::string& expected, int foreground = -1,
+                                  int background = -1);
+
+// A copy of a packet of the shared corpus in the current folder; returns its path.
+std::string corpusPath(const std::string& relative);
+
+}  // namespace testing_support
