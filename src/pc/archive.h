@@ -11,6 +11,10 @@
 
 #include "pc/file_error.h"
 
+namespace pc {
+inline constexpr const char* kArchiveError = "Archive error";
+}  // namespace pc
+
 namespace pc::archive {
 
 using ProgressLine = std::function<void(std::string_view line)>;
