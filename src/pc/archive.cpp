@@ -1,67 +1,111 @@
+// Writing archives: a new one from memory, files added, a file moved in.
 #include "pc/archive.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <array>
 #include <cerrno>
-#include <memory>
+#include <cstdio>
+#include <filesystem>
+
+#include "pc/zip_handle.h"
 
 namespace pc::archive {
 namespace {
 
-struct ZipCloser {
-  void operator()(zip_t* zip) const { zip_discard(zip); }
-};
-using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
+using detail::errorNameFor;
+using detail::errorNameForCode;
+using detail::errorNameForErrno;
+using detail::ZipHandle;
 
-std::string errorNameFor(int systemError) {
-  switch (systemError) {
-    case ENOSPC:
-    case EDQUOT:
-      return kDiskFull;
-    case ENOENT:
-    case ENOTDIR:
-      return kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return kPermissionDenied;
-    default:
-      return kArchiveError;
+// libzip writes the archive to a temporary file beside it and renames that over the
+// archive only when everything is written; on failure it removes the temporary.
+void closeOrThrow(ZipHandle& zip, const std::string& archivePath) {
+  if (zip_close(zip.get()) != 0)
+    throw FileError(errorNameFor(zip_get_error(zip.get())), archivePath);
+  zip.release();
+}
+
+ZipHandle openForUpdate(const std::string& archivePath, int flags) {
+  auto opened = detail::openArchive(archivePath, flags);
+  if (!opened.zip) throw FileError(errorNameForCode(opened.errorCode), archivePath);
+  return std::move(opened.zip);
+}
+
+// An archive without entries: libzip writes nothing for one, so its end record is
+// written by hand, beside the target first and renamed over it.
+void writeEmptyArchive(const std::string& archivePath) {
+  static constexpr std::array<char, 22> kEndRecord{'P', 'K', 5, 6};
+  std::string temp = archivePath + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) throw FileError(errorNameForErrno(errno), archivePath);
+  bool written =
+      write(fd, kEndRecord.data(), kEndRecord.size()) == static_cast<ssize_t>(kEndRecord.size());
+  int error = written ? 0 : (errno != 0 ? errno : ENOSPC);
+  fchmod(fd, 0644);
+  if (close(fd) != 0 && written) error = errno;
+  if (error == 0 && std::rename(temp.c_str(), archivePath.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(temp.c_str());
+    throw FileError(errorNameForErrno(error), archivePath);
   }
 }
 
-std::string errorNameFor(zip_error_t* error) {
-  if (zip_error_code_zip(error) == ZIP_ER_NOENT) return kFileNotFound;
-  int system = zip_error_code_system(error);
-  if (zip_error_system_type(error) == ZIP_ET_SYS && system != 0) return errorNameFor(system);
-  return kArchiveError;
-}
-
-std::string openErrorName(int zipErrorCode) {
-  zip_error_t error;
-  zip_error_init_with_code(&error, zipErrorCode);
-  std::string name = errorNameFor(&error);
-  zip_error_fini(&error);
+std::string entryNameFor(const std::string& file) {
+  std::string name = std::filesystem::path(file).filename().string();
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return name;
 }
 
-// Closing writes the archive to a temporary file beside it and renames that over the
-// archive; on failure libzip removes its temporary and the original stays as it was.
-void closeOrThrow(ZipHandle& zip, const std::string& archivePath) {
-  if (zip_close(zip.get()) != 0) {
-    std::string name = errorNameFor(zip_get_error(zip.get()));
-    throw FileError(name, archivePath);
+// Every file must be a readable regular file before the archive is touched.
+std::vector<std::string> existingFiles(const std::vector<std::string>& files) {
+  std::vector<std::string> found;
+  for (const auto& file : files) {
+    std::string path = detail::existingCaseVariant(file);
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+      throw FileError(kFileNotFound, file);
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) throw FileError(errorNameForErrno(errno), file);
+    close(fd);
+    found.push_back(path);
   }
-  zip.release();
+  return found;
+}
+
+void addFile(zip_t* zip, const std::string& file, const std::string& archivePath) {
+  std::string name = entryNameFor(file);
+  zip_source_t* source = zip_source_file(zip, file.c_str(), 0, -1);
+  if (source == nullptr) throw FileError(errorNameFor(zip_get_error(zip)), file);
+  zip_int64_t index = zip_name_locate(zip, name.c_str(), ZIP_FL_NOCASE);
+  bool added = index >= 0 ? zip_file_replace(zip, static_cast<zip_uint64_t>(index), source, 0) == 0
+                          : zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_GUESS) >= 0;
+  if (!added) {
+    zip_source_free(source);
+    throw FileError(kArchiveError, archivePath);
+  }
+}
+
+// The archive as written holds the entry whole: read back before the original goes.
+bool holdsEntryOfSize(const std::string& archivePath, const std::string& name, std::uint64_t size) {
+  auto opened = detail::openArchive(archivePath, ZIP_RDONLY | ZIP_CHECKCONS);
+  if (!opened.zip) return false;
+  zip_stat_t info;
+  zip_stat_init(&info);
+  return zip_stat(opened.zip.get(), name.c_str(), ZIP_FL_NOCASE, &info) == 0 &&
+         (info.valid & ZIP_STAT_SIZE) && info.size == size;
 }
 
 }  // namespace
 
 void create(const std::string& archivePath,
             const std::vector<std::pair<std::string, std::string>>& entries) {
-  int errorCode = 0;
-  ZipHandle zip(zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode));
-  if (!zip) throw FileError(openErrorName(errorCode), archivePath);
+  if (entries.empty()) return writeEmptyArchive(archivePath);
+  ZipHandle zip = openForUpdate(archivePath, ZIP_CREATE | ZIP_TRUNCATE);
   for (const auto& [name, contents] : entries) {
     zip_source_t* source = zip_source_buffer(zip.get(), contents.data(), contents.size(), 0);
     if (source == nullptr ||
@@ -71,6 +115,32 @@ void create(const std::string& archivePath,
     }
   }
   closeOrThrow(zip, archivePath);
+}
+
+void add(const std::string& archivePath, const std::vector<std::string>& files, bool keepDate) {
+  std::vector<std::string> sources = existingFiles(files);
+  std::string target = detail::existingCaseVariant(archivePath);
+  struct stat before {};
+  bool existed = stat(target.c_str(), &before) == 0;
+  ZipHandle zip = openForUpdate(target, ZIP_CREATE);
+  for (const auto& file : sources) addFile(zip.get(), file, target);
+  closeOrThrow(zip, target);
+  if (keepDate && existed) {
+    std::array<timespec, 2> times{before.st_atim, before.st_mtim};
+    if (utimensat(AT_FDCWD, target.c_str(), times.data(), 0) != 0)
+      throw FileError(errorNameForErrno(errno), target);
+  }
+}
+
+void move(const std::string& archivePath, const std::string& file) {
+  std::string source = detail::existingCaseVariant(file);
+  add(archivePath, {source}, false);
+  struct stat info {};
+  if (stat(source.c_str(), &info) != 0) throw FileError(kFileNotFound, file);
+  std::string target = detail::existingCaseVariant(archivePath);
+  if (!holdsEntryOfSize(target, entryNameFor(source), static_cast<std::uint64_t>(info.st_size)))
+    throw FileError(kArchiveError, target);
+  if (unlink(source.c_str()) != 0) throw FileError(errorNameForErrno(errno), file);
 }
 
 }  // namespace pc::archive

@@ -3,6 +3,7 @@
 // never leaves a half-written packet.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,24 +20,42 @@ namespace pc::archive {
 
 using ProgressLine = std::function<void(std::string_view line)>;
 
+// Bounds on what one unpacking may write, so a hostile archive cannot fill the disk.
+struct ExtractLimits {
+  std::uint64_t maxEntryBytes = std::uint64_t{512} << 20;
+  std::uint64_t maxTotalBytes = std::uint64_t{2} << 30;
+  // Expanded size over compressed size, looked at once an entry has grown past
+  // ratioCheckFrom bytes (small files of blanks legitimately shrink very far).
+  std::uint64_t maxRatio = 1000;
+  std::uint64_t ratioCheckFrom = std::uint64_t{16} << 20;
+};
+
 // Extracts every entry into `dir`, overwriting files of the same name (matched without
 // regard to case). Entries with an absolute path, a ".." part or a link are refused and
 // reported on a progress line; they never write outside `dir`. A file that is not a
 // readable archive reports that and extracts nothing. Returns the names extracted.
+// Names are returned as they stand on disk, relative to `dir`, "/" between parts.
 std::vector<std::string> extract(const std::string& archivePath, const std::string& dir,
                                  const ProgressLine& progress);
+std::vector<std::string> extract(const std::string& archivePath, const std::string& dir,
+                                 const ProgressLine& progress, const ExtractLimits& limits);
 
 // The archiver's verbose listing of an archive's contents, one text line each.
 std::vector<std::string> listing(const std::string& archivePath);
 
 // Adds (or replaces) files in an archive, created if missing; the archive keeps its
-// modification date when `keepDate` is set.
+// modification date when `keepDate` is set. Each file is stored under its base name in
+// capitals, as a PC archive holds it, replacing an entry of that name in any case.
+// Throws FileError ("File not found", "Disk full", "Archive error", ...); the archive is
+// then as it was.
 void add(const std::string& archivePath, const std::vector<std::string>& files, bool keepDate);
 
-// Moves one file into an archive (created if missing): added, then deleted.
+// Moves one file into an archive (created if missing): added, then deleted once the
+// archive is complete and holds it. On any failure the file stays and FileError is thrown.
 void move(const std::string& archivePath, const std::string& file);
 
-// Writes a new archive from named contents held in memory (for the packet builder).
+// Writes a new archive from named contents held in memory (for the packet builder);
+// names are stored exactly as given, an existing file is replaced.
 void create(const std::string& archivePath,
             const std::vector<std::pair<std::string, std::string>>& entries);
 

@@ -1,41 +1,170 @@
 #include "pc/archive.h"
 
+#include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <zip.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "support/headless.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
 using testing_support::TempFolder;
 
-bool unzipAccepts(const std::string& archive) {
-  std::string command = "unzip -tqq '" + archive + "' >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
+// An entry as a hostile or foreign archiver may write it: any name, Unix mode bits.
+struct RawEntry {
+  std::string name;
+  std::string data;
+  std::uint32_t unixMode = 0;  // 0: no Unix attributes
+  bool stored = false;
+};
+
+void buildZip(const std::string& path, const std::vector<RawEntry>& entries) {
+  int error = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(zip, nullptr);
+  for (const auto& entry : entries) {
+    zip_source_t* source = zip_source_buffer(zip, entry.data.data(), entry.data.size(), 0);
+    zip_int64_t index = zip_file_add(zip, entry.name.c_str(), source, ZIP_FL_ENC_RAW);
+    ASSERT_GE(index, 0) << entry.name;
+    if (entry.unixMode != 0)
+      zip_file_set_external_attributes(zip, index, 0, ZIP_OPSYS_UNIX, entry.unixMode << 16);
+    if (entry.stored) zip_set_file_compression(zip, index, ZIP_CM_STORE, 0);
+  }
+  ASSERT_EQ(zip_close(zip), 0);
 }
 
-std::string unzipped(const std::string& archive, const std::string& entry) {
-  std::string command = "unzip -p '" + archive + "' '" + entry + "'";
+std::string commandOutput(const std::string& command) {
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
   char buffer[4096];
-  size_t n;
+  std::size_t n;
   while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
   pclose(pipe);
   return out;
 }
 
-TEST(ArchiveCreate, WritesAnArchiveTheArchiverAccepts) {
+bool unzipAccepts(const std::string& archive) {
+  return std::system(("unzip -tqq '" + archive + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string unzipped(const std::string& archive, const std::string& entry) {
+  return commandOutput("unzip -p '" + archive + "' '" + entry + "'");
+}
+
+std::vector<std::string> entryNames(const std::string& archive) {
+  std::vector<std::string> names;
+  std::istringstream lines(commandOutput("unzip -Z1 '" + archive + "'"));
+  for (std::string line; std::getline(lines, line);) names.push_back(line);
+  return names;
+}
+
+struct Progress {
+  std::vector<std::string> lines;
+  pc::archive::ProgressLine sink() {
+    return [this](std::string_view line) { lines.emplace_back(line); };
+  }
+  std::string all() const {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    return text;
+  }
+};
+
+std::time_t localTime(int year, int month, int day, int hour, int minute) {
+  std::tm when{};
+  when.tm_year = year - 1900;
+  when.tm_mon = month - 1;
+  when.tm_mday = day;
+  when.tm_hour = hour;
+  when.tm_min = minute;
+  when.tm_isdst = -1;
+  return std::mktime(&when);
+}
+
+std::time_t modificationTime(const std::string& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return info.st_mtime;
+}
+
+void setModificationTime(const std::string& path, std::time_t when) {
+  struct timespec times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+std::string incompressible(std::size_t size) {
+  std::string data(size, '\0');
+  std::uint32_t state = 12345;
+  for (char& c : data) {
+    state = state * 1103515245 + 12345;
+    c = static_cast<char>(state >> 24);
+  }
+  return data;
+}
+
+// Writes that take a file past `bytes` fail as they would on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+// --- create ---
+
+TEST(ArchiveCreate, WritesAnArchiveTheArchiverAcceptsAndExtractReadsBack) {
   TempFolder temp;
-  std::string binary(3000, '\0');
-  for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 7);
+  std::string binary = incompressible(200000);
   pc::archive::create(temp.file("T.QWK"),
                       {{"CONTROL.DAT", "BBS\r\n"}, {"MESSAGES.DAT", binary}, {"EMPTY", ""}});
   EXPECT_TRUE(unzipAccepts(temp.file("T.QWK")));
   EXPECT_EQ(unzipped(temp.file("T.QWK"), "CONTROL.DAT"), "BBS\r\n");
-  EXPECT_EQ(unzipped(temp.file("T.QWK"), "MESSAGES.DAT"), binary);
+
+  Progress progress;
+  auto names = pc::archive::extract(temp.file("T.QWK"), temp.file("WORK"), progress.sink());
+  EXPECT_THAT(names, ElementsAre("CONTROL.DAT", "MESSAGES.DAT", "EMPTY"));
+  EXPECT_EQ(temp.read("WORK/MESSAGES.DAT"), binary);
+  EXPECT_EQ(temp.read("WORK/CONTROL.DAT"), "BBS\r\n");
+  EXPECT_THAT(temp.names("WORK"), ElementsAre("CONTROL.DAT", "EMPTY", "MESSAGES.DAT"));
+  EXPECT_THAT(progress.lines.front(), HasSubstr("T.QWK"));
+  EXPECT_THAT(progress.all(), HasSubstr("  Extracting: MESSAGES.DAT\n"));
+}
+
+TEST(ArchiveCreate, WithoutEntriesWritesAnEmptyArchive) {
+  TempFolder temp;
+  pc::archive::create(temp.file("E.ZIP"), {});
+  EXPECT_EQ(fs::file_size(temp.file("E.ZIP")), 22u);
+  Progress progress;
+  EXPECT_TRUE(pc::archive::extract(temp.file("E.ZIP"), temp.file("W"), progress.sink()).empty());
+  EXPECT_THAT(progress.all(), Not(HasSubstr("not an archive")));
 }
 
 TEST(ArchiveCreate, UnwritablePlaceIsAFileError) {
@@ -46,6 +175,295 @@ TEST(ArchiveCreate, UnwritablePlaceIsAFileError) {
   } catch (const pc::FileError& error) {
     EXPECT_EQ(error.name(), pc::kPathNotFound);
   }
+}
+
+// --- extract ---
+
+TEST(ArchiveExtract, OverwritesFilesWhoseNamesDifferOnlyInCase) {
+  TempFolder temp;
+  temp.write("WORK/control.dat", "old");
+  temp.write("WORK/Sub/keep", "x");
+  buildZip(temp.file("P.QWK"), {{"CONTROL.DAT", "new"}, {"SUB\\NOTE.TXT", "note"}});
+  Progress progress;
+  auto names = pc::archive::extract(temp.file("P.QWK"), temp.file("WORK"), progress.sink());
+  EXPECT_THAT(names, ElementsAre("control.dat", "Sub/NOTE.TXT"));
+  EXPECT_THAT(temp.names("WORK"), ElementsAre("Sub", "control.dat"));
+  EXPECT_EQ(temp.read("WORK/control.dat"), "new");
+  EXPECT_EQ(temp.read("WORK/Sub/NOTE.TXT"), "note");
+}
+
+TEST(ArchiveExtract, LaterEntryOfTheSameNameInOtherCaseWins) {
+  TempFolder temp;
+  buildZip(temp.file("P.QWK"), {{"A.TXT", "first"}, {"a.txt", "second"}});
+  Progress progress;
+  auto names = pc::archive::extract(temp.file("P.QWK"), temp.file("WORK"), progress.sink());
+  EXPECT_THAT(names, ElementsAre("A.TXT"));
+  EXPECT_THAT(temp.names("WORK"), ElementsAre("A.TXT"));
+  EXPECT_EQ(temp.read("WORK/A.TXT"), "second");
+}
+
+TEST(ArchiveExtract, RefusesEntriesThatWouldLandOutsideTheDirectory) {
+  struct Case {
+    RawEntry entry;
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {{"../x", "evil"}, "  Refused: ../x (path outside the work directory)"},
+      {{"sub/../../x", "evil"}, "  Refused: sub/../../x (path outside the work directory)"},
+      {{"..\\x", "evil"}, "  Refused: ../x (path outside the work directory)"},
+      {{"ABSOLUTE", "evil"}, "  Refused: ABSOLUTE (path outside the work directory)"},
+      {{"C:\\x", "evil"}, "  Refused: C:/x (path outside the work directory)"},
+      {{"x", "/etc/passwd", S_IFLNK | 0777}, "  Refused: x (a link)"},
+      {{"link/x", "evil"}, "  Refused: link/x (path outside the work directory)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry.name);
+    TempFolder temp;
+    RawEntry entry = c.entry;
+    std::string refusal = c.refusal;
+    if (entry.name == "ABSOLUTE") {
+      entry.name = temp.file("outside/x");
+      refusal.replace(refusal.find("ABSOLUTE"), 8, entry.name);
+    }
+    temp.write("outside/.keep", "");
+    fs::create_directories(temp.file("base/WORK"));
+    fs::create_directory_symlink(temp.file("outside"), temp.file("base/WORK/link"));
+    buildZip(temp.file("P.QWK"), {entry, {"GOOD.TXT", "good"}});
+    Progress progress;
+    auto names = pc::archive::extract(temp.file("P.QWK"), temp.file("base/WORK"), progress.sink());
+    EXPECT_THAT(progress.lines, testing::Contains(refusal));
+    EXPECT_THAT(names, ElementsAre("GOOD.TXT"));
+    EXPECT_THAT(temp.names("base"), ElementsAre("WORK"));
+    EXPECT_THAT(temp.names("outside"), ElementsAre(".keep"));
+    EXPECT_THAT(temp.names("base/WORK"), ElementsAre("GOOD.TXT", "link"));
+  }
+}
+
+TEST(ArchiveExtract, CreatesTheDirectoriesTheArchiveHolds) {
+  TempFolder temp;
+  buildZip(temp.file("P.ZIP"), {{"DOCS/", "", S_IFDIR | 0755}, {"DOCS/A/B.TXT", "b"}});
+  Progress progress;
+  auto names = pc::archive::extract(temp.file("P.ZIP"), temp.file("W"), progress.sink());
+  EXPECT_THAT(names, ElementsAre("DOCS/A/B.TXT"));
+  EXPECT_TRUE(fs::is_directory(temp.file("W/DOCS")));
+  EXPECT_EQ(temp.read("W/DOCS/A/B.TXT"), "b");
+}
+
+TEST(ArchiveExtract, ANonArchiveOrMissingFileIsReportedAndNothingExtracted) {
+  struct Case {
+    std::string content;  // empty: no file at all
+    std::string message;
+  };
+  for (const auto& c :
+       std::vector<Case>{{"just some text\r\n", "is not an archive"}, {"", "is not found"}}) {
+    TempFolder temp;
+    if (!c.content.empty()) temp.write("P.QWK", c.content);
+    Progress progress;
+    auto names = pc::archive::extract(temp.file("P.QWK"), temp.file("W"), progress.sink());
+    EXPECT_TRUE(names.empty());
+    EXPECT_THAT(progress.all(), HasSubstr(c.message));
+    EXPECT_THAT(progress.all(), HasSubstr("nothing extracted"));
+    EXPECT_TRUE(temp.names("W").empty());
+  }
+}
+
+TEST(ArchiveExtract, ADamagedEntryIsReportedAndLeavesNoFile) {
+  TempFolder temp;
+  buildZip(temp.file("P.ZIP"),
+           {{"DATA", std::string(5000, 'a') + incompressible(5000)}, {"NEXT", "next"}});
+  std::string bytes = temp.read("P.ZIP");
+  bytes[30 + 4 + 200] ^= 0x55;  // inside DATA's compressed bytes, after the local header
+  temp.write("P.ZIP", bytes);
+  Progress progress;
+  auto names = pc::archive::extract(temp.file("P.ZIP"), temp.file("W"), progress.sink());
+  EXPECT_THAT(progress.lines, testing::Contains("  Failed: DATA (damaged)"));
+  EXPECT_THAT(names, ElementsAre("NEXT"));
+  EXPECT_THAT(temp.names("W"), ElementsAre("NEXT"));
+}
+
+TEST(ArchiveExtract, EntriesThatExpandTooFarAreStopped) {
+  struct Case {
+    std::string what;
+    pc::archive::ExtractLimits limits;
+    std::string line;
+    std::vector<std::string> kept;
+  };
+  pc::archive::ExtractLimits entryLimit;
+  entryLimit.maxEntryBytes = 1 << 20;
+  pc::archive::ExtractLimits ratioLimit;
+  ratioLimit.ratioCheckFrom = 256 << 10;
+  ratioLimit.maxRatio = 50;
+  pc::archive::ExtractLimits totalLimit;
+  totalLimit.maxTotalBytes = (1 << 20) + 1000;
+  const std::vector<Case> cases = {
+      {"entry", entryLimit, "  Refused: ZEROS (larger than an entry may be)", {"A", "B"}},
+      {"ratio", ratioLimit, "  Stopped: ZEROS (expands beyond the size limit)", {"A", "B"}},
+      {"total", totalLimit, "  Stopped: ZEROS (the archive expands beyond the size limit)", {"A"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder temp;
+    buildZip(temp.file("B.ZIP"), {{"A", "a"}, {"ZEROS", std::string(2 << 20, '\0')}, {"B", "b"}});
+    Progress progress;
+    auto names =
+        pc::archive::extract(temp.file("B.ZIP"), temp.file("W"), progress.sink(), c.limits);
+    EXPECT_THAT(progress.lines, testing::Contains(c.line));
+    EXPECT_EQ(names, c.kept);
+    EXPECT_EQ(temp.names("W"), c.kept);
+  }
+}
+
+// --- add and move ---
+
+TEST(ArchiveAdd, AddsNewFilesInCapitalsAndReplacesEntriesIgnoringCase) {
+  TempFolder temp;
+  pc::archive::create(temp.file("P.QWK"), {{"head.lst", "old"}, {"CONTROL.DAT", "c"}});
+  temp.write("W/HEAD.LST", "new head");
+  temp.write("W/ndx.lst", "index");
+  pc::archive::add(temp.file("P.QWK"), {temp.file("W/HEAD.LST"), temp.file("W/ndx.lst")}, true);
+  EXPECT_TRUE(unzipAccepts(temp.file("P.QWK")));
+  EXPECT_THAT(entryNames(temp.file("P.QWK")), ElementsAre("head.lst", "CONTROL.DAT", "NDX.LST"));
+  EXPECT_EQ(unzipped(temp.file("P.QWK"), "head.lst"), "new head");
+  EXPECT_EQ(unzipped(temp.file("P.QWK"), "NDX.LST"), "index");
+}
+
+TEST(ArchiveAdd, KeepsTheArchiveDateOnlyWhenAsked) {
+  for (bool keepDate : {true, false}) {
+    SCOPED_TRACE(keepDate);
+    TempFolder temp;
+    pc::archive::create(temp.file("P.QWK"), {{"CONTROL.DAT", "c"}});
+    std::time_t old = localTime(1996, 5, 4, 10, 30);
+    setModificationTime(temp.file("P.QWK"), old);
+    temp.write("HEAD.LST", "h");
+    pc::archive::add(temp.file("P.QWK"), {temp.file("HEAD.LST")}, keepDate);
+    EXPECT_EQ(modificationTime(temp.file("P.QWK")) == old, keepDate);
+    EXPECT_EQ(unzipped(temp.file("P.QWK"), "HEAD.LST"), "h");
+  }
+}
+
+TEST(ArchiveAdd, CreatesAMissingArchive) {
+  TempFolder temp;
+  temp.write("a.txt", "a");
+  pc::archive::add(temp.file("NEW.ZIP"), {temp.file("a.txt")}, true);
+  EXPECT_TRUE(unzipAccepts(temp.file("NEW.ZIP")));
+  EXPECT_THAT(entryNames(temp.file("NEW.ZIP")), ElementsAre("A.TXT"));
+}
+
+// How an update can fail: the archive must stay byte for byte and no temporary remain.
+struct Failure {
+  std::string what;
+  std::string archiveContent;  // empty: a real archive
+  std::string file;            // the file to add
+  std::string error;
+  bool diskFull = false;
+};
+
+const std::vector<Failure>& updateFailures() {
+  static const std::vector<Failure> failures = {
+      {"missing file", "", "MISSING.TXT", pc::kFileNotFound},
+      {"not an archive", "plain text, not an archive\r\n", "R.MSG", pc::kArchiveError},
+      {"disk full", "", "R.MSG", pc::kDiskFull, true},
+  };
+  return failures;
+}
+
+void prepareFailure(const TempFolder& temp, const Failure& failure) {
+  if (failure.archiveContent.empty())
+    pc::archive::create(temp.file("P.REP"), {{"OLD.MSG", incompressible(3000)}});
+  else
+    temp.write("P.REP", failure.archiveContent);
+  temp.write("R.MSG", incompressible(256 << 10));
+}
+
+TEST(ArchiveAdd, AFailedAddLeavesTheArchiveAsItWas) {
+  for (const auto& failure : updateFailures()) {
+    SCOPED_TRACE(failure.what);
+    TempFolder temp;
+    prepareFailure(temp, failure);
+    std::string before = temp.read("P.REP");
+    auto namesBefore = temp.names();
+    try {
+      std::optional<FileSizeLimit> limit;
+      if (failure.diskFull) limit.emplace(64 << 10);
+      pc::archive::add(temp.file("P.REP"), {temp.file(failure.file)}, true);
+      ADD_FAILURE() << "no error";
+    } catch (const pc::FileError& error) {
+      EXPECT_EQ(error.name(), failure.error);
+    }
+    EXPECT_EQ(temp.read("P.REP"), before);
+    EXPECT_EQ(temp.names(), namesBefore);
+  }
+}
+
+TEST(ArchiveMove, DeletesTheFileOnlyOnceTheArchiveHoldsIt) {
+  TempFolder temp;
+  temp.write("W/P.msg", "reply blocks");
+  pc::archive::move(temp.file("P.rep"), temp.file("W/P.msg"));
+  EXPECT_FALSE(fs::exists(temp.file("W/P.msg")));
+  EXPECT_TRUE(unzipAccepts(temp.file("P.rep")));
+  EXPECT_EQ(unzipped(temp.file("P.rep"), "P.MSG"), "reply blocks");
+
+  temp.write("W/P.msg", "second run");
+  pc::archive::move(temp.file("P.rep"), temp.file("W/P.msg"));
+  EXPECT_THAT(entryNames(temp.file("P.rep")), ElementsAre("P.MSG"));
+  EXPECT_EQ(unzipped(temp.file("P.rep"), "P.MSG"), "second run");
+}
+
+TEST(ArchiveMove, AFailedMoveKeepsTheFile) {
+  for (const auto& failure : updateFailures()) {
+    if (failure.file == "MISSING.TXT") continue;
+    SCOPED_TRACE(failure.what);
+    TempFolder temp;
+    prepareFailure(temp, failure);
+    std::string reply = temp.read("R.MSG");
+    std::string before = temp.read("P.REP");
+    try {
+      std::optional<FileSizeLimit> limit;
+      if (failure.diskFull) limit.emplace(64 << 10);
+      pc::archive::move(temp.file("P.REP"), temp.file("R.MSG"));
+      ADD_FAILURE() << "no error";
+    } catch (const pc::FileError& error) {
+      EXPECT_EQ(error.name(), failure.error);
+    }
+    EXPECT_EQ(temp.read("R.MSG"), reply);
+    EXPECT_EQ(temp.read("P.REP"), before);
+    EXPECT_THAT(temp.names(), ElementsAre("P.REP", "R.MSG"));
+  }
+}
+
+// --- listing ---
+
+TEST(ArchiveListing, ShowsOneFixedColumnLinePerEntryAndASummary) {
+  TempFolder temp;
+  buildZip(temp.file("F.000"), {{"HELLO.TXT", "hello", 0, true},
+                                {"BLANKS.TXT", std::string(1000, ' ')},
+                                {"A LONG NAME.DOC", ""}});
+  {
+    int error = 0;
+    zip_t* zip = zip_open(temp.file("F.000").c_str(), 0, &error);
+    for (zip_uint64_t i = 0; i < 3; ++i)
+      zip_file_set_mtime(zip, i, localTime(1994, 3, 7, 13, 5), 0);
+    ASSERT_EQ(zip_close(zip), 0);
+  }
+  auto lines = pc::archive::listing(temp.file("F.000"));
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_THAT(lines[0], HasSubstr("F.000"));
+  EXPECT_EQ(lines[2], "  Length  Method      Size  Ratio  Date      Time   CRC-32    Name");
+  EXPECT_EQ(lines[4], "       5  Stored         5     0%  03-07-94  13:05  3610a686  HELLO.TXT");
+  EXPECT_EQ(lines[5].substr(0, 17), "    1000  Deflate");
+  EXPECT_EQ(lines[5].substr(28, 24), "  99%  03-07-94  13:05  ");
+  EXPECT_EQ(lines[5].substr(62), "BLANKS.TXT");
+  EXPECT_EQ(lines[6].substr(0, 17), "       0  Stored ");
+  EXPECT_EQ(lines[6].substr(62), "A LONG NAME.DOC");
+  EXPECT_EQ(lines[8].substr(0, 8), "    1005");
+  EXPECT_EQ(lines[8].substr(62), "3 files");
+}
+
+TEST(ArchiveListing, ANonArchiveGivesOneLineSayingSo) {
+  TempFolder temp;
+  temp.write("F.000", "MZ not a zip");
+  EXPECT_THAT(pc::archive::listing(temp.file("F.000")),
+              ElementsAre(temp.file("F.000") + " is not an archive."));
 }
 
 }  // namespace

@@ -1,0 +1,306 @@
+// Unpacking an archive into a directory, entry by entry, refusing whatever would land
+// outside it and stopping entries that expand without bound.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "pc/archive.h"
+#include "pc/zip_handle.h"
+
+namespace pc::archive {
+namespace {
+
+namespace fs = std::filesystem;
+using detail::equalIgnoringCase;
+
+constexpr std::size_t kChunk = 64 * 1024;
+
+struct Entry {
+  zip_uint64_t index = 0;
+  std::string name;                // "/" between parts, as shown
+  std::vector<std::string> parts;  // empty parts and "." dropped
+  bool directory = false;
+  bool link = false;
+  zip_stat_t stat{};
+};
+
+// Every ".." part and every absolute or drive-letter path could reach outside the
+// directory; such a name gives no parts at all.
+std::optional<std::vector<std::string>> safeParts(const std::string& name) {
+  if (name.empty()) return std::vector<std::string>{};
+  if (name[0] == '/') return std::nullopt;
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
+    return std::nullopt;
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    std::string part = name.substr(start, end - start);
+    if (part == "..") return std::nullopt;
+    if (!part.empty() && part != ".") parts.push_back(part);
+    start = end + 1;
+  }
+  return parts;
+}
+
+Entry describe(zip_t* zip, zip_uint64_t index) {
+  Entry entry;
+  entry.index = index;
+  const char* raw = zip_get_name(zip, index, ZIP_FL_ENC_RAW);
+  entry.name = raw != nullptr ? raw : "";
+  for (char& c : entry.name)
+    if (c == '\\') c = '/';
+  zip_stat_init(&entry.stat);
+  zip_stat_index(zip, index, ZIP_FL_ENC_RAW, &entry.stat);
+  zip_uint8_t system = 0;
+  zip_uint32_t attributes = 0;
+  zip_file_get_external_attributes(zip, index, 0, &system, &attributes);
+  zip_uint32_t mode = attributes >> 16;
+  if (system == ZIP_OPSYS_UNIX) {
+    entry.link = (mode & S_IFMT) == S_IFLNK;
+    entry.directory = (mode & S_IFMT) == S_IFDIR;
+  }
+  if (!entry.name.empty() && entry.name.back() == '/') entry.directory = true;
+  while (entry.name.size() > 1 && entry.name.back() == '/') entry.name.pop_back();
+  return entry;
+}
+
+// The name a directory already holds for `part` ignoring case (the exact one first),
+// or `part` itself.
+std::string nameInDirectory(const fs::path& dir, const std::string& part) {
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(dir / part, error))) return part;
+  for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+    std::string candidate = it->path().filename().string();
+    if (equalIgnoringCase(candidate, part)) return candidate;
+  }
+  return part;
+}
+
+struct Placed {
+  fs::path path;         // on disk
+  std::string relative;  // relative to the directory, as on disk
+  std::string problem;   // why it cannot be placed, empty when it can
+};
+
+// Walks the parts below `dir`, taking existing names in any case and creating missing
+// directories. A part that is a link or a file where a directory is needed stops it.
+Placed place(const fs::path& dir, const std::vector<std::string>& parts, bool lastIsDirectory) {
+  Placed placed{dir, "", ""};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    std::string name = nameInDirectory(placed.path, parts[i]);
+    placed.path /= name;
+    placed.relative += (i == 0 ? "" : "/") + name;
+    std::error_code error;
+    auto status = fs::symlink_status(placed.path, error);
+    if (i + 1 == parts.size() && !lastIsDirectory) {
+      if (fs::is_directory(status)) placed.problem = "a directory stands in the way";
+      break;
+    }
+    if (fs::is_symlink(status)) {
+      placed.problem = "path outside the work directory";
+    } else if (!fs::exists(status)) {
+      if (!fs::create_directory(placed.path, error) && error)
+        placed.problem = detail::errorNameForErrno(error.value());
+    } else if (!fs::is_directory(status)) {
+      placed.problem = "a file stands in the way";
+    }
+    if (!placed.problem.empty()) return placed;
+  }
+  return placed;
+}
+
+class Unpacker {
+ public:
+  Unpacker(zip_t* zip, const ProgressLine& progress, const ExtractLimits& limits)
+      : zip_(zip), progress_(progress), limits_(limits) {}
+
+  // True when the unpacking may go on with the next entry.
+  bool unpack(const Entry& entry, const fs::path& dir, std::vector<std::string>& names);
+
+ private:
+  enum class Outcome { kWritten, kTooLarge, kTotalTooLarge, kDamaged, kWriteFailed };
+  Outcome copyInto(const Entry& entry, int fd, std::string& reason);
+  bool tooLarge(const Entry& entry, std::uint64_t written) const;
+  void line(const std::string& text) { progress_(text); }
+
+  zip_t* zip_;
+  const ProgressLine& progress_;
+  const ExtractLimits& limits_;
+  std::uint64_t total_ = 0;
+};
+
+bool Unpacker::tooLarge(const Entry& entry, std::uint64_t written) const {
+  if (written > limits_.maxEntryBytes) return true;
+  std::uint64_t compressed = (entry.stat.valid & ZIP_STAT_COMP_SIZE) ? entry.stat.comp_size : 0;
+  return written > limits_.ratioCheckFrom &&
+         (compressed == 0 || written / compressed > limits_.maxRatio);
+}
+
+std::string whyUnreadable(int zipErrorCode) {
+  switch (zipErrorCode) {
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+    case ZIP_ER_ENCRNOTSUPP:
+      return "encrypted";
+    case ZIP_ER_COMPNOTSUPP:
+      return "unsupported compression method";
+    default:
+      return "damaged";
+  }
+}
+
+Unpacker::Outcome Unpacker::copyInto(const Entry& entry, int fd, std::string& reason) {
+  zip_file_t* file = zip_fopen_index(zip_, entry.index, 0);
+  if (file == nullptr) {
+    reason = whyUnreadable(zip_error_code_zip(zip_get_error(zip_)));
+    return Outcome::kDamaged;
+  }
+  std::array<char, kChunk> buffer;
+  std::uint64_t written = 0;
+  Outcome outcome = Outcome::kWritten;
+  for (;;) {
+    zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
+    if (got < 0) {
+      reason = whyUnreadable(zip_error_code_zip(zip_file_get_error(file)));
+      outcome = Outcome::kDamaged;
+    }
+    if (got <= 0) break;
+    written += static_cast<std::uint64_t>(got);
+    if (tooLarge(entry, written)) outcome = Outcome::kTooLarge;
+    if (total_ + written > limits_.maxTotalBytes) outcome = Outcome::kTotalTooLarge;
+    if (outcome != Outcome::kWritten) break;
+    for (zip_int64_t done = 0; done < got;) {
+      ssize_t put = write(fd, buffer.data() + done, static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        reason = detail::errorNameForErrno(put < 0 ? errno : ENOSPC);
+        zip_fclose(file);
+        return Outcome::kWriteFailed;
+      }
+      done += put;
+    }
+  }
+  zip_fclose(file);
+  total_ += written;
+  return outcome;
+}
+
+bool Unpacker::unpack(const Entry& entry, const fs::path& dir, std::vector<std::string>& names) {
+  auto parts = safeParts(entry.name);
+  if (!parts) {
+    line("  Refused: " + entry.name + " (path outside the work directory)");
+    return true;
+  }
+  if (entry.link) {
+    line("  Refused: " + entry.name + " (a link)");
+    return true;
+  }
+  if (parts->empty()) return true;
+  if ((entry.stat.valid & ZIP_STAT_SIZE) && entry.stat.size > limits_.maxEntryBytes) {
+    line("  Refused: " + entry.name + " (larger than an entry may be)");
+    return true;
+  }
+  Placed placed = place(dir, *parts, entry.directory);
+  if (!placed.problem.empty()) {
+    line("  Refused: " + entry.name + " (" + placed.problem + ")");
+    return true;
+  }
+  if (entry.directory) {
+    line("  Creating: " + placed.relative + "/");
+    return true;
+  }
+  line("  Extracting: " + placed.relative);
+  std::string temp = (placed.path.parent_path() / ".unpacking.XXXXXX").string();
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    line("  Failed: " + entry.name + " (" + detail::errorNameForErrno(errno) + ")");
+    return true;
+  }
+  fchmod(fd, 0644);
+  std::string reason;
+  Outcome outcome = copyInto(entry, fd, reason);
+  if (outcome == Outcome::kWritten && (entry.stat.valid & ZIP_STAT_MTIME)) {
+    std::array<timespec, 2> times{timespec{entry.stat.mtime, 0}, timespec{entry.stat.mtime, 0}};
+    futimens(fd, times.data());
+  }
+  if (close(fd) != 0 && outcome == Outcome::kWritten) {
+    reason = detail::errorNameForErrno(errno);
+    outcome = Outcome::kWriteFailed;
+  }
+  if (outcome == Outcome::kWritten && std::rename(temp.c_str(), placed.path.c_str()) != 0) {
+    reason = detail::errorNameForErrno(errno);
+    outcome = Outcome::kWriteFailed;
+  }
+  switch (outcome) {
+    case Outcome::kWritten:
+      for (const auto& name : names)
+        if (equalIgnoringCase(name, placed.relative)) return true;
+      names.push_back(placed.relative);
+      return true;
+    case Outcome::kTooLarge:
+      line("  Stopped: " + entry.name + " (expands beyond the size limit)");
+      break;
+    case Outcome::kTotalTooLarge:
+      line("  Stopped: " + entry.name + " (the archive expands beyond the size limit)");
+      break;
+    case Outcome::kDamaged:
+    case Outcome::kWriteFailed:
+      line("  Failed: " + entry.name + " (" + reason + ")");
+      break;
+  }
+  unlink(temp.c_str());
+  return outcome != Outcome::kTotalTooLarge;
+}
+
+std::string whyNotOpened(int errorCode) {
+  switch (errorCode) {
+    case ZIP_ER_NOENT:
+      return "not found";
+    case ZIP_ER_NOZIP:
+      return "not an archive";
+    case ZIP_ER_INCONS:
+      return "a damaged archive";
+    default:
+      return "not readable: " + detail::errorNameForCode(errorCode);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> extract(const std::string& archivePath, const std::string& dir,
+                                 const ProgressLine& progress) {
+  return extract(archivePath, dir, progress, ExtractLimits{});
+}
+
+std::vector<std::string> extract(const std::string& archivePath, const std::string& dir,
+                                 const ProgressLine& progress, const ExtractLimits& limits) {
+  std::string source = detail::existingCaseVariant(archivePath);
+  progress("Unpacking archive " + archivePath);
+  auto opened = detail::openArchive(source, ZIP_RDONLY);
+  if (!opened.zip) {
+    progress("  " + archivePath + " is " + whyNotOpened(opened.errorCode) + "; nothing extracted.");
+    return {};
+  }
+  std::error_code error;
+  fs::create_directories(dir, error);
+  std::vector<std::string> names;
+  Unpacker unpacker(opened.zip.get(), progress, limits);
+  zip_int64_t count = zip_get_num_entries(opened.zip.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    Entry entry = describe(opened.zip.get(), static_cast<zip_uint64_t>(i));
+    if (!unpacker.unpack(entry, dir, names)) break;
+  }
+  return names;
+}
+
+}  // namespace pc::archive
