@@ -85,6 +85,24 @@ std::string trimmedRow(const pc::Screen& screen, int row) {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult CellsAre(const pc::Screen& screen, int row, int first, int last,
+                                    int code, int foreground, int background) {
+  for (int c = first; c <= last; ++c) {
+    if (code >= 0 && screen.charAt(row, c) != code)
+      return ::testing::AssertionFailure() << "row " << row << " col " << c << " holds code "
+                                           << int(screen.charAt(row, c)) << ", expected " << code;
+    if (foreground >= 0 && screen.foregroundAt(row, c) != foreground)
+      return ::testing::AssertionFailure() << "row " << row << " col " << c << " foreground "
+                                           << screen.foregroundAt(row, c) << ", expected "
+                                           << foreground;
+    if (background >= 0 && screen.backgroundAt(row, c) != (background & 7))
+      return ::testing::AssertionFailure() << "row " << row << " col " << c << " background "
+                                           << screen.backgroundAt(row, c) << ", expected "
+                                           << (background & 7);
+  }
+  return ::testing::AssertionSuccess();
+}
+
 std::string corpusPath(const std::string& relative) {
   fs::path from = fs::path(ZORAVEL_CORPUS_DIR) / relative;
   fs::path to = fs::current_path() / from.filename();

@@ -57,6 +57,11 @@ std::string trimmedRow(const pc::Screen& screen, int row);
                                   const std::string& expected, int foreground = -1,
                                   int background = -1);
 
+// Asserts that columns first..last of a row all hold character `code` (a CP437 byte; -1
+// for any) in the given colour (-1 for any).
+::testing::AssertionResult CellsAre(const pc::Screen& screen, int row, int first, int last,
+                                    int code, int foreground = -1, int background = -1);
+
 // A copy of a packet of the shared corpus in the current folder; returns its path.
 std::string corpusPath(const std::string& relative);
 

@@ -1,0 +1,19 @@
+// The main menu screen: a box in the work area with the fifteen command keys. It only
+// draws; the key loop belongs to the reader's top level.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "pc/machine.h"
+#include "reader/mainmenu/centre.h"
+
+namespace reader {
+
+void drawMainMenu(pc::Machine& machine);
+
+// A command row split into coloured pieces: words and parentheses in colour 0, the
+// letters inside parentheses in colour 4, each "■ " separator in colour 1.
+std::vector<Piece> commandRowPieces(std::string_view text);
+
+}  // namespace reader

@@ -1,0 +1,32 @@
+// The configuration file zoravel.cfg: eleven items, one per line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace reader {
+
+inline constexpr const char* kConfigFile = "zoravel.cfg";
+
+struct Config {
+  std::string editorCommand;     // item 1, the whole line: commas and quotation marks kept
+  std::string replyAppendFile;   // item 2 as read
+  bool noAppendFile = false;     // item 2 is "NONE" (blanks around it aside)
+  std::string alias;             // item 3 as read
+  std::string packetDirectory;   // item 4 in capitals, '/' separators, used as written
+  std::string autoCycleSetting;  // item 5 in capitals: "N" on, "F" off, else ask
+  std::string headerSetting;     // item 6 in capitals: "S" spoken, "L" silent, else ask
+  // The lines after item 6 (the voice values, at most five) as written; the reader
+  // itself never uses them.
+  std::vector<std::string> voiceLines;
+};
+
+// Reads the configuration. A missing file is "File not found", fewer than six items
+// "Input past end of file" (both pc::FileError).
+Config readConfig(const std::string& path = kConfigFile);
+
+// A path as written in the configuration, with '\' taken as the separator '/'.
+std::string withSlashes(std::string path);
+std::string upperCase(std::string text);
+
+}  // namespace reader

@@ -1,0 +1,13 @@
+// Leaving the program from any depth of screens: thrown, and handled where the program
+// runs (runProgram), so no screen calls the start or the end of the program itself.
+#pragma once
+
+namespace reader {
+
+// Discards all state and runs the start sequence again (after a packet was deleted or
+// renamed).
+struct RestartProgram {};
+// Ends the program normally; the closing work is done before this is thrown.
+struct EndProgram {};
+
+}  // namespace reader

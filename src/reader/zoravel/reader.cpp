@@ -1,0 +1,12 @@
+#include "reader/zoravel/reader.h"
+
+#include "reader/zoravel/startup.h"
+
+namespace reader {
+
+Reader::Reader(pc::Machine& m, const std::string& commandLineAsGiven)
+    : machine(m),
+      commandLine(upperCase(commandLineAsGiven)),
+      silent(isSilentCommandLine(commandLine)) {}
+
+}  // namespace reader

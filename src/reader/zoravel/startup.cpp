@@ -1,0 +1,57 @@
+#include "reader/zoravel/startup.h"
+
+#include "pc/files.h"
+#include "reader/mainmenu/centre.h"
+#include "reader/mainmenu/screen_frame.h"
+#include "reader/zoravel/config.h"
+#include "reader/zoravel/work_directory.h"
+
+namespace reader {
+
+namespace {
+
+void showCreatingLine(pc::Screen& screen) {
+  printCentred(screen, 17, {{"CREATING TEMPORARY DIRECTORY: ", 8}, {kWorkDirectoryShown, 1}});
+  screen.setForeground(7);
+}
+
+void removeEmptyReplyFiles(const std::string& dir) {
+  for (const pc::files::DirEntry& e : pc::files::listDirectory(dir)) {
+    if (e.directory || !pc::files::wildcardMatch("*.msg", e.shortName)) continue;
+    if (e.size <= kEmptyReplyFileSize) pc::files::removeFile(dir + "/" + e.realName);
+  }
+}
+
+}  // namespace
+
+std::string joinCommandLine(int argc, const char* const* argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
+bool isSilentCommandLine(const std::string& commandLine) {
+  return upperCase(commandLine) == "/S";
+}
+
+void prepareWorkDirectory(const std::string& dir) {
+  pc::files::removeEmptyDirectory(dir);
+  pc::files::makeDirectory(dir);
+  if (pc::files::exists(dir + "/head.lst")) pc::files::removeMatching(dir, "*.LST");
+  removeEmptyReplyFiles(dir);
+}
+
+void startUp(Reader& reader) {
+  pc::Machine& machine = reader.machine;
+  drawTitleBanner(machine);
+  machine.screen().setColor(1, 7);
+  machine.screen().clear();
+  reader.config = readConfig(kConfigFile);
+  showCreatingLine(machine.screen());
+  prepareWorkDirectory(kWorkDirectory);
+}
+
+}  // namespace reader

@@ -1,0 +1,118 @@
+#include "reader/zoravel/config.h"
+
+#include <gtest/gtest.h>
+
+#include "pc/file_error.h"
+#include "reader/zoravel/startup.h"
+#include "support/headless.h"
+
+namespace {
+
+using testing_support::TempFolder;
+
+reader::Config readText(const std::string& content) {
+  TempFolder folder;
+  folder.write("zoravel.cfg", content);
+  return reader::readConfig();
+}
+
+TEST(ReadConfig, ItemsAsTheReaderKeepsThem) {
+  reader::Config c = readText(
+      "myedit -w 72, \"quoted\"\r\n"
+      " NONE \r\n"
+      "Jo Doe\r\n"
+      "c:\\qwk\\mail\\\r\n"
+      "n\r\n"
+      "s\r\n"
+      "1\r\n0\r\n5\r\n6\r\n7\r\n");
+  EXPECT_EQ(c.editorCommand, "myedit -w 72, \"quoted\"");
+  EXPECT_EQ(c.replyAppendFile, "NONE ");
+  EXPECT_TRUE(c.noAppendFile);
+  EXPECT_EQ(c.alias, "Jo Doe");
+  EXPECT_EQ(c.packetDirectory, "C:/QWK/MAIL/");
+  EXPECT_EQ(c.autoCycleSetting, "N");
+  EXPECT_EQ(c.headerSetting, "S");
+  EXPECT_EQ(c.voiceLines, (std::vector<std::string>{"1", "0", "5", "6", "7"}));
+}
+
+TEST(ReadConfig, ItemCases) {
+  struct Case {
+    const char* item2;
+    const char* item3;
+    const char* item4;
+    bool noAppend;
+    const char* appendFile;
+    const char* alias;
+    const char* directory;
+  };
+  const Case cases[] = {
+      {"None", "alias", "./packets/", false, "None", "alias", "./PACKETS/"},
+      {"none", "mIxEd CaSe", ".\\packets\\", false, "none", "mIxEd CaSe", "./PACKETS/"},
+      {"NONE", "\"Smith, Jr\"", "./packets", true, "NONE", "Smith, Jr", "./PACKETS"},
+      {"sig.txt", "a", "/home/Me/qwk/", false, "sig.txt", "a", "/HOME/ME/QWK/"},
+      {"NONE x", "a", "q", false, "NONE x", "a", "Q"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item2);
+    reader::Config cfg = readText(std::string("vi\n") + c.item2 + "\n" + c.item3 + "\n" + c.item4 +
+                                  "\nx\nl\n1\n0\n5\n5\n5\n");
+    EXPECT_EQ(cfg.noAppendFile, c.noAppend);
+    EXPECT_EQ(cfg.replyAppendFile, c.appendFile);
+    EXPECT_EQ(cfg.alias, c.alias);
+    EXPECT_EQ(cfg.packetDirectory, c.directory);
+    EXPECT_EQ(cfg.autoCycleSetting, "X");
+    EXPECT_EQ(cfg.headerSetting, "L");
+  }
+}
+
+TEST(ReadConfig, FatalErrors) {
+  struct Case {
+    const char* content;  // nullptr: no file
+    const char* error;
+  };
+  for (Case c : {Case{nullptr, pc::kFileNotFound},
+                 {"vi\nNONE\nalias\n./p/\nN\n", pc::kInputPastEnd},
+                 {"", pc::kInputPastEnd}}) {
+    TempFolder folder;
+    if (c.content) folder.write("zoravel.cfg", c.content);
+    try {
+      reader::readConfig();
+      ADD_FAILURE() << "no error for " << (c.content ? c.content : "a missing file");
+    } catch (const pc::FileError& e) {
+      EXPECT_EQ(e.name(), c.error);
+      EXPECT_EQ(e.path(), "zoravel.cfg");
+    }
+  }
+}
+
+TEST(ReadConfig, SixItemsAreEnoughAndTheNameIgnoresCase) {
+  TempFolder folder;
+  folder.write("ZORAVEL.CFG", "vi\nNONE\nalias\n./p/\nN\nS");
+  reader::Config c = reader::readConfig();
+  EXPECT_EQ(c.headerSetting, "S");
+  EXPECT_TRUE(c.voiceLines.empty());
+}
+
+TEST(CommandLine, OnlyTheWholeLineSlashSIsSilent) {
+  struct Case {
+    std::vector<const char*> argv;
+    const char* line;
+    bool silent;
+  };
+  const Case cases[] = {
+      {{"zoravel"}, "", false},
+      {{"zoravel", "/S"}, "/S", true},
+      {{"zoravel", "/s"}, "/s", true},
+      {{"zoravel", " /S"}, " /S", false},
+      {{"zoravel", "/S", "X"}, "/S X", false},
+      {{"zoravel", "/S "}, "/S ", false},
+      {{"zoravel", "-s"}, "-s", false},
+  };
+  for (const Case& c : cases) {
+    std::string line = reader::joinCommandLine(int(c.argv.size()), c.argv.data());
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(reader::isSilentCommandLine(line), c.silent) << '"' << line << '"';
+  }
+}
+
+}  // namespace

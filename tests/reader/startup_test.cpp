@@ -1,0 +1,140 @@
+#include "reader/zoravel/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "pc/file_error.h"
+#include "reader/zoravel/run.h"
+#include "reader/zoravel/speech_program.h"
+#include "support/headless.h"
+
+namespace {
+
+using testing_support::CellsAre;
+using testing_support::HeadlessMachine;
+using testing_support::TempFolder;
+using testing_support::TextAt;
+
+const char* const kConfig = "vi\nNONE\nJo\n./packets/\nX\nX\n1\n0\n5\n5\n5\n";
+
+bool isDirectory(const TempFolder& folder, const std::string& name) {
+  return std::filesystem::is_directory(folder.path() / name);
+}
+
+TEST(StartUp, BannerCreatingLineAndWorkDirectory) {
+  TempFolder folder;
+  folder.write("zoravel.cfg", kConfig);
+  HeadlessMachine hm;
+  reader::Reader r(hm.machine(), "");
+  reader::startUp(r);
+  pc::Screen& s = hm.screen();
+  EXPECT_TRUE(CellsAre(s, 11, 1, 80, 219, 1, 11));
+  EXPECT_TRUE(TextAt(s, 17, 20, "CREATING TEMPORARY DIRECTORY: ", 8, 7));
+  EXPECT_TRUE(TextAt(s, 17, 50, ".\\ZORAVEL$", 1, 7));
+  EXPECT_TRUE(CellsAre(s, 12, 1, 80, ' ', 1, 7));
+  EXPECT_TRUE(CellsAre(s, 24, 1, 80, ' ', 1, 7));
+  EXPECT_EQ(s.foreground(), 7);
+  EXPECT_TRUE(isDirectory(folder, "ZORAVEL$"));
+  EXPECT_EQ(r.config.alias, "Jo");
+  EXPECT_EQ(r.config.packetDirectory, "./PACKETS/");
+  EXPECT_FALSE(r.silent);
+}
+
+TEST(StartUp, MissingConfigurationEndsBeforeTheWorkDirectoryIsTouched) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.path() / "ZORAVEL$");
+  folder.write("ZORAVEL$/head.lst", "old");
+  HeadlessMachine hm;
+  reader::Reader r(hm.machine(), "/S");
+  EXPECT_THROW(reader::startUp(r), pc::FileError);
+  EXPECT_EQ(folder.names("ZORAVEL$"), std::vector<std::string>{"head.lst"});
+  EXPECT_TRUE(CellsAre(hm.screen(), 11, 1, 80, 219, 1, 11));  // the banner came first
+}
+
+TEST(PrepareWorkDirectory, LeftoversOfAnInterruptedRun) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::size_t>> files;  // name, size
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {"nothing there", {}, {}},
+      {"a bookmark list: every list file goes",
+       {{"head.lst", 10}, {"NDX.LST", 10}, {"conf.lst", 10}, {"messages.txt", 10}},
+       {"messages.txt"}},
+      {"no bookmark list: list files stay",
+       {{"ndx.lst", 10}, {"conf.lst", 10}},
+       {"conf.lst", "ndx.lst"}},
+      {"reply files holding only their first block go, ones with replies stay",
+       {{"EMPTY.MSG", 128}, {"none.msg", 0}, {"DEMO.MSG", 129}, {"big.msg", 1024}},
+       {"DEMO.MSG", "big.msg"}},
+      {"a long name that is listed as a .MSG alias", {{"interrupted-run.msg", 5}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path() / "ZORAVEL$");
+    for (const auto& [name, size] : c.files)
+      folder.write("ZORAVEL$/" + name, std::string(size, 'x'));
+    reader::prepareWorkDirectory("ZORAVEL$");
+    EXPECT_TRUE(isDirectory(folder, "ZORAVEL$"));
+    EXPECT_EQ(folder.names("ZORAVEL$"), c.left);
+  }
+}
+
+TEST(PrepareWorkDirectory, MakesTheDirectoryWhenMissing) {
+  TempFolder folder;
+  reader::prepareWorkDirectory("ZORAVEL$");
+  EXPECT_TRUE(isDirectory(folder, "ZORAVEL$"));
+}
+
+TEST(SpeechProgram, OffAndOnRunTheEngineToolsUnlessSilent) {
+  for (bool silent : {false, true}) {
+    HeadlessMachine hm;
+    reader::speechProgramOff(hm.machine(), silent);
+    reader::speechProgramOn(hm.machine(), silent);
+    std::vector<pc::ProgramRun> expected;
+    if (!silent)
+      expected = {{{"hushkav"}, pc::Output::kDiscard}, {{"vokaris"}, pc::Output::kDiscard}};
+    EXPECT_EQ(hm.programs.runs, expected) << "silent " << silent;
+  }
+}
+
+TEST(Run, MainMenuUntilQuitThenTheEmptyWorkDirectoryGoes) {
+  TempFolder folder;
+  folder.write("zoravel.cfg", kConfig);
+  HeadlessMachine hm;
+  hm.keys.type("x");
+  hm.keys.special(pc::scan::kF1);
+  hm.keys.type("q");
+  reader::runProgram(hm.machine(), "/s");
+  EXPECT_TRUE(hm.keys.empty());
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "ZORAVEL$"));
+  EXPECT_TRUE(TextAt(hm.screen(), 14, 29, "ZORAVEL (tm) MAIN MENU", 1, 7));
+  EXPECT_TRUE(hm.programs.runs.empty());
+}
+
+TEST(Run, QuitKeepsAWorkDirectoryThatStillHoldsReplies) {
+  TempFolder folder;
+  folder.write("zoravel.cfg", kConfig);
+  folder.write("ZORAVEL$/DEMO.MSG", std::string(256, 'x'));
+  HeadlessMachine hm;
+  hm.keys.type("Q");
+  reader::runProgram(hm.machine(), "");
+  EXPECT_EQ(folder.names("ZORAVEL$"), std::vector<std::string>{"DEMO.MSG"});
+}
+
+TEST(Run, FatalFileErrorLeavesTheProgram) {
+  TempFolder folder;
+  HeadlessMachine hm;
+  try {
+    reader::runProgram(hm.machine(), "");
+    ADD_FAILURE() << "no error";
+  } catch (const pc::FileError& e) {
+    EXPECT_EQ(e.name(), pc::kFileNotFound);
+    EXPECT_EQ(e.path(), "zoravel.cfg");
+  }
+}
+
+}  // namespace
