@@ -1,0 +1,152 @@
+#include "reader/voicefil/voicefil.h"
+
+#include <cstddef>
+
+#include "reader/voicefil/replacement_table.h"
+
+namespace reader::voicefil {
+
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+constexpr std::string_view kQuoteWord = " quote ";
+// A ">" this close to the start is a quoting prefix such as "JD>".
+constexpr std::size_t kLastQuotePrefixPosition = 10;
+// Longer stretches are split so that no utterance runs on without a pause.
+constexpr std::size_t kLongestStretch = 120;
+
+// Marks that live for one line: a digit seen since the last full stop taken as a decimal
+// point, and a colon seen since the last blank (so ":)" is kept as a smiley).
+struct CharacterMarks {
+  bool digit = false;
+  bool colon = false;
+};
+
+bool isSpokenAsBlank(unsigned char c) {
+  switch (c) {
+    case '*':
+    case '@':
+    case '<':
+    case '/':
+    case '\\':
+    case ';':
+    case '=':
+    case '(':
+    case ')':
+    case '"':
+      return true;
+    default:
+      return false;
+  }
+}
+
+unsigned char lowered(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
+
+// The character after the marks have had their say: smiley brackets and decimal points.
+unsigned char markedCharacter(unsigned char c, CharacterMarks& marks) {
+  if (c >= '0' && c <= '9') marks.digit = true;
+  if (c == ' ') marks.colon = false;
+  if (c == ':') marks.colon = true;
+  if (marks.colon && c == ')') c = ']';
+  if (marks.colon && c == '(') c = '[';
+  if (marks.digit && c == '.') {
+    c = ' ';
+    marks.digit = false;
+  }
+  return c;
+}
+
+void appendSpokenCharacter(unsigned char c, std::string& text) {
+  if (c > 123 || c < 32) return;  // control codes, "|}~", DEL and the upper half
+  if (isSpokenAsBlank(c)) {
+    text += ' ';
+  } else if (c == '!' || c == '?') {
+    text += ' ';
+    text += static_cast<char>(c);
+    text += kLineBreak;
+  } else if (c == '.') {
+    text += '.';
+    text += kLineBreak;
+  } else if (c != '\'') {  // "don't" is said as "dont"
+    text += static_cast<char>(lowered(c));
+  }
+}
+
+void appendSpokenCharacters(std::string_view inputLine, std::string& text) {
+  CharacterMarks marks;
+  for (char raw : inputLine)
+    appendSpokenCharacter(markedCharacter(static_cast<unsigned char>(raw), marks), text);
+}
+
+// The first line of a quoted block is announced, the following ones lose their prefix
+// silently, and a line that is not quoted ends the block.
+void announceQuotedLine(std::string& text, bool& quoteFlag) {
+  std::size_t mark = text.find('>');
+  if (mark == std::string::npos || mark >= kLastQuotePrefixPosition) {
+    quoteFlag = false;
+  } else if (quoteFlag) {
+    text.erase(0, mark + 1);
+  } else {
+    text.replace(0, mark + 1, kQuoteWord);
+    quoteFlag = true;
+  }
+}
+
+// The first occurrence of searched in text. Candidates are found by the first character
+// that is not a blank: most rows begin with one, and a blank is the commonest byte, so
+// anchoring on it would make long lines of blanks slow.
+std::size_t firstOccurrence(std::string_view text, std::string_view searched) {
+  std::size_t anchor = searched.find_first_not_of(' ');
+  if (anchor == std::string_view::npos) return text.find(searched);
+  for (std::size_t from = 0; from + searched.size() <= text.size();) {
+    std::size_t hit = text.find(searched[anchor], from + anchor);
+    if (hit == std::string_view::npos || hit - anchor + searched.size() > text.size()) break;
+    std::size_t candidate = hit - anchor;
+    if (text.compare(candidate, searched.size(), searched) == 0) return candidate;
+    from = candidate + 1;
+  }
+  return std::string_view::npos;
+}
+
+// Only the first occurrence per row and pass, so a row applies at most once per pass.
+void applyReplacementTable(std::string& text) {
+  for (int pass = 0; pass < kReplacementPasses; ++pass) {
+    for (const Replacement& row : kReplacementTable) {
+      std::size_t at = firstOccurrence(text, row.searched);
+      if (at != std::string::npos) text.replace(at, row.searched.size(), row.replacement);
+    }
+  }
+}
+
+void dropLeadingBlanks(std::string& text) {
+  text.erase(0, text.find_first_not_of(' '));
+}
+
+// One break at most, measured from the first carriage return on.
+void breakLongLine(std::string& text) {
+  std::size_t firstReturn = text.find('\r');
+  std::size_t measuredFrom = firstReturn == std::string::npos ? 0 : firstReturn + 1;
+  if (text.size() - measuredFrom <= kLongestStretch) return;
+  std::size_t blank = text.find(' ', measuredFrom + kLongestStretch - 1);
+  text.insert(blank == std::string::npos ? 0 : blank + 1, kLineBreak);
+}
+
+}  // namespace
+
+void filterLine(std::string_view inputLine, std::string& filteredText, bool& quoteFlag) {
+  appendSpokenCharacters(inputLine, filteredText);
+  announceQuotedLine(filteredText, quoteFlag);
+  applyReplacementTable(filteredText);
+  dropLeadingBlanks(filteredText);
+  breakLongLine(filteredText);
+}
+
+std::string filterLine(std::string_view inputLine, bool& quoteFlag) {
+  std::string filteredText;
+  filterLine(inputLine, filteredText, quoteFlag);
+  return filteredText;
+}
+
+}  // namespace reader::voicefil
