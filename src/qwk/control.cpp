@@ -1,0 +1,98 @@
+#include "qwk/control.h"
+
+#include <optional>
+
+#include "pc/file_error.h"
+#include "pc/numbers.h"
+#include "pc/text_reader.h"
+
+namespace qwk {
+
+namespace {
+
+constexpr int kHeadLines = 11;
+
+std::string trimmed(const std::string& text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  std::size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+std::string withoutLeadingBlanks(const std::string& text) {
+  std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+// An item, or nothing once only blanks and line ends are left.
+std::optional<std::string> nextItem(pc::TextReader& reader) {
+  if (reader.atEnd()) return std::nullopt;
+  try {
+    return reader.readItem();
+  } catch (const pc::FileError& error) {
+    if (error.name() != pc::kInputPastEnd) throw;
+    return std::nullopt;
+  }
+}
+
+struct Pair {
+  std::string number;
+  std::string name;
+};
+
+// A file that ends after a number item gives that pair an empty name.
+std::optional<Pair> nextPair(pc::TextReader& reader) {
+  std::optional<std::string> number = nextItem(reader);
+  if (!number) return std::nullopt;
+  return Pair{*number, nextItem(reader).value_or(std::string())};
+}
+
+}  // namespace
+
+std::string packetDate(const std::string& line6) {
+  std::string date = withoutLeadingBlanks(line6).substr(0, 8);
+  if (date.size() >= 2 && date.compare(date.size() - 2, 2, "19") == 0) {
+    std::string year = line6.size() > 8 ? line6.substr(8, 2) : std::string();
+    date = date.substr(0, 6) + year;
+  }
+  return date;
+}
+
+std::string firstName(const std::string& userName) {
+  std::string name = withoutLeadingBlanks(userName);
+  return name.substr(0, name.find(' '));
+}
+
+ConferenceList readConferences(const std::string& controlPath) {
+  pc::TextReader reader(controlPath);
+  ConferenceList list;
+  for (int line = 1; line <= kHeadLines; ++line) {
+    std::string text = reader.readLine();
+    if (line == 6) list.packetDate = packetDate(text);
+    if (line == 7) list.userName = text;
+  }
+  // Each pair read lands in the welcome and news names; the pair that ends the list, or
+  // the last one before the end of the file, is what they keep.
+  bool first = true;
+  while (std::optional<Pair> pair = nextPair(reader)) {
+    list.welcomeName = trimmed(pair->number);
+    list.newsName = trimmed(pair->name);
+    long long number = pc::numericValue(pair->number);
+    if (!first && number == 0) break;
+    list.conferences.push_back({number, trimmed(pair->name)});
+    first = false;
+  }
+  return list;
+}
+
+BoardInfo readBoardInfo(const std::string& controlPath) {
+  pc::TextReader reader(controlPath);
+  BoardInfo info;
+  for (std::size_t i = 0; i < info.lines.size(); ++i) {
+    if (i >= kHeadLines && reader.atEnd()) break;
+    info.lines[i] = reader.readLine();
+  }
+  return info;
+}
+
+}  // namespace qwk

@@ -1,0 +1,111 @@
+#include "qwk/header.h"
+
+#include "pc/numbers.h"
+
+namespace qwk {
+
+namespace {
+
+struct Layout {
+  std::size_t offset;
+  std::size_t width;
+};
+
+constexpr Layout kNumber{1, kNumberWidth};
+constexpr Layout kDate{8, kDateWidth};
+constexpr Layout kTime{16, kTimeWidth};
+constexpr Layout kTo{21, kNameWidth};
+constexpr Layout kFrom{46, kNameWidth};
+constexpr Layout kSubject{71, kSubjectWidth};
+constexpr Layout kReference{108, kReferenceWidth};
+constexpr Layout kBlocks{116, kBlocksWidth};
+constexpr std::size_t kActiveOffset = 122;
+constexpr std::size_t kConferenceOffset = 123;
+constexpr std::size_t kLogicalOffset = 125;
+constexpr std::size_t kTagOffset = 127;
+
+std::string field(const std::string& block, Layout layout) {
+  return block.substr(layout.offset, layout.width);
+}
+
+void put(std::string& block, Layout layout, std::string_view text) {
+  block.replace(layout.offset, layout.width, fitField(text, layout.width));
+}
+
+std::uint16_t littleEndian(const std::string& block, std::size_t offset) {
+  auto low = static_cast<unsigned char>(block[offset]);
+  auto high = static_cast<unsigned char>(block[offset + 1]);
+  return static_cast<std::uint16_t>(low | (high << 8));
+}
+
+void putLittleEndian(std::string& block, std::size_t offset, std::uint16_t value) {
+  block[offset] = static_cast<char>(value & 0xFF);
+  block[offset + 1] = static_cast<char>(value >> 8);
+}
+
+std::string trimmed(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  std::size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+}  // namespace
+
+long long Header::numberValue() const {
+  return pc::numericValue(number);
+}
+
+long long Header::blockCountValue() const {
+  return pc::numericValue(blocks);
+}
+
+Header decodeHeader(std::string_view bytes) {
+  std::string block(bytes.substr(0, kBlockSize));
+  block.resize(kBlockSize, '\0');
+  Header header;
+  header.status = block[0];
+  header.number = field(block, kNumber);
+  header.date = field(block, kDate);
+  header.time = field(block, kTime);
+  header.to = field(block, kTo);
+  header.from = field(block, kFrom);
+  header.subject = field(block, kSubject);
+  header.reference = field(block, kReference);
+  header.blocks = field(block, kBlocks);
+  header.active = block[kActiveOffset];
+  header.conference = static_cast<std::int16_t>(littleEndian(block, kConferenceOffset));
+  header.logicalNumber = littleEndian(block, kLogicalOffset);
+  header.networkTag = block[kTagOffset];
+  return header;
+}
+
+std::string encodeHeader(const Header& header) {
+  std::string block(kBlockSize, ' ');
+  block[0] = header.status;
+  put(block, kNumber, header.number);
+  put(block, kDate, header.date);
+  put(block, kTime, header.time);
+  put(block, kTo, header.to);
+  put(block, kFrom, header.from);
+  put(block, kSubject, header.subject);
+  put(block, kReference, header.reference);
+  put(block, kBlocks, header.blocks);
+  block[kActiveOffset] = header.active;
+  putLittleEndian(block, kConferenceOffset, static_cast<std::uint16_t>(header.conference));
+  putLittleEndian(block, kLogicalOffset, header.logicalNumber);
+  block[kTagOffset] = header.networkTag;
+  return block;
+}
+
+std::string fitField(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string shownReference(std::string_view referenceField) {
+  return trimmed(referenceField) == "0" ? "NONE" : std::string(referenceField);
+}
+
+}  // namespace qwk

@@ -1,0 +1,102 @@
+#include "qwk/message_file.h"
+
+#include <filesystem>
+
+#include "pc/file_error.h"
+
+namespace qwk {
+
+namespace {
+
+constexpr auto kBlock = static_cast<long long>(kBlockSize);
+
+std::uint64_t fileSize(const std::string& path) {
+  std::error_code error;
+  std::uintmax_t size = std::filesystem::file_size(path, error);
+  return error ? 0 : static_cast<std::uint64_t>(size);
+}
+
+}  // namespace
+
+MessageFile::MessageFile(const std::string& path) : path_(path), in_(path, std::ios::binary) {
+  std::error_code error;
+  if (!in_ || std::filesystem::is_directory(path, error))
+    throw pc::FileError(pc::kFileNotFound, path);
+  size_ = fileSize(path);
+}
+
+long long MessageFile::blockCount() const {
+  return static_cast<long long>((size_ + kBlockSize - 1) / kBlockSize);
+}
+
+std::string MessageFile::block(long long n) {
+  std::string bytes(kBlockSize, '\0');
+  if (n < 1 || n > blockCount()) return bytes;
+  auto offset = static_cast<std::uint64_t>(n - 1) * kBlockSize;
+  // Reading on from where the last block ended keeps the stream's buffer.
+  if (offset != position_ || !in_) {
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(offset));
+  }
+  in_.read(bytes.data(), static_cast<std::streamsize>(kBlockSize));
+  std::streamsize got = in_.gcount();
+  position_ = offset + static_cast<std::uint64_t>(got);
+  if (got < kBlock) in_.clear();
+  return bytes;
+}
+
+void MessageFile::forEachTextBlock(long long headerBlock, long long blockCount,
+                                   const std::function<void(std::string_view block)>& use) {
+  if (headerBlock < 1 || blockCount < 2) return;
+  long long last = std::min(headerBlock + (blockCount - 1), this->blockCount());
+  for (long long n = headerBlock + 1; n <= last; ++n) use(block(n));
+}
+
+std::vector<std::string> MessageFile::textBlocks(long long headerBlock, long long blockCount) {
+  std::vector<std::string> blocks;
+  forEachTextBlock(headerBlock, blockCount,
+                   [&](std::string_view block) { blocks.emplace_back(block); });
+  return blocks;
+}
+
+MessageWalk::MessageWalk(MessageFile& file, long long startBlock)
+    : file_(file), current_(startBlock) {}
+
+// A header must be followed by at least one whole block of the file. A block before the
+// first reads as zeros, so it ends the walk as a message number 0 does.
+bool MessageWalk::atLastBlock() const {
+  if (current_ < 1) return false;
+  if (current_ > file_.blockCount()) return true;
+  return static_cast<long long>(file_.size()) - kBlock < current_ * kBlock;
+}
+
+std::optional<Message> MessageWalk::next() {
+  if (ended_) return std::nullopt;
+  if (atLastBlock()) {
+    ended_ = reachedEnd_ = true;
+    return std::nullopt;
+  }
+  Header header = file_.header(current_);
+  if (header.numberValue() == 0) {
+    ended_ = true;
+    return std::nullopt;
+  }
+  Message message{current_, std::move(header)};
+  long long count = message.header.blockCountValue();
+  current_ += count >= 1 ? count : 1;
+  return message;
+}
+
+WalkResult walkMessages(MessageFile& file, long long startBlock,
+                        const std::function<bool(const Message&)>& use) {
+  MessageWalk walk(file, startBlock);
+  WalkResult result;
+  while (std::optional<Message> message = walk.next()) {
+    ++result.messages;
+    if (!use(*message)) break;
+  }
+  result.reachedEnd = walk.reachedEnd();
+  return result;
+}
+
+}  // namespace qwk

@@ -1,0 +1,82 @@
+// MESSAGES.DAT: 128-byte blocks numbered from 1, read one block at a time. Block 1 is
+// the packet's own header block; messages start at block 2.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qwk/header.h"
+
+namespace qwk {
+
+inline constexpr long long kFirstMessageBlock = 2;
+
+class MessageFile {
+ public:
+  // A missing file is "File not found".
+  explicit MessageFile(const std::string& path);
+
+  std::uint64_t size() const { return size_; }
+  // Blocks the file holds, a partial last block included.
+  long long blockCount() const;
+  // Block n, always 128 bytes: bytes past the end of the file read as zero.
+  std::string block(long long n);
+  Header header(long long n) { return decodeHeader(block(n)); }
+
+  // The text blocks of a message, in order: block count - 1 blocks after the header, as
+  // far as the file holds them. A malformed count (below 1) gives none.
+  void forEachTextBlock(long long headerBlock, long long blockCount,
+                        const std::function<void(std::string_view block)>& use);
+  std::vector<std::string> textBlocks(long long headerBlock, long long blockCount);
+
+ private:
+  std::string path_;
+  std::ifstream in_;
+  std::uint64_t size_ = 0;
+  std::uint64_t position_ = 0;
+};
+
+struct Message {
+  long long headerBlock = 0;
+  Header header;
+};
+
+// The walk over the messages from a start block: each message is one header block and
+// its text blocks, the next header lies block count blocks further on.
+class MessageWalk {
+ public:
+  explicit MessageWalk(MessageFile& file, long long startBlock = kFirstMessageBlock);
+
+  // The next message, or nothing once the walk has ended: at a header that is the last
+  // block of the file (no full block follows it), at a message number whose value is
+  // 0, or past the end of the file. A malformed block count moves on by one block.
+  std::optional<Message> next();
+  // Whether the walk ended because the file had no further message block.
+  bool reachedEnd() const { return reachedEnd_; }
+  long long currentBlock() const { return current_; }
+
+ private:
+  bool atLastBlock() const;
+
+  MessageFile& file_;
+  long long current_;
+  bool ended_ = false;
+  bool reachedEnd_ = false;
+};
+
+struct WalkResult {
+  long long messages = 0;   // messages handed to the callback
+  bool reachedEnd = false;  // as MessageWalk::reachedEnd
+};
+
+// Walks from `startBlock`, handing each message to `use` until it returns false or the
+// walk ends.
+WalkResult walkMessages(MessageFile& file, long long startBlock,
+                        const std::function<bool(const Message&)>& use);
+
+}  // namespace qwk

@@ -1,0 +1,40 @@
+// Message text blocks turned into the lines of the message work file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qwk {
+
+inline constexpr char kLineSeparator = '\xE3';
+
+// A block as it is written: every line separator becomes CR LF, every zero byte a blank.
+std::string convertBlock(std::string_view block);
+
+// Builds a message's text block by block, holding one block back: a block of nothing
+// but blanks is dropped, the others run on into the next without a line end, and the
+// last one with text loses its trailing blanks and its final two characters (the line
+// break that ends the message) and gets a line end.
+class MessageText {
+ public:
+  // Takes the next text block; returns the bytes ready to be written.
+  std::string add(std::string_view block);
+  // The held-back last block; empty when no block had text.
+  std::string finish();
+
+ private:
+  std::optional<std::string> held_;
+};
+
+// The whole text of a message at once, lines ending in CR LF.
+std::string messageText(const std::vector<std::string>& blocks);
+
+// Text cut into lines the way a text file is read back: CR LF, CR or LF ends a line.
+std::vector<std::string> textLines(std::string_view text);
+
+// The lines of a message's text.
+std::vector<std::string> messageLines(const std::vector<std::string>& blocks);
+
+}  // namespace qwk

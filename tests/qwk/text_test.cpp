@@ -1,0 +1,94 @@
+#include "qwk/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qwk/header.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string padded(const std::string& text) {
+  return qwk::fitField(text, 128);
+}
+
+TEST(MessageText, BlocksBecomeLines) {
+  const std::string full(128, 'F');
+  const std::string a100(100, 'A');
+  struct Case {
+    const char* what;
+    std::vector<std::string> blocks;
+    std::string text;
+    Lines lines;
+  } cases[] = {
+      {"lines end at the separator",
+       {padded("Hello\xE3World\xE3")},
+       "Hello\r\nWorld\r\n",
+       {"Hello", "World"}},
+      {"a line runs on across blocks",
+       {a100 + "\xE3" + std::string(27, 'B'), padded("CCC\xE3")},
+       a100 + "\r\n" + std::string(27, 'B') + "CCC\r\n",
+       {a100, std::string(27, 'B') + "CCC"}},
+      {"a zero byte is a blank", {padded(std::string("a\0b\xE3", 4))}, "a b\r\n", {"a b"}},
+      {"a blank block in the middle is dropped",
+       {full, std::string(128, ' '), padded("end\xE3")},
+       full + "end\r\n",
+       {full + "end"}},
+      {"a block of zero bytes is blank too",
+       {full, std::string(128, '\0'), padded("end\xE3")},
+       full + "end\r\n",
+       {full + "end"}},
+      {"the last block loses its last two characters without a separator",
+       {padded("abcdef")},
+       "abcd\r\n",
+       {"abcd"}},
+      {"empty lines are kept",
+       {padded("a\xE3\xE3\xE3"
+               "b\xE3")},
+       "a\r\n\r\n\r\nb\r\n",
+       {"a", "", "", "b"}},
+      {"a final empty line is kept", {padded("a\xE3\xE3")}, "a\r\n\r\n", {"a", ""}},
+      {"a last block of one character", {padded("x")}, "\r\n", {""}},
+      {"a trailing blank block leaves the block before it last",
+       {std::string(127, 'x') + "\xE3", std::string(128, ' ')},
+       std::string(127, 'x') + "\r\n",
+       {std::string(127, 'x')}},
+      {"no text blocks", {}, "", {}},
+      {"only blank blocks", {std::string(128, ' '), std::string(128, '\0')}, "", {}},
+      {"other bytes stay as they are",
+       {padded("\xE2\xE4\x1B[1m\xE3")},
+       "\xE2\xE4\x1B[1m\r\n",
+       {"\xE2\xE4\x1B[1m"}},
+      {"a line feed in the text breaks the line when read back",
+       {padded("a\nb\xE3")},
+       "a\nb\r\n",
+       {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(qwk::messageText(c.blocks), c.text) << c.what;
+    EXPECT_EQ(qwk::messageLines(c.blocks), c.lines) << c.what;
+
+    // Block by block gives the same bytes, holding back no more than one block.
+    qwk::MessageText text;
+    std::string streamed;
+    for (const auto& block : c.blocks) streamed += text.add(block);
+    streamed += text.finish();
+    EXPECT_EQ(streamed, c.text) << c.what;
+  }
+}
+
+TEST(MessageText, ConvertBlock) {
+  EXPECT_EQ(qwk::convertBlock(std::string("a\xE3\0b", 4)), "a\r\n b");
+  EXPECT_EQ(qwk::convertBlock(""), "");
+}
+
+TEST(TextLines, LineEnds) {
+  EXPECT_EQ(qwk::textLines("a\r\nb\rc\nd"), (Lines{"a", "b", "c", "d"}));
+  EXPECT_EQ(qwk::textLines("\r\n\r\n"), (Lines{"", ""}));
+  EXPECT_EQ(qwk::textLines(""), Lines{});
+}
+
+}  // namespace
