@@ -1,0 +1,54 @@
+#include "pc/spool_printer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/headless.h"
+
+namespace {
+
+using testing_support::TempFolder;
+
+void printJob(pc::Printer& printer, const std::vector<std::string>& lines) {
+  for (const auto& line : lines) printer.printLine(line);
+  printer.endJob();
+}
+
+TEST(SpoolPrinter, AppendsJobsToTheNamedFileAsAPrinterGetsThem) {
+  TempFolder temp;
+  temp.write("PRN", "earlier\f");
+  pc::SpoolPrinter printer(temp.file("PRN"));
+  printJob(printer, {"Date: 01-02-95", "\xC9\xCD\xBB box \xFE", ""});
+  printJob(printer, {"second"});
+  EXPECT_EQ(temp.read("PRN"),
+            "earlier\fDate: 01-02-95\r\n\xC9\xCD\xBB box \xFE\r\n\r\n\fsecond\r\n\f");
+}
+
+TEST(SpoolPrinter, HandsEachJobToTheSpoolerOnItsInput) {
+  TempFolder temp;
+  temp.write("bin/lp", "#!/bin/sh\necho \"$*\" >> \"" + temp.file("args") + "\"\ncat >> \"" +
+                           temp.file("spooled") + "\"\necho 'request id is 7'\n");
+  chmod(temp.file("bin/lp").c_str(), 0755);
+  std::string savedPath = std::getenv("PATH");
+  setenv("PATH", (temp.file("bin") + ":/usr/bin:/bin").c_str(), 1);
+  pc::SpoolPrinter printer("");
+  printJob(printer, {"line one", "line two"});
+  printJob(printer, {"next"});
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_EQ(temp.read("spooled"), "line one\r\nline two\r\n\fnext\r\n\f");
+  EXPECT_EQ(temp.read("args"), "-s -o raw\n-s -o raw\n");
+}
+
+TEST(SpoolPrinter, WithoutASpoolerOrAWritableDeviceTheJobIsDropped) {
+  TempFolder temp;
+  pc::SpoolPrinter noSpooler("", {"no-such-spooler"});
+  pc::SpoolPrinter noDevice(temp.file("missing/dir/PRN"));
+  EXPECT_NO_THROW(printJob(noSpooler, {"x"}));
+  EXPECT_NO_THROW(printJob(noDevice, {"x"}));
+  EXPECT_TRUE(temp.names().empty());
+}
+
+}  // namespace
