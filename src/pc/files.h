@@ -25,9 +25,9 @@ void writeAll(const std::string& path, std::string_view content);
 void replaceAtomically(const std::string& path, std::string_view content);
 void append(const std::string& path, std::string_view content);
 
-void makeDirectory(const std::string& path);        // no error when it exists
+void makeDirectory(const std::string& path);         // no error when it exists
 void removeEmptyDirectory(const std::string& path);  // no error when missing or not empty
-void removeFile(const std::string& path);           // no error when missing
+void removeFile(const std::string& path);            // no error when missing
 // Deletes the files in `dir` whose names match a DOS wildcard pattern ("*.LST"), ignoring case.
 void removeMatching(const std::string& dir, const std::string& pattern);
 void removeTree(const std::string& path);
@@ -49,12 +49,22 @@ struct DirEntry {
 };
 std::vector<DirEntry> listDirectory(const std::string& dir);
 
+// How the listing says that nothing matched. The PC writes "File not found" in column 1,
+// where a reader of the listing takes it for a file (the attachments screen relies on
+// that); kIndented puts a blank before it, so such a reader finds no file at all.
+enum class NotFoundLine { kIndented, kInColumnOne };
+
 // The DIR command's output for `dir` + `pattern`: heading lines, one line per matching
 // file (name in columns 1-8, extension 10-12, size, date, time as the last 6
 // characters) and summary lines; heading and summary lines begin with a blank.
-std::vector<std::string> dirListing(const std::string& dir, const std::string& pattern);
+// Subdirectories that match show "<DIR>", with "." and ".." when the pattern takes them.
+// A missing `dir` lists as nothing found.
+std::vector<std::string> dirListing(const std::string& dir, const std::string& pattern,
+                                    NotFoundLine notFound = NotFoundLine::kIndented);
 
 // A file of fixed-length records numbered from 1; a record never written reads as zeros.
+// Opened (created when missing) for the object's life; each record is one positioned read
+// or write. A record number below 1 is "Bad record number".
 class RecordFile {
  public:
   RecordFile(const std::string& path, std::size_t recordLength);
@@ -63,7 +73,7 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   std::string get(std::int64_t record);
-  void put(std::int64_t record, std::string_view data);  // padded or cut to the length
+  void put(std::int64_t record, std::string_view data);  // padded with blanks or cut
   std::int64_t count() const;                            // records in the file
   std::size_t recordLength() const { return length_; }
 

@@ -1,0 +1,45 @@
+// What the file operations share below the public calls: errno turned into the PC's error
+// names, an owned descriptor, and a directory's names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pc/file_error.h"
+
+namespace pc::files {
+
+inline constexpr const char* kBadRecordNumber = "Bad record number";
+inline constexpr const char* kDeviceIoError = "Device I/O error";
+inline constexpr const char* kTooManyFiles = "Too many files";
+inline constexpr const char* kBadFileName = "Bad file name";
+inline constexpr const char* kAccessError = "Path/File access error";
+inline constexpr const char* kCopiedOntoItself = "File cannot be copied onto itself";
+
+// The error a failed call on `path` reports; a missing file in a missing directory is
+// "Path not found", as on the PC.
+FileError errorFor(int err, const std::string& path);
+[[noreturn]] void fail(int err, const std::string& path);
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor();
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  int release();
+
+ private:
+  int fd_;
+};
+
+// Opens `path` (already resolved) or throws the PC's error for it.
+int openOrFail(const std::string& path, int flags, int mode = 0666);
+void writeFully(int fd, const char* data, std::size_t size, const std::string& path);
+
+// The names in `dir` apart from "." and "..", in byte order; none when it cannot be read.
+std::vector<std::string> sortedNames(const std::string& dir);
+std::string joinPath(const std::string& dir, const std::string& name);
+
+}  // namespace pc::files
