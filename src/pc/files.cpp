@@ -37,6 +37,7 @@ void writeWhole(const std::string& path, std::string_view content, int flags) {
   closeOrFail(fd, path);
 }
 
+// The mode open() would give a new file; the umask can only be read by setting it.
 ::mode_t newFileMode() {
   ::mode_t mask = ::umask(022);
   ::umask(mask);

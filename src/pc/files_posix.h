@@ -10,6 +10,7 @@
 namespace pc::files {
 
 inline constexpr const char* kBadRecordNumber = "Bad record number";
+inline constexpr const char* kBadRecordLength = "Bad record length";
 inline constexpr const char* kDeviceIoError = "Device I/O error";
 inline constexpr const char* kTooManyFiles = "Too many files";
 inline constexpr const char* kBadFileName = "Bad file name";

@@ -27,7 +27,7 @@ int openForRecords(const std::string& path) {
 
 RecordFile::RecordFile(const std::string& path, std::size_t recordLength)
     : path_(resolve(path)), length_(recordLength) {
-  if (length_ == 0) throw FileError(kBadRecordNumber, path_);
+  if (length_ == 0) throw FileError(kBadRecordLength, path_);
   fd_ = openForRecords(path_);
 }
 
