@@ -1,23 +1,11 @@
 #include "pc/text_reader.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "pc/file_error.h"
+#include "pc/files.h"
 
 namespace pc {
 
-namespace {
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileError(kFileNotFound, path);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-}  // namespace
-
-TextReader::TextReader(const std::string& path) : data_(slurp(path)), name_(path) {}
+TextReader::TextReader(const std::string& path) : data_(files::readAll(path)), name_(path) {}
 
 TextReader::TextReader(std::string content, std::string name)
     : data_(std::move(content)), name_(std::move(name)) {}
