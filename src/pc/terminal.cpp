@@ -1,0 +1,320 @@
+#include "pc/terminal.h"
+
+#define NCURSES_NOMACROS
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <langinfo.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+
+#include "pc/cp437.h"
+#include "pc/cp437_ascii.h"
+#include "pc/terminal_keys.h"
+
+namespace pc {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+constexpr auto kWorkingFrame = std::chrono::milliseconds(33);  // about 30 draws a second
+constexpr int kEscapeDelayMs = 25;
+constexpr wint_t kCtrlC = 3;
+
+enum class ColourMode { kSixteen, kEight, kNone };
+
+// Curses numbers the colours with red and blue swapped against the PC.
+short cursesColour(int pcColour) {
+  static constexpr short kBase[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  return static_cast<short>(kBase[pcColour & 7] + (pcColour & 8));
+}
+
+// Pair numbers are rotated so that pair 0, which curses draws as white on black,
+// stands for the PC's usual light grey on black.
+int pairCount(ColourMode mode) {
+  return mode == ColourMode::kSixteen ? 128 : 64;
+}
+int foregroundsPerBackground(ColourMode mode) {
+  return mode == ColourMode::kSixteen ? 16 : 8;
+}
+
+short pairNumber(ColourMode mode, int foreground, int background) {
+  int perBackground = foregroundsPerBackground(mode);
+  int index = background * perBackground + (foreground % perBackground);
+  int usual = 0 * perBackground + 7;
+  return static_cast<short>((index - usual + pairCount(mode)) % pairCount(mode));
+}
+
+ColourMode startColours() {
+  if (!has_colors() || start_color() != OK) return ColourMode::kNone;
+  ColourMode mode = COLORS >= 16 && COLOR_PAIRS >= 128 ? ColourMode::kSixteen
+                    : COLORS >= 8 && COLOR_PAIRS >= 64 ? ColourMode::kEight
+                                                       : ColourMode::kNone;
+  if (mode == ColourMode::kNone) return mode;
+  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  int perBackground = foregroundsPerBackground(mode);
+  for (int background = 0; background < 8; ++background)
+    for (int foreground = 0; foreground < perBackground; ++foreground) {
+      short pair = pairNumber(mode, foreground, background);
+      if (pair != 0) init_pair(pair, cursesColour(foreground), cursesColour(background));
+    }
+  return mode;
+}
+
+bool localeIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+bool sameCell(const Cell& a, const Cell& b) {
+  return a.ch == b.ch && a.attr == b.attr;
+}
+
+// The terminal that is in raw mode now, for restoring it on the way out of a crash.
+struct ActiveTerminal {
+  bool inRawMode = false;
+  std::terminate_handler previousTerminate = nullptr;
+};
+ActiveTerminal& activeTerminal() {
+  static ActiveTerminal active;
+  return active;
+}
+
+void restoreActiveTerminal() {
+  if (!activeTerminal().inRawMode) return;
+  activeTerminal().inRawMode = false;
+  endwin();
+}
+
+[[noreturn]] void restoreThenTerminate() {
+  restoreActiveTerminal();
+  std::terminate_handler previous = activeTerminal().previousTerminate;
+  if (previous) previous();
+  std::abort();
+}
+
+}  // namespace
+
+struct Terminal::State {
+  SCREEN* screen = nullptr;
+  bool utf8 = false;
+  ColourMode colours = ColourMode::kNone;
+  bool suspended = false;
+
+  // What the terminal shows now, so only changed cells are drawn.
+  std::array<Cell, Screen::kRows * Screen::kCols> shown{};
+  bool shownValid = false;
+  const Screen* lastScreen = nullptr;
+  std::uint64_t lastVersion = 0;
+  int cursorRow = 0, cursorCol = 0;
+  int cursorVisibility = -1;
+  SteadyClock::time_point lastDrawn{};
+
+  bool tooSmall() const { return LINES < kMinimumRows || COLS < kMinimumCols; }
+
+  void drawCell(int index, const Cell& cell) const {
+    int foreground = cell.attr & 0x0F;
+    int background = (cell.attr >> 4) & 0x07;
+    attr_t attrs = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
+    short pair = 0;
+    if (colours == ColourMode::kNone) {
+      if (foreground & 8) attrs |= A_BOLD;
+      if (background != 0) attrs |= A_REVERSE;
+    } else {
+      if (colours == ColourMode::kEight && (foreground & 8)) attrs |= A_BOLD;
+      pair = pairNumber(colours, foreground, background);
+    }
+    wchar_t glyph[2] = {static_cast<wchar_t>(utf8 ? kCp437ToUnicode[cell.ch]
+                                                  : static_cast<char32_t>(kCp437ToAscii[cell.ch])),
+                        L'\0'};
+    cchar_t out;
+    setcchar(&out, glyph, attrs, pair, nullptr);
+    // The bottom-right cell reports an error (the cursor cannot move on) but is drawn.
+    mvwadd_wch(stdscr, index / Screen::kCols, index % Screen::kCols, &out);
+  }
+
+  void drawCells(const Screen& screen) {
+    const auto& cells = screen.cells();
+    for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
+      if (shownValid && sameCell(cells[i], shown[i])) continue;
+      drawCell(i, cells[i]);
+      shown[i] = cells[i];
+    }
+    shownValid = true;
+    lastScreen = &screen;
+    lastVersion = screen.version();
+  }
+
+  void placeCursor(const Screen& screen) {
+    int visibility = screen.cursorVisible() ? 1 : 0;
+    if (visibility != cursorVisibility) {
+      curs_set(visibility);
+      cursorVisibility = visibility;
+    }
+    cursorRow = screen.cursorRow();
+    cursorCol = screen.cursorCol();
+    wmove(stdscr, cursorRow - 1, cursorCol - 1);
+  }
+
+  bool unchanged(const Screen& screen) const {
+    return shownValid && lastScreen == &screen && lastVersion == screen.version() &&
+           cursorRow == screen.cursorRow() && cursorCol == screen.cursorCol() &&
+           cursorVisibility == (screen.cursorVisible() ? 1 : 0);
+  }
+
+  // Draws what was last shown again, on a terminal that lost it.
+  void redrawShown() {
+    clearok(curscr, TRUE);
+    werase(stdscr);
+    bool had = shownValid;
+    shownValid = false;
+    if (had) {
+      for (int i = 0; i < static_cast<int>(shown.size()); ++i) drawCell(i, shown[i]);
+      shownValid = true;
+      wmove(stdscr, cursorRow - 1, cursorCol - 1);
+    }
+    wrefresh(stdscr);
+  }
+
+  // One line of text, broken between words where the terminal is too narrow for it.
+  void showTooSmall() const {
+    char line[96];
+    std::snprintf(line, sizeof line,
+                  "ZORAVEL needs a terminal of at least %d x %d; this one is %dx%d.", kMinimumCols,
+                  kMinimumRows, COLS, LINES);
+    werase(stdscr);
+    wattrset(stdscr, A_NORMAL);
+    int row = 0, col = 0;
+    for (const char* word = line; *word && row < LINES;) {
+      int length = static_cast<int>(std::strcspn(word, " "));
+      if (col > 0 && col + 1 + length > COLS) {
+        ++row;
+        col = 0;
+      } else if (col > 0) {
+        ++col;
+      }
+      if (row < LINES) mvwaddnstr(stdscr, row, col, word, std::min(length, COLS));
+      col += length;
+      word += length;
+      while (*word == ' ') ++word;
+    }
+    wrefresh(stdscr);
+  }
+
+  // Blocks until the terminal is large enough again; Ctrl+C still ends the program.
+  void waitForRoom() {
+    bool waited = false;
+    while (tooSmall()) {
+      waited = true;
+      showTooSmall();
+      wtimeout(stdscr, -1);
+      wint_t ch = 0;
+      int got = wget_wch(stdscr, &ch);
+      if (got == OK && ch == kCtrlC) std::raise(SIGINT);
+    }
+    if (waited) redrawShown();
+  }
+
+  void handleResize() {
+    if (tooSmall())
+      waitForRoom();
+    else
+      redrawShown();
+  }
+};
+
+Terminal::Terminal() : state_(std::make_unique<State>()) {
+  std::setlocale(LC_ALL, "");
+  // Only the character set is wanted; numbers keep the C form whatever the user's locale.
+  std::setlocale(LC_NUMERIC, "C");
+  state_->utf8 = localeIsUtf8();
+  set_escdelay(kEscapeDelayMs);
+  state_->screen = newterm(nullptr, stdout, stdin);
+  if (!state_->screen) throw std::runtime_error("cannot use this terminal (is TERM set?)");
+  set_term(state_->screen);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  state_->colours = startColours();
+  werase(stdscr);
+  activeTerminal().inRawMode = true;
+  activeTerminal().previousTerminate = std::set_terminate(restoreThenTerminate);
+  static const bool atExitRegistered = std::atexit(restoreActiveTerminal) == 0;
+  (void)atExitRegistered;
+}
+
+Terminal::~Terminal() {
+  std::set_terminate(activeTerminal().previousTerminate);
+  restoreActiveTerminal();
+  delscreen(state_->screen);
+}
+
+void Terminal::present(const Screen& screen) {
+  if (state_->suspended) return;
+  if (state_->tooSmall()) state_->waitForRoom();
+  state_->lastDrawn = SteadyClock::now();
+  if (state_->unchanged(screen)) return;
+  state_->drawCells(screen);
+  state_->placeCursor(screen);
+  wrefresh(stdscr);
+}
+
+void Terminal::presentWhileWorking(const Screen& screen) {
+  if (SteadyClock::now() - state_->lastDrawn < kWorkingFrame) return;
+  present(screen);
+}
+
+void Terminal::suspend() {
+  if (state_->suspended) return;
+  endwin();
+  activeTerminal().inRawMode = false;
+  state_->suspended = true;
+}
+
+void Terminal::resume() {
+  if (!state_->suspended) return;
+  state_->suspended = false;
+  activeTerminal().inRawMode = true;
+  reset_prog_mode();
+  state_->cursorVisibility = -1;
+  state_->handleResize();
+}
+
+void Terminal::bell() {
+  beep();
+}
+
+std::string Terminal::readKey(double seconds) {
+  if (state_->suspended) return {};
+  const auto deadline =
+      SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                               std::chrono::duration<double>(seconds > 0 ? seconds : 0));
+  for (;;) {
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+    wtimeout(stdscr, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+    wint_t ch = 0;
+    int got = wget_wch(stdscr, &ch);
+    if (got == ERR) return {};
+    if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
+      state_->handleResize();
+    } else {
+      std::string key = pcKeyFromTerminal(got == KEY_CODE_YES, static_cast<int>(ch));
+      if (!key.empty()) return key;
+    }
+    if (SteadyClock::now() >= deadline) return {};
+  }
+}
+
+}  // namespace pc

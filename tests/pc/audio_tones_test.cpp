@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "pc/audio_tones.h"
+#include "pc/clock.h"
+
+namespace {
+
+int signChanges(const std::vector<std::int16_t>& samples) {
+  int changes = 0;
+  for (std::size_t i = 1; i < samples.size(); ++i)
+    if ((samples[i] < 0) != (samples[i - 1] < 0)) ++changes;
+  return changes;
+}
+
+TEST(SquareWave, LastsTheToneAndSwingsAtItsFrequency) {
+  struct Case {
+    int hz;
+    int ticks;
+  };
+  for (Case c : {Case{189, 1}, Case{399, 1}, Case{1637, 1}, Case{1500, 3}}) {
+    double seconds = c.ticks * pc::kTickSeconds;
+    auto samples = pc::squareWave(c.hz, seconds, pc::AudioTones::kSampleRate);
+    EXPECT_NEAR(static_cast<double>(samples.size()), seconds * pc::AudioTones::kSampleRate, 1);
+    // Two sign changes per period.
+    EXPECT_NEAR(signChanges(samples), 2 * c.hz * seconds, 2) << c.hz << " Hz";
+    int peak = 0;
+    for (auto s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    EXPECT_GT(peak, 1000) << "audible";
+    EXPECT_LT(peak, 8000) << "kind to the ears";
+  }
+}
+
+TEST(SquareWave, FrequenciesTheRateCannotCarryAreSilentForTheSameTime) {
+  for (int hz : {0, -5, 20000}) {
+    auto samples = pc::squareWave(hz, 0.1, pc::AudioTones::kSampleRate);
+    EXPECT_EQ(samples.size(), 2205u) << hz;
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](auto s) { return s == 0; })) << hz;
+  }
+}
+
+}  // namespace
