@@ -101,25 +101,29 @@ TEST(SpeechProgram, OffAndOnRunTheEngineToolsUnlessSilent) {
   }
 }
 
-TEST(Run, MainMenuUntilQuitThenTheEmptyWorkDirectoryGoes) {
+TEST(Run, QuitFromThePacketListSaysGoodbyeAndTheWorkDirectoryGoes) {
   TempFolder folder;
   folder.write("zoravel.cfg", kConfig);
+  folder.write("packets/ONE.QWK", "any");
   HeadlessMachine hm;
+  hm.keys.wait(1);  // keys typed ahead of the packet list are dropped
   hm.keys.type("x");
   hm.keys.special(pc::scan::kF1);
   hm.keys.type("q");
   reader::runProgram(hm.machine(), "/s");
   EXPECT_TRUE(hm.keys.empty());
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "ZORAVEL$"));
-  EXPECT_TRUE(TextAt(hm.screen(), 14, 29, "ZORAVEL (tm) MAIN MENU", 1, 7));
+  EXPECT_TRUE(TextAt(hm.screen(), 15, 13, "THANK YOU FOR USING ORLANDA SOFTWARE'S ", 15, 7));
   EXPECT_TRUE(hm.programs.runs.empty());
 }
 
 TEST(Run, QuitKeepsAWorkDirectoryThatStillHoldsReplies) {
   TempFolder folder;
   folder.write("zoravel.cfg", kConfig);
+  folder.write("packets/ONE.QWK", "any");
   folder.write("ZORAVEL$/DEMO.MSG", std::string(256, 'x'));
   HeadlessMachine hm;
+  hm.keys.wait(5);  // after the notice that the replies stay
   hm.keys.type("Q");
   reader::runProgram(hm.machine(), "");
   EXPECT_EQ(folder.names("ZORAVEL$"), std::vector<std::string>{"DEMO.MSG"});

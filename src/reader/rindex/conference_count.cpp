@@ -1,0 +1,54 @@
+#include "reader/rindex/conference_count.h"
+
+#include "pc/files.h"
+#include "pc/numbers.h"
+#include "reader/zoravel/conference_list.h"
+#include "reader/zoravel/index_files.h"
+#include "reader/zoravel/sequential_file.h"
+#include "reader/zoravel/spinning_bar.h"
+
+namespace reader {
+
+namespace {
+
+std::string conferenceField(std::string_view record) {
+  return std::string(record.substr(head::kConference, head::kConferenceWidth));
+}
+
+// Appends the run's record when conf.lst lists its conference; false when it does not.
+bool closeRun(SequentialFile& out, const std::vector<ConferenceEntry>& conferences,
+              const std::string& conference, long long count) {
+  const ConferenceEntry* entry = findConference(conferences, pc::numericValue(conference));
+  if (entry == nullptr) return false;
+  out.write(encodeCountRecord(countRecordFor(conference, entry->name, count)));
+  return true;
+}
+
+}  // namespace
+
+void countConferences(pc::Screen& screen, const std::string& headPath,
+                      const std::string& conferenceListPath, const std::string& countPath) {
+  std::vector<ConferenceEntry> conferences = readConferenceList(conferenceListPath);
+  pc::files::RecordFile headList(headPath, head::kRecordLength);
+  SequentialFile out(countPath);
+  SpinningBar bar(screen, " COUNTING: ");
+  std::int64_t records = headList.count();
+  if (records > 0) {
+    std::string current = conferenceField(headList.get(1));
+    long long count = 0;
+    for (std::int64_t r = 1; r <= records; ++r) {
+      std::string conference = conferenceField(headList.get(r));
+      if (conference == current) {
+        ++count;
+      } else if (closeRun(out, conferences, current, count)) {
+        current = conference;
+        count = 1;
+      }
+      bar.step();
+    }
+    closeRun(out, conferences, current, count);
+  }
+  out.close();
+}
+
+}  // namespace reader

@@ -1,0 +1,168 @@
+#include "reader/zoravel/open_packet.h"
+
+#include <cctype>
+
+#include "pc/archive.h"
+#include "pc/files.h"
+#include "qwk/control.h"
+#include "qwk/header.h"
+#include "reader/mainmenu/centre.h"
+#include "reader/mainmenu/screen_frame.h"
+#include "reader/zoravel/auto_cycle.h"
+#include "reader/zoravel/conference_list.h"
+#include "reader/zoravel/index_files.h"
+#include "reader/zoravel/work_cleanup.h"
+#include "reader/zoravel/work_directory.h"
+
+namespace reader {
+
+namespace {
+
+constexpr int kRow = 17;
+constexpr double kModeSeconds = 2;
+constexpr double kUnpackSeconds = 1;
+
+char upperKey(const std::string& key) {
+  return key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])))
+                         : '\0';
+}
+
+char waitForOneOf(pc::Machine& machine, char a, char b) {
+  for (;;) {
+    char c = upperKey(machine.waitKey());
+    if (c == a || c == b) return c;
+  }
+}
+
+std::string trimRight(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+char chooseHeaderMode(pc::Machine& machine, const std::string& setting) {
+  if (setting == "S" || setting == "L") return setting[0];
+  pc::Screen& screen = machine.screen();
+  screen.clear();
+  printCentred(screen, kRow,
+               {{"[", 0}, {"S", 4}, {"]poken or si[", 0}, {"L", 4}, {"]ent Headers", 0}});
+  return waitForOneOf(machine, 'S', 'L');
+}
+
+void showHeaderMode(pc::Machine& machine, char mode) {
+  pc::Screen& screen = machine.screen();
+  screen.clear();
+  screen.setForeground(0);
+  printCentred(screen, kRow, mode == kSilentHeaders ? "Silent Headers On" : "Spoken Headers On");
+  machine.pause(kModeSeconds);
+}
+
+// "UNPACKING: " and a name, starting where the packet file name behind the label is
+// centred; both unpacking lines start there.
+void showUnpacking(pc::Screen& screen, int column, const std::string& name) {
+  screen.locate(kRow, column);
+  printPieces(screen, {{"UNPACKING: ", 8}, {name, 1}});
+}
+
+// The archiver's own lines, full screen in yellow on black.
+void unpackShowingProgress(pc::Machine& machine, const std::string& archive) {
+  pc::Screen& screen = machine.screen();
+  screen.setFullWindow();
+  screen.setColor(14, 0);
+  screen.clear();
+  pc::archive::extract(archive, kWorkDirectory,
+                       [&screen](std::string_view line) { screen.printLine(line); });
+}
+
+std::vector<std::string> writeUnpackedListing() {
+  std::vector<std::string> lines = pc::files::dirListing(kWorkDirectory, "*.*");
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  pc::files::writeAll(workPath(kUnpackedListing), text);
+  return lines;
+}
+
+long long writeReplyBlock1(const std::string& replyFile, const std::string& baseName) {
+  pc::files::RecordFile file(replyFile, qwk::kBlockSize);
+  file.put(1, qwk::fitField(baseName, qwk::kBlockSize));
+  return file.count() + 1;
+}
+
+}  // namespace
+
+std::string packetBaseName(const std::string& fileName) {
+  return fileName.substr(0, fileName.find('.'));
+}
+
+std::string listedFileName(const std::string& line) {
+  std::size_t start = line.find_first_not_of(' ');
+  if (start == std::string::npos) return {};
+  std::string text = line.substr(start);
+  std::string name = text.substr(0, 8);
+  std::string ext = text.size() > 9 ? text.substr(9, 3) : std::string();
+  std::string file = trimRight(ext).empty() ? name : trimRight(name) + "." + ext;
+  return pc::trimBlanks(file);
+}
+
+Availability scanAvailability(const std::vector<std::string>& listing,
+                              const std::string& welcomeFile, const std::string& newsFile) {
+  Availability a;
+  for (const std::string& line : listing) {
+    std::string name = listedFileName(line);
+    if (name.empty()) continue;
+    if (name.starts_with("BLT-")) a.bulletins = true;
+    if (name.ends_with(".000")) a.attachments = true;
+    if (name == "NEWFILES.DAT") a.newFiles = true;
+    if (name == welcomeFile) a.welcome = true;
+    if (name == newsFile) a.news = true;
+    if (upperCase(name) == "HEAD.LST") a.bookmark = true;
+  }
+  return a;
+}
+
+Packet openPacket(Reader& reader, const std::string& fileName) {
+  pc::Machine& machine = reader.machine;
+  pc::Screen& screen = machine.screen();
+  const std::string& packetDir = reader.config.packetDirectory;
+  Packet packet;
+  packet.fileName = upperCase(fileName);
+  packet.baseName = packetBaseName(packet.fileName);
+  packet.replyFile = workPath(packet.baseName + ".msg");
+
+  packet.headerMode = chooseHeaderMode(machine, reader.config.headerSetting);
+  showHeaderMode(machine, packet.headerMode);
+  packet.automaticCycle = automaticCyclePrompt(machine, reader.config.autoCycleSetting);
+
+  screen.clear();
+  int column = centreColumn(static_cast<int>(("UNPACKING: " + packet.fileName).size()));
+  showUnpacking(screen, column, packet.fileName);
+  machine.pause(kUnpackSeconds);
+  // Files a broken-off run left behind must not pass for this packet's.
+  emptyWorkDirectory(kWorkDirectory, {kPacketListing});
+  unpackShowingProgress(machine, pc::files::resolve(packetDir + packet.fileName));
+  machine.pause(kUnpackSeconds);
+  drawTitleBanner(machine);
+
+  showUnpacking(screen, column, packet.baseName + ".REP");
+  // A reply file still holding unsaved replies is newer than the reply packet's copy.
+  packet.leftoverReplies = holdsReplies(kWorkDirectory, packet.baseName + ".msg");
+  std::string replyPacket = pc::files::resolve(packetDir + packet.baseName + ".Rep");
+  if (!packet.leftoverReplies && pc::files::exists(replyPacket))
+    pc::archive::extract(replyPacket, kWorkDirectory, [](std::string_view) {});
+  packet.nextReplyBlock = writeReplyBlock1(packet.replyFile, packet.baseName);
+
+  screen.clear();
+  screen.setForeground(1);
+  printCentred(screen, kRow, "Creating Conference List");
+  std::vector<std::string> listing = writeUnpackedListing();
+
+  qwk::ConferenceList control = qwk::readConferences(pc::files::resolve(workPath(kControlFile)));
+  writeConferenceList(workPath(kConferenceList), control.conferences);
+  packet.userName = control.userName;
+  packet.packetDate = control.packetDate;
+  packet.welcomeFile = control.welcomeName;
+  packet.newsFile = control.newsName;
+  packet.available = scanAvailability(listing, packet.welcomeFile, packet.newsFile);
+  return packet;
+}
+
+}  // namespace reader

@@ -1,0 +1,39 @@
+// What the packet list and the opening of a packet settle for the rest of the run.
+#pragma once
+
+#include <string>
+
+namespace reader {
+
+// Which optional files the unpacked packet holds.
+struct Availability {
+  bool bulletins = false;    // a file whose name begins "BLT-"
+  bool attachments = false;  // a file whose name ends ".000"
+  bool newFiles = false;     // "NEWFILES.DAT"
+  bool welcome = false;      // the welcome file named in CONTROL.DAT
+  bool news = false;         // the news file named in CONTROL.DAT
+  bool bookmark = false;     // "HEAD.LST": the packet brought its own read marks
+};
+
+inline constexpr char kSpokenHeaders = 'S';
+inline constexpr char kSilentHeaders = 'L';
+
+struct Packet {
+  std::string fileName;          // "DEMO.QWK": name, ".", extension, in capitals
+  std::string baseName;          // "DEMO": the file name up to its first "."
+  std::string replyFile;         // the reply message file in the work directory: base + ".msg"
+  long long nextReplyBlock = 0;  // blocks the reply message file holds, plus one
+  // The reply message file was found holding replies that no reply packet has yet (a
+  // run that never reached its end); closing packs them as if written in this run.
+  bool leftoverReplies = false;
+  char headerMode = kSpokenHeaders;
+  bool automaticCycle = false;
+  Availability available;
+  std::string welcomeFile;  // named in CONTROL.DAT, blanks trimmed
+  std::string newsFile;
+  std::string userName;         // CONTROL.DAT line 7 exactly as read
+  std::string packetDate;       // as the status box shows it
+  long long totalMessages = 0;  // counted by the index build
+};
+
+}  // namespace reader

@@ -1,0 +1,264 @@
+#include "reader/zoravel/packet_list.h"
+
+#include <cctype>
+#include <vector>
+
+#include "pc/cp437.h"
+#include "pc/files.h"
+#include "pc/keys.h"
+#include "pc/text_reader.h"
+#include "reader/mainmenu/centre.h"
+#include "reader/mainmenu/rename_prompt.h"
+#include "reader/rindex/packet_sort.h"
+#include "reader/zoravel/open_packet.h"
+#include "reader/zoravel/program_end.h"
+#include "reader/zoravel/sequential_file.h"
+#include "reader/zoravel/work_cleanup.h"
+#include "reader/zoravel/work_directory.h"
+
+namespace reader {
+
+using pc::operator""_cp;
+
+namespace {
+
+constexpr int kFirstRow = 13, kLastRow = 21;
+constexpr int kLeftColumn = 1, kRightColumn = 41;
+constexpr int kEntryWidth = 35;
+constexpr int kHighlightWidth = 36;
+constexpr int kPromptRow = 23, kPromptColumn = 4;
+constexpr int kEntryColour = 8;
+constexpr int kConfirmRow = 17;
+constexpr double kNoPacketsSeconds = 3;
+
+char upperKey(const std::string& key) {
+  return key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])))
+                         : '\0';
+}
+
+std::string trimRight(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+bool isBlank(const std::string& text) {
+  return text.find_first_not_of(' ') == std::string::npos;
+}
+
+// Listing step: the packet directory's listing, sorted, read back.
+std::vector<std::string> listPackets(Reader& reader) {
+  pc::Machine& machine = reader.machine;
+  pc::Screen& screen = machine.screen();
+  machine.flushKeys();
+  screen.setColor(7, 7);
+  std::string listing = workPath(kPacketListing);
+  {
+    SequentialFile out(listing);
+    for (const std::string& line :
+         pc::files::dirListing(reader.config.packetDirectory, kPacketPattern))
+      out.write(line + "\r\n");
+    out.close();
+  }
+  sortPacketListing(screen, listing, workPath(kPacketSortFile));
+  screen.setColor(1, 7);
+  screen.clear();
+  std::vector<std::string> packets;
+  pc::TextReader in(pc::files::resolve(listing));
+  while (!in.atEnd()) {
+    std::string line = trimRight(in.readLine());
+    if (!line.empty()) packets.push_back(line.substr(0, kEntryWidth));
+  }
+  return packets;
+}
+
+[[noreturn]] void reportNoPackets(pc::Machine& machine) {
+  pc::Screen& screen = machine.screen();
+  machine.refusalBeep();
+  screen.setForeground(16 + 4);
+  printCentred(screen, 16, "NO QWK FILES FOUND...RE-RUN INSTARO.EXE AND ASSIGN NEW PATH");
+  machine.refusalBeep();
+  machine.pause(kNoPacketsSeconds);
+  throw EndProgram{};
+}
+
+void drawPrompt(pc::Screen& screen, bool more) {
+  screen.locate(kPromptRow, kPromptColumn);
+  printPieces(screen, {{"<", 0},
+                       {"Space Bar", 4},
+                       {std::string(more ? "> for Next Page ■ <"_cp : "> to Relist ■ <"_cp), 0},
+                       {"ENTER", 4},
+                       {std::string(more ? "> Select ■ <"_cp : "> To Select ■ <"_cp), 0},
+                       {"D", 4},
+                       {std::string(">elete ■ <"_cp), 0},
+                       {"R", 4},
+                       {std::string(">ename ■ <"_cp), 0},
+                       {"Q", 4},
+                       {">uit", 0}});
+}
+
+// The highlight bar over one cell of the two-column grid.
+class Highlight {
+ public:
+  explicit Highlight(pc::Machine& machine) : machine_(machine) {}
+
+  // Highlights the entry at row, col; a blank place sounds the refusal beep and the
+  // previous entry stays highlighted.
+  bool moveTo(int row, int col) {
+    pc::Screen& screen = machine_.screen();
+    if (row < kFirstRow || row > kLastRow || col < kLeftColumn || col > kRightColumn) {
+      machine_.refusalBeep();
+      return false;
+    }
+    std::string shown = screen.text(row, col, kHighlightWidth);
+    if (isBlank(shown)) {
+      machine_.refusalBeep();
+      return false;
+    }
+    if (!text_.empty()) paint(row_, col_, text_, kEntryColour, 7);
+    row_ = row;
+    col_ = col;
+    text_ = shown;
+    paint(row_, col_, text_, 0, 11);
+    return true;
+  }
+  void move(int rows, int cols) { moveTo(row_ + rows, col_ + cols); }
+  const std::string& text() const { return text_; }
+
+ private:
+  void paint(int row, int col, const std::string& text, int fg, int bg) {
+    pc::Screen& screen = machine_.screen();
+    screen.setColor(fg, bg);
+    screen.locate(row, col);
+    screen.print(text);
+    screen.setColor(kEntryColour, 7);
+  }
+
+  pc::Machine& machine_;
+  int row_ = kFirstRow;
+  int col_ = kLeftColumn;
+  std::string text_;
+};
+
+void showPage(pc::Screen& screen, const std::vector<std::string>& packets, std::size_t first) {
+  screen.setColor(kEntryColour, 7);
+  for (std::size_t i = 0; i < kPacketsPerPage && first + i < packets.size(); ++i) {
+    screen.locate(kFirstRow + static_cast<int>(i / 2), i % 2 == 0 ? kLeftColumn : kRightColumn);
+    screen.print(packets[first + i] + "|");
+  }
+}
+
+enum class Choice { kNextPage, kSelect, kDelete, kRename, kQuit };
+
+Choice waitForChoice(pc::Machine& machine, Highlight& highlight) {
+  for (;;) {
+    std::string key = machine.waitKey();
+    if (pc::isSpecial(key, pc::scan::kUp)) highlight.move(-1, 0);
+    if (pc::isSpecial(key, pc::scan::kDown)) highlight.move(1, 0);
+    if (pc::isSpecial(key, pc::scan::kLeft)) highlight.move(0, -40);
+    if (pc::isSpecial(key, pc::scan::kRight)) highlight.move(0, 40);
+    switch (upperKey(key)) {
+      case ' ':
+        return Choice::kNextPage;
+      case pc::kEnter:
+        return Choice::kSelect;
+      case 'D':
+        return Choice::kDelete;
+      case 'R':
+        return Choice::kRename;
+      case 'Q':
+        return Choice::kQuit;
+      default:
+        break;
+    }
+  }
+}
+
+bool confirm(pc::Machine& machine, const std::string& verb, int colour,
+             const std::string& fileName) {
+  pc::Screen& screen = machine.screen();
+  screen.clear();
+  screen.setForeground(colour);
+  printCentred(screen, kConfirmRow, verb + fileName + std::string(" <Y>es ■ <N>o"_cp));
+  for (;;) {
+    char c = upperKey(machine.waitKey());
+    if (c == 'Y') return true;
+    if (c == 'N') return false;
+  }
+}
+
+[[noreturn]] void restartWithoutWorkDirectory() {
+  removeWorkDirectory(kWorkDirectory);
+  throw RestartProgram{};
+}
+
+bool isPlainFileName(const std::string& name) {
+  if (name.empty() || name.front() == '.') return false;
+  for (char c : name)
+    if (c == '/' || c == '\\' || c == '\0') return false;
+  return true;
+}
+
+}  // namespace
+
+std::string packetFileNameFrom(const std::string& highlighted) {
+  std::size_t start = highlighted.find_first_not_of(' ');
+  if (start == std::string::npos) return {};
+  std::string name = highlighted.substr(start, 12);
+  name.resize(12, ' ');
+  std::string base = trimRight(name.substr(0, 8));
+  std::string ext = trimRight(name.substr(9, 3));
+  std::string fileName = upperCase(ext.empty() ? base : base + "." + ext);
+  return isPlainFileName(fileName) ? fileName : std::string();
+}
+
+std::optional<std::string> choosePacket(Reader& reader) {
+  pc::Machine& machine = reader.machine;
+  pc::Screen& screen = machine.screen();
+  for (;;) {
+    std::vector<std::string> packets = listPackets(reader);
+    if (packets.empty()) reportNoPackets(machine);
+    std::size_t first = 0;
+    bool relist = false;
+    while (!relist) {
+      showPage(screen, packets, first);
+      bool more = first + kPacketsPerPage < packets.size();
+      drawPrompt(screen, more);
+      Highlight highlight(machine);
+      highlight.moveTo(kFirstRow, kLeftColumn);
+      Choice choice = waitForChoice(machine, highlight);
+      std::string fileName = packetFileNameFrom(highlight.text());
+      switch (choice) {
+        case Choice::kNextPage:
+          screen.setColor(1, 7);
+          screen.clear();
+          first = more ? first + kPacketsPerPage : 0;
+          break;
+        case Choice::kSelect:
+          if (!fileName.empty()) return fileName;
+          machine.refusalBeep();
+          break;
+        case Choice::kDelete:
+        case Choice::kRename:
+          if (fileName.empty() ||
+              pc::files::isDirectory(reader.config.packetDirectory + fileName)) {
+            machine.refusalBeep();
+            break;
+          }
+          if (choice == Choice::kDelete && confirm(machine, "Delete ", 4, fileName)) {
+            pc::files::removeFile(reader.config.packetDirectory + fileName);
+            restartWithoutWorkDirectory();
+          }
+          if (choice == Choice::kRename && confirm(machine, "Rename ", 1, fileName)) {
+            renamePrompt(machine, reader.config.packetDirectory, fileName);
+            restartWithoutWorkDirectory();
+          }
+          relist = true;
+          break;
+        case Choice::kQuit:
+          return std::nullopt;
+      }
+    }
+  }
+}
+
+}  // namespace reader

@@ -1,0 +1,79 @@
+#include "reader/zoravel/reply_rescue.h"
+
+#include "pc/archive.h"
+#include "pc/files.h"
+#include "pc/machine.h"
+#include "qwk/header.h"
+#include "reader/mainmenu/centre.h"
+#include "reader/zoravel/work_cleanup.h"
+#include "reader/zoravel/work_directory.h"
+
+namespace reader {
+
+namespace {
+
+constexpr int kNoticeRow = 19;
+constexpr double kNoticeSeconds = 2;
+
+constexpr std::size_t kLongestBaseName = 8;
+
+bool isPlainName(const std::string& name) {
+  if (name.empty() || name.size() > kLongestBaseName || name == "." || name == "..") return false;
+  for (char c : name) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 33 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || u == 127)
+      return false;
+  }
+  return true;
+}
+
+std::string readBlock1(const std::string& path) {
+  pc::files::RecordFile file(path, qwk::kBlockSize);
+  return file.get(1);
+}
+
+}  // namespace
+
+std::string replyPacketBaseName(std::string_view block1) {
+  std::string name = pc::trimBlanks(block1.substr(0, qwk::kBlockSize));
+  return isPlainName(name) ? name : std::string();
+}
+
+RescueResult rescueLeftoverReplies(const std::string& dir, const std::string& packetDir) {
+  RescueResult result;
+  for (const pc::files::DirEntry& e : pc::files::listDirectory(dir)) {
+    if (e.directory || !holdsReplies(dir, e.realName)) continue;
+    std::string file = dir + "/" + e.realName;
+    std::string base = replyPacketBaseName(readBlock1(file));
+    if (base.empty()) {
+      result.kept.push_back(e.realName);
+      continue;
+    }
+    std::string packet = packetDir + base + ".rep";
+    try {
+      pc::archive::move(pc::files::resolve(packet), file);
+      result.saved.push_back(packet);
+    } catch (const pc::FileError&) {
+      result.kept.push_back(e.realName);
+    }
+  }
+  return result;
+}
+
+void rescueLeftoverReplies(pc::Machine& machine, const std::string& dir,
+                           const std::string& packetDir) {
+  RescueResult result = rescueLeftoverReplies(dir, packetDir);
+  pc::Screen& screen = machine.screen();
+  auto notice = [&](const std::string& text) {
+    screen.locate(kNoticeRow, 1);
+    screen.print(std::string(80, ' '));
+    screen.setForeground(4);
+    printCentred(screen, kNoticeRow, text);
+    machine.pause(kNoticeSeconds);
+  };
+  for (const std::string& packet : result.saved) notice("EARLIER REPLIES SAVED IN " + packet);
+  for (const std::string& name : result.kept)
+    notice("REPLIES KEPT IN " + std::string(kWorkDirectoryShown) + "\\" + name);
+}
+
+}  // namespace reader

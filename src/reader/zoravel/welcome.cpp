@@ -1,0 +1,25 @@
+#include "reader/zoravel/welcome.h"
+
+#include "reader/mainmenu/centre.h"
+#include "reader/zoravel/config.h"
+
+namespace reader {
+
+void showWelcome(pc::Machine& machine, const std::string& firstName, bool silent,
+                 const WelcomeSpeech& speech) {
+  if (speech.writeTalkFile) speech.writeTalkFile(firstName);
+  pc::Screen& screen = machine.screen();
+  screen.clear();
+  screen.setForeground(1);
+  printCentred(screen, 16, "WELCOME, To ORLANDA SOFTWARE'S ZORAVEL, " + upperCase(firstName));
+  printCentred(screen, 17, "You are about to enter the Next GeneratioN");
+  printCentred(screen, 18, "in Electronic Mail Processing!");
+  screen.setForeground(15);
+  printCentred(screen, 20, "Now, Sit back, Relax, and EXPERIENCE THE FUTURE!");
+  if (!silent && speech.speak)
+    speech.speak();
+  else
+    machine.pause(kSilentWelcomeSeconds);
+}
+
+}  // namespace reader

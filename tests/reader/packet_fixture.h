@@ -1,0 +1,47 @@
+// A reader in a temporary folder with a packet directory "QWK/" and a work directory,
+// and packets built from mkqwk descriptions.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mkqwk_lib/description.h"
+#include "mkqwk_lib/packet.h"
+#include "pc/files.h"
+#include "reader/zoravel/reader.h"
+#include "reader/zoravel/work_directory.h"
+#include "support/headless.h"
+#include "support/watched.h"
+
+namespace testing_support {
+
+inline void writePacket(const std::string& path, const std::string& description) {
+  mkqwk::writeArchive(mkqwk::parseDescription(description), path);
+}
+
+class PacketTest : public ::testing::Test {
+ protected:
+  PacketTest() {
+    pc::files::makeDirectory("QWK");
+    pc::files::makeDirectory(reader::kWorkDirectory);
+    reader.config.packetDirectory = "QWK/";
+    reader.config.headerSetting = "S";
+    reader.config.autoCycleSetting = "F";
+  }
+
+  // Writes QWK/<name> from a description.
+  void packet(const std::string& name, const std::string& description) {
+    writePacket("QWK/" + name, description);
+  }
+  // A work file's contents, its name matched without regard to case.
+  std::string work(const std::string& name) const {
+    return folder.read(pc::files::resolve(reader::workPath(name)));
+  }
+
+  TempFolder folder;
+  WatchedMachine watched;
+  reader::Reader reader{watched.machine(), "/S"};
+};
+
+}  // namespace testing_support
