@@ -237,10 +237,10 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
   // Only the character set is wanted; numbers keep the C form whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");
   state_->utf8 = localeIsUtf8();
-  set_escdelay(kEscapeDelayMs);
   state_->screen = newterm(nullptr, stdout, stdin);
   if (!state_->screen) throw std::runtime_error("cannot use this terminal (is TERM set?)");
   set_term(state_->screen);
+  set_escdelay(kEscapeDelayMs);
   raw();
   noecho();
   nonl();

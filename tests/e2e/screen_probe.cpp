@@ -6,12 +6,14 @@
 //   row 11, columns 21-25:    "BLINK", yellow blinking on blue
 //   row 25:                   "<n>: KEY <byte>" or "<n>: KEY 0+<scan code>" per key read
 //
-// Keys: q ends; ! hands the terminal to a prompt on stdout and takes it back after a line
-// of input; x throws an exception past the terminal, reported after it is restored.
+// Keys: q ends; t sounds the refusal beep on the speaker; ! hands the terminal to a prompt on
+// stdout and takes it back after a line of input; x throws an exception past the terminal, reported
+// after it is restored.
 #include <iostream>
 #include <stdexcept>
 #include <string>
 
+#include "pc/audio_tones.h"
 #include "pc/screen.h"
 #include "pc/terminal.h"
 
@@ -59,6 +61,7 @@ void handOver(pc::Terminal& terminal) {
 
 void runProbe() {
   pc::Terminal terminal;
+  pc::AudioTones speaker(terminal);
   pc::Screen screen;
   screen.locate(1, 1);
   screen.print("SCREEN PROBE");
@@ -74,6 +77,11 @@ void runProbe() {
     if (key == "x") throw std::runtime_error("probe stopped on request");
     if (key == "!") {
       handOver(terminal);
+      continue;
+    }
+    if (key == "t") {
+      for (const pc::Tone& t : pc::kRefusalBeep) speaker.tone(t.hz, t.ticks);
+      showOnLastRow(screen, "TONES PLAYED");
       continue;
     }
     showOnLastRow(screen, std::to_string(count++) + ": " + describe(key));

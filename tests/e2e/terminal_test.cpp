@@ -93,6 +93,15 @@ TEST_F(ProbeScreen, HandsTheTerminalToAProgramAndRedrawsAfterwards) {
   EXPECT_TRUE(probe.waitForText("1: KEY 0+72")) << probe.row(25);
 }
 
+TEST_F(ProbeScreen, TonesLeaveTheScreenAsItWas) {
+  std::string before = probe.screenText();
+  probe.sendKeys("t");
+  ASSERT_TRUE(probe.waitForText("TONES PLAYED")) << probe.screenText();
+  std::string after = probe.screenText();
+  EXPECT_EQ(after.substr(0, after.find("TONES")), before.substr(0, before.find("READY")))
+      << "nothing but the probe's own line changed";
+}
+
 TEST_F(ProbeScreen, EndsOnQ) {
   probe.sendKeys("q");
   ASSERT_TRUE(probe.waitForExit());

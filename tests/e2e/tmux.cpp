@@ -23,8 +23,18 @@ namespace {
 constexpr auto kPollInterval = 20ms;
 constexpr const char* kSession = "e2e";
 
+// The test's own tmux server: no status line (every row belongs to the program), and the
+// pane stays, silently, when the program ends, so its last screen can still be read.
+const std::vector<std::pair<std::string, std::string>> kServerOptions = {
+    {"status", "off"},
+    {"remain-on-exit", "on"},
+    {"remain-on-exit-format", ""},
+    {"default-terminal", "tmux-256color"},
+    {"escape-time", "0"},
+};
+
 // Runs a program with an argument vector (no shell) and returns what it wrote to stdout.
-std::string runProgram(const std::vector<std::string>& argv, int* status = nullptr) {
+std::string runProgram(const std::vector<std::string>& argv) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
@@ -55,7 +65,6 @@ std::string runProgram(const std::vector<std::string>& argv, int* status = nullp
   int waitStatus = 0;
   while (waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
   }
-  if (status) *status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
   return out;
 }
 
@@ -229,43 +238,11 @@ ColouredScreen ColouredScreen::parse(std::string_view captured, int rows, int co
 TmuxSession::TmuxSession(TmuxOptions options)
     : socket_(uniqueSocketName()), cols_(options.cols), rows_(options.rows) {
   if (options.command.empty()) throw std::invalid_argument("TmuxSession needs a command");
-  std::vector<std::string> args = {"start-server",
-                                   ";",
-                                   "set-option",
-                                   "-g",
-                                   "status",
-                                   "off",
-                                   ";",
-                                   "set-option",
-                                   "-g",
-                                   "remain-on-exit",
-                                   "on",
-                                   ";",
-                                   "set-option",
-                                   "-g",
-                                   "remain-on-exit-format",
-                                   "",
-                                   ";",
-                                   "set-option",
-                                   "-g",
-                                   "default-terminal",
-                                   "tmux-256color",
-                                   ";",
-                                   "set-option",
-                                   "-g",
-                                   "escape-time",
-                                   "0",
-                                   ";",
-                                   "new-session",
-                                   "-d",
-                                   "-s",
-                                   kSession,
-                                   "-x",
-                                   std::to_string(cols_),
-                                   "-y",
-                                   std::to_string(rows_),
-                                   "-c",
-                                   options.cwd.string()};
+  std::vector<std::string> args = {"start-server"};
+  for (const auto& [name, value] : kServerOptions)
+    args.insert(args.end(), {";", "set-option", "-g", name, value});
+  args.insert(args.end(), {";", "new-session", "-d", "-s", kSession, "-x", std::to_string(cols_),
+                           "-y", std::to_string(rows_), "-c", options.cwd.string()});
   for (std::string& a : commandWithEnvironment(options)) args.push_back(escapeTrailingSemicolon(a));
   tmux(std::move(args));
   socketPath_ = tmux({"display-message", "-p", "-t", target(), "#{socket_path}"});
