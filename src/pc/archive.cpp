@@ -125,10 +125,10 @@ void add(const std::string& archivePath, const std::vector<std::string>& files, 
   ZipHandle zip = openForUpdate(target, ZIP_CREATE);
   for (const auto& file : sources) addFile(zip.get(), file, target);
   closeOrThrow(zip, target);
+  // The date is a courtesy: the update itself has succeeded whatever happens here.
   if (keepDate && existed) {
     std::array<timespec, 2> times{before.st_atim, before.st_mtim};
-    if (utimensat(AT_FDCWD, target.c_str(), times.data(), 0) != 0)
-      throw FileError(errorNameForErrno(errno), target);
+    utimensat(AT_FDCWD, target.c_str(), times.data(), 0);
   }
 }
 
