@@ -103,14 +103,19 @@ TEST(MessageWalk, MalformedBlockCountNeverStalls) {
 
 TEST(MessageWalk, StartBlocks) {
   const std::string content = packetBlock() + message("1", 2) + message("2", 1) + message("3", 1);
+  // Block 1, the packet block, and blocks before it read as message number 0.
   struct Case {
     long long start;
     Blocks headers;
     bool reachedEnd;
   } cases[] = {
-      {2, {2, 5, 7}, true}, {5, {5, 7}, true}, {1, {}, false},  // the packet block reads as message
-                                                                // number 0
-      {0, {}, false},       {-7, {}, false},   {9, {}, true},  {1000000000000000LL, {}, true},
+      {2, {2, 5, 7}, true},
+      {5, {5, 7}, true},
+      {1, {}, false},
+      {0, {}, false},
+      {-7, {}, false},
+      {9, {}, true},
+      {1000000000000000LL, {}, true},
   };
   for (const Case& c : cases) {
     Walked w = walk(content, c.start);
