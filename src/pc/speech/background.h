@@ -1,0 +1,37 @@
+// Becoming a resident program: the rest of the run goes on in a background process of
+// its own, and the program that was started ends as soon as that process reports.
+#pragma once
+
+#include <string>
+
+namespace pc {
+
+class Background {
+ public:
+  // Forks. The parent waits for the child's report and ends the process: it prints
+  // the report's note or message on standard output and exits with 0 after ready(),
+  // 1 after fail() or when the child ended without a report. The child returns from
+  // here in a session of its own, with standard input and output on /dev/null, "/"
+  // as its current directory and no other inherited file open.
+  static Background detach();
+
+  Background(Background&& other) noexcept;
+  Background& operator=(Background&&) = delete;
+  Background(const Background&) = delete;
+  ~Background();
+
+  void ready(const std::string& note = "");
+  void fail(const std::string& message);
+
+ private:
+  explicit Background(int fd) : fd_(fd) {}
+  void report(char status, const std::string& text);
+  int fd_ = -1;
+};
+
+// Process control for the program that takes the engine out.
+bool processAlive(int pid);     // a zombie counts as ended
+void askProcessToEnd(int pid);  // SIGTERM
+void endProcessNow(int pid);    // SIGKILL
+
+}  // namespace pc

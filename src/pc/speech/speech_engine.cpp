@@ -1,0 +1,59 @@
+#include "pc/speech/speech_engine.h"
+
+#include <espeak-ng/speak_lib.h>
+
+namespace pc {
+
+namespace {
+
+struct Utterance {
+  AudioOutput* output;
+  bool failed = false;
+};
+
+int takeSamples(short* samples, int count, espeak_EVENT* events) {
+  auto* utterance = events ? static_cast<Utterance*>(events->user_data) : nullptr;
+  if (utterance == nullptr) return 0;
+  if (samples != nullptr && count > 0 && !utterance->failed)
+    utterance->failed = !utterance->output->write(samples, static_cast<std::size_t>(count));
+  return utterance->failed ? 1 : 0;
+}
+
+}  // namespace
+
+std::unique_ptr<SpeechEngine> SpeechEngine::open(std::string& error) {
+  // Synchronous: the synthesis call hands over every sample before it returns.
+  int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+  if (rate <= 0) {
+    error = "the speech synthesiser cannot start (its data is missing?)";
+    return nullptr;
+  }
+  espeak_SetSynthCallback(takeSamples);
+  return std::unique_ptr<SpeechEngine>(new SpeechEngine(rate));
+}
+
+SpeechEngine::~SpeechEngine() {
+  espeak_Terminate();
+}
+
+bool SpeechEngine::useVoice(const std::string& voiceFile) {
+  if (voiceFile == voice_) return true;
+  if (espeak_SetVoiceByFile(voiceFile.c_str()) != EE_OK) return false;
+  voice_ = voiceFile;
+  return true;
+}
+
+bool SpeechEngine::speak(const std::string& utf8, const SpeechSettings& settings,
+                         AudioOutput& output) {
+  if (!useVoice(settings.voiceFile)) return false;
+  espeak_SetParameter(espeakRATE, settings.wordsPerMinute, 0);
+  espeak_SetParameter(espeakVOLUME, settings.volume, 0);
+  espeak_SetParameter(espeakPITCH, settings.pitch, 0);
+  Utterance utterance{&output};
+  espeak_ERROR result = espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
+                                     espeakCHARS_UTF8, nullptr, &utterance);
+  bool finished = output.finishUtterance();
+  return result == EE_OK && !utterance.failed && finished;
+}
+
+}  // namespace pc

@@ -1,0 +1,41 @@
+// The speech synthesiser (eSpeak NG), kept ready in the resident engine: one call per
+// utterance, returning when the utterance's last sample has reached the output.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "pc/speech/audio_output.h"
+
+namespace pc {
+
+struct SpeechSettings {
+  std::string voiceFile;  // an eSpeak voice file, by a path it can load
+  int wordsPerMinute = 175;
+  int volume = 100;  // 0 to 200
+  int pitch = 50;    // 0 to 99
+  bool operator==(const SpeechSettings&) const = default;
+};
+
+class SpeechEngine {
+ public:
+  // The synthesiser exists once per process; nothing when it cannot start.
+  static std::unique_ptr<SpeechEngine> open(std::string& error);
+  ~SpeechEngine();
+  SpeechEngine(const SpeechEngine&) = delete;
+  SpeechEngine& operator=(const SpeechEngine&) = delete;
+
+  int sampleRate() const { return sampleRate_; }
+
+  // True when the voice file could be loaded; the voice is kept for later utterances.
+  bool useVoice(const std::string& voiceFile);
+  // Speaks UTF-8 text. False when the voice cannot be loaded or the output failed.
+  bool speak(const std::string& utf8, const SpeechSettings& settings, AudioOutput& output);
+
+ private:
+  explicit SpeechEngine(int sampleRate) : sampleRate_(sampleRate) {}
+  int sampleRate_;
+  std::string voice_;
+};
+
+}  // namespace pc

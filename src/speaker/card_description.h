@@ -1,0 +1,14 @@
+// The sound card description of the BLASTER setting, as the driver accepts it: tokens
+// separated by blanks, each a letter and a value, each letter at most once, the port
+// (A) always present. A, M, P and E take 1 to 4 hexadecimal digits (ports); I, D, H
+// and T take 1 or 2 decimal digits (interrupt, DMA channels, card type). Letters may
+// be small. Example: "A220 I5 D1 H5 P330 T6".
+#pragma once
+
+#include <string_view>
+
+namespace speaker {
+
+bool isCardDescription(std::string_view text);
+
+}  // namespace speaker

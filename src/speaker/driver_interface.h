@@ -1,0 +1,32 @@
+// The text-to-speech driver's interface: one entry point that takes an operation
+// number and one argument, as the driver file exports it.
+//
+//   0 get version      argument unused; answers major * 256 + minor (1.00 is 256)
+//   1 set environment  argument: the card description, zero-terminated; 0 accepted
+//   2 initialise       argument unused; 0 when the driver is ready to speak
+//   3 terminate        argument unused
+//   4 set parameters   argument: five bytes: first voice value, tone, volume, pitch, speed
+//   5 say              argument: one line, zero-terminated; returns when it was spoken
+#pragma once
+
+namespace speaker {
+
+extern "C" {
+using DriverEntry = int(int operation, const void* argument);
+}
+
+inline constexpr const char* kDriverEntryName = "ctts_entry";
+inline constexpr const char* kDriverFileName = "CTTS.DRV";
+
+namespace op {
+inline constexpr int kGetVersion = 0;
+inline constexpr int kSetEnvironment = 1;
+inline constexpr int kInitialise = 2;
+inline constexpr int kTerminate = 3;
+inline constexpr int kSetParameters = 4;
+inline constexpr int kSay = 5;
+}  // namespace op
+
+inline constexpr int kVersionOneZero = 0x0100;
+
+}  // namespace speaker

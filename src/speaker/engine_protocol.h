@@ -1,0 +1,43 @@
+// The requests between the driver and the resident engine, one per connection:
+//
+//   HELLO\n                        -> READY\n     (the engine is there and can speak)
+//   SAY v1 tone vol pitch speed n\n and then n bytes of text
+//                                  -> DONE\n      (after the line has been played)
+//                                  -> FAILED\n    (the output failed)
+//   QUIT\n                         -> BYE\n       (the engine ends)
+//
+// The five values are bytes in decimal, the text is the line as given (any byte but
+// zero, line feeds included). A peer of another user gets REFUSED\n, anything else
+// ERROR\n.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "speaker/voice_values.h"
+
+namespace speaker::protocol {
+
+inline constexpr std::string_view kHello = "HELLO", kReady = "READY", kSay = "SAY", kDone = "DONE",
+                                  kFailed = "FAILED", kQuit = "QUIT", kBye = "BYE",
+                                  kRefused = "REFUSED", kError = "ERROR";
+
+inline constexpr std::size_t kMaxRequestLine = 64;
+inline constexpr std::size_t kMaxText = 16 * 1024 * 1024;
+
+std::string line(std::string_view word);  // the word and its line end
+std::string sayRequest(const VoiceBytes& voice, std::string_view text);
+
+struct Request {
+  enum class Kind { kHello, kSay, kQuit, kInvalid };
+  Kind kind = Kind::kInvalid;
+  VoiceBytes voice{};
+  std::size_t textLength = 0;
+};
+Request parseRequest(std::string_view requestLine);
+
+// The engine's log line for an utterance: the five values, a tab, the text, a line end.
+std::string logLine(const VoiceBytes& voice, std::string_view text);
+
+}  // namespace speaker::protocol

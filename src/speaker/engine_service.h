@@ -1,0 +1,38 @@
+// The resident engine's work: take requests one at a time from its socket and speak
+// each line before answering.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "pc/speech/audio_output.h"
+#include "pc/speech/local_socket.h"
+#include "pc/speech/speech_engine.h"
+#include "pc/speech/stop_signals.h"
+#include "speaker/voice_mapping.h"
+
+namespace speaker {
+
+class Voice {
+ public:
+  Voice(pc::SpeechEngine& engine, pc::AudioOutput& output, VoiceFiles files, std::string logFile)
+      : engine_(engine), output_(output), files_(std::move(files)), logFile_(std::move(logFile)) {}
+
+  // Speaks one talk line (8-bit text) with the five voice values; true when it was played.
+  bool say(const VoiceBytes& voice, std::string_view text);
+
+ private:
+  pc::SpeechEngine& engine_;
+  pc::AudioOutput& output_;
+  VoiceFiles files_;
+  std::string logFile_;
+};
+
+// Serves until asked to quit or stopped by a signal.
+void serve(pc::LocalServer& server, pc::StopSignals& stop, Voice& voice);
+
+// How long a client may take to send its request.
+inline constexpr double kRequestSeconds = 5;
+
+}  // namespace speaker

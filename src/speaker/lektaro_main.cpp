@@ -1,0 +1,127 @@
+// lektaro: speaks the talk file line by line through the text-to-speech driver with
+// the voice values of zoravel.cfg; a key stops it after the line being spoken. It
+// takes no arguments and ends with status 0 on every path but an unreadable
+// configuration or talk file.
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "pc/file_error.h"
+#include "pc/files.h"
+#include "pc/speech/console_keys.h"
+#include "pc/speech/shared_library.h"
+#include "speaker/driver_finder.h"
+#include "speaker/driver_interface.h"
+#include "speaker/talk_lines.h"
+#include "speaker/voice_values.h"
+
+namespace {
+
+using speaker::VoiceBytes;
+
+constexpr const char* kConfigFile = "zoravel.cfg";
+constexpr const char* kTalkFile = ".\\zoravel$\\talk.txt";
+
+class Driver {
+ public:
+  explicit Driver(std::unique_ptr<pc::SharedLibrary> image, speaker::DriverEntry* entry)
+      : image_(std::move(image)), entry_(entry) {}
+  int call(int operation, const void* argument = nullptr) { return entry_(operation, argument); }
+  void free() {
+    entry_ = nullptr;
+    image_.reset();
+  }
+
+ private:
+  std::unique_ptr<pc::SharedLibrary> image_;
+  speaker::DriverEntry* entry_;
+};
+
+// The driver loader: nothing when the file is missing or is no driver.
+std::optional<Driver> loadDriver() {
+  std::optional<std::string> file =
+      speaker::findDriverFile(std::getenv("SOUND"), ZORAVEL_DRIVER_FILE);
+  if (!file) return std::nullopt;
+  std::unique_ptr<pc::SharedLibrary> image = pc::SharedLibrary::open(*file);
+  if (!image) return std::nullopt;
+  auto* entry = reinterpret_cast<speaker::DriverEntry*>(image->symbol(speaker::kDriverEntryName));
+  if (entry == nullptr) return std::nullopt;
+  return Driver(std::move(image), entry);
+}
+
+bool versionAccepted(int answer) {
+  return static_cast<std::int16_t>(answer & 0xFFFF) >= speaker::kVersionOneZero;
+}
+
+// Loads and checks the driver; nothing (after saying why) when it cannot be used.
+std::optional<Driver> readyDriver(const std::string& blaster) {
+  std::optional<Driver> driver = loadDriver();
+  if (!driver) {
+    std::cout << "Error loading CTTS.DRV or CTTS.DRV not found" << std::endl;
+    return std::nullopt;
+  }
+  if (!versionAccepted(driver->call(speaker::op::kGetVersion))) {
+    std::cout << "Invalid CTTS.DRV - " << std::flush;
+    std::cout << "I need CTTS.DRV version 1.00 or higher." << std::endl;
+    driver->free();
+    return std::nullopt;
+  }
+  if (driver->call(speaker::op::kSetEnvironment, blaster.c_str()) != 0) {
+    std::cout << "Environment is not valid" << std::endl;
+    driver->free();
+    return std::nullopt;
+  }
+  if (driver->call(speaker::op::kInitialise) != 0) {
+    std::cout << "Error initalizing driver or VOKARIS.EXE not installed." << std::endl;
+    return std::nullopt;
+  }
+  return driver;
+}
+
+// Speaks the lines; a key waiting after a line ends the run at once, without terminate.
+void speakTalkFile(Driver& driver, const std::string& content, pc::ConsoleKeys& keys) {
+  speaker::TalkLines lines(content);
+  while (!lines.atEnd()) {
+    std::string line = lines.next();
+    driver.call(speaker::op::kSay, line.c_str());
+    if (keys.takeWaitingKey()) return;
+  }
+  driver.call(speaker::op::kTerminate);
+}
+
+int reportFileError(const pc::FileError& error, const std::string& shownName) {
+  std::cout << error.name() << ": " << shownName << std::endl;
+  return 1;
+}
+
+}  // namespace
+
+int main() {
+  pc::ConsoleKeys keys;
+  VoiceBytes voice;
+  try {
+    voice =
+        speaker::voiceBytes(speaker::readVoiceValues(pc::files::readAll(kConfigFile), kConfigFile));
+  } catch (const pc::FileError& error) {
+    return reportFileError(error, kConfigFile);
+  }
+  const char* blaster = std::getenv("BLASTER");
+  if (blaster == nullptr || *blaster == '\0') {
+    std::cout << "Environment setting not found." << std::endl;
+    return 0;
+  }
+  std::optional<Driver> driver = readyDriver(blaster);
+  if (!driver) return 0;
+  driver->call(speaker::op::kSetParameters, voice.data());
+  std::string talk;
+  try {
+    talk = pc::files::readAll(kTalkFile);
+  } catch (const pc::FileError& error) {
+    return reportFileError(error, kTalkFile);
+  }
+  speakTalkFile(*driver, talk, keys);
+  return 0;
+}

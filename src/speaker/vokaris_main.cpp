@@ -1,0 +1,92 @@
+// vokaris: the resident speech engine. Started, it puts itself in the background,
+// keeps the synthesiser ready and speaks the driver's lines until hushkav takes it out.
+// Started while it runs, it changes nothing.
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "pc/speech/background.h"
+#include "pc/speech/local_socket.h"
+#include "pc/speech/program_location.h"
+#include "pc/speech/sound_device.h"
+#include "pc/speech/speech_engine.h"
+#include "pc/speech/stop_signals.h"
+#include "pc/speech/wav_file.h"
+#include "speaker/engine_location.h"
+#include "speaker/engine_service.h"
+#include "speaker/engine_settings.h"
+#include "speaker/voice_files.h"
+
+namespace {
+
+using speaker::EngineSettings;
+
+std::unique_ptr<pc::AudioOutput> openOutput(const EngineSettings& settings, int sampleRate) {
+  if (!settings.wavFile.empty()) return std::make_unique<pc::WavFile>(settings.wavFile, sampleRate);
+  std::string error;
+  std::unique_ptr<pc::SoundDevice> device =
+      pc::SoundDevice::open(settings.device, sampleRate, error);
+  if (!device)
+    throw std::runtime_error(error +
+                             "; the engine cannot speak (ZORAVEL_SPEECH_WAV names a file "
+                             "to speak into instead)");
+  return device;
+}
+
+speaker::VoiceFiles voiceFiles() {
+  std::string here = pc::executableDirectory();
+  std::optional<std::string> folder = speaker::findVoiceFolder(
+      {here + "/voices", here + "/../share/zoravel/voices", ZORAVEL_VOICE_DIR});
+  if (!folder)
+    throw std::runtime_error(
+        "the voice files are missing (looked beside the program and in " ZORAVEL_VOICE_DIR ")");
+  // The short folder for copies is the one below /tmp, whatever the runtime folder is.
+  std::string shortFolder = pc::privateDirectoryPath("", pc::currentUserId());
+  if (!speaker::isLoadableVoicePath(*folder + "/" + speaker::kTrebleVoiceName))
+    pc::ensurePrivateDirectory(shortFolder);
+  return speaker::loadableVoiceFiles(*folder, shortFolder);
+}
+
+void runResident(pc::Background& background, const EngineSettings& settings,
+                 const std::string& directory) {
+  std::optional<pc::InstanceLock> lock =
+      pc::InstanceLock::tryTake(speaker::engineLockPath(directory));
+  if (!lock) {
+    background.ready("vokaris: already resident");
+    return;
+  }
+  pc::StopSignals stop;
+  std::string error;
+  std::unique_ptr<pc::SpeechEngine> engine = pc::SpeechEngine::open(error);
+  if (!engine) throw std::runtime_error(error);
+  std::unique_ptr<pc::AudioOutput> output = openOutput(settings, engine->sampleRate());
+  speaker::VoiceFiles files = voiceFiles();
+  if (!engine->useVoice(files.treble) || !engine->useVoice(files.bass))
+    throw std::runtime_error("the synthesiser cannot load the voice files " + files.bass);
+  speaker::Voice voice(*engine, *output, files, settings.logFile);
+  pc::LocalServer server(speaker::engineSocketPath(directory));
+  background.ready();
+  speaker::serve(server, stop, voice);
+}
+
+}  // namespace
+
+int main() {
+  EngineSettings settings = speaker::engineSettingsFromEnvironment();
+  std::string directory = pc::privateDirectoryPath();
+  try {
+    pc::ensurePrivateDirectory(directory);
+  } catch (const pc::LocalSocketError& error) {
+    std::cout << "vokaris: " << error.what() << std::endl;
+    return 1;
+  }
+  pc::Background background = pc::Background::detach();
+  try {
+    runResident(background, settings, directory);
+  } catch (const std::exception& error) {
+    background.fail(std::string("vokaris: ") + error.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,203 @@
+// The resident engine for real: vokaris started as the reader starts it, lektaro
+// speaking through the project's driver, the audio checked in the engine's WAV file.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "child_process.h"
+#include "pc/speech/background.h"
+#include "pc/speech/local_socket.h"
+#include "support/headless.h"
+#include "wav_measure.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using speaker_testing::ChildResult;
+using speaker_testing::runChild;
+using speaker_testing::Wav;
+using testing_support::TempFolder;
+
+const std::string kNoSetting = "\x01";
+
+struct Voice {
+  int tone = 1, volume = 5, pitch = 5, speed = 5;
+};
+
+class Engine : public testing::Test {
+ protected:
+  Engine() {
+    fs::create_directories(temp.file("run"));
+    fs::create_directories(temp.file("home"));
+    fs::create_directories(temp.file("sb16/DRV"));
+    fs::create_symlink(ZORAVEL_SPEAKER_BINARY_DIR "/CTTS.DRV", temp.file("sb16/DRV/CTTS.DRV"));
+  }
+  ~Engine() override { run("hushkav"); }
+
+  std::vector<std::string> environment() const {
+    std::map<std::string, std::string> env = {{"PATH", "/usr/bin:/bin"},
+                                              {"HOME", temp.file("home")},
+                                              {"XDG_RUNTIME_DIR", temp.file("run")},
+                                              {"BLASTER", "A220 I5 D1 H5 T6"},
+                                              {"SOUND", temp.file("sb16")},
+                                              {"ZORAVEL_SPEECH_WAV", temp.file("speech.wav")},
+                                              {"ZORAVEL_SPEECH_LOG", temp.file("speech.log")}};
+    for (const auto& [name, value] : changes) env[name] = value;
+    std::vector<std::string> out;
+    for (const auto& [name, value] : env)
+      if (value != kNoSetting) out.push_back(name + "=" + value);
+    return out;
+  }
+
+  ChildResult run(const std::string& program, int input = -1) const {
+    return runChild(
+        {{speaker_testing::programPath(program)}, environment(), temp.path().string(), input});
+  }
+
+  void startEngine() {
+    ChildResult started = run("vokaris");
+    ASSERT_EQ(started.exitStatus, 0) << started.output;
+    ASSERT_EQ(started.output, "");
+  }
+
+  // Speaks the talk file with the voice; returns the audio that this added to the WAV.
+  std::vector<std::int16_t> speak(const std::string& talk, Voice v = {}, int input = -1) {
+    std::ostringstream cfg;
+    cfg << "ed\r\nNONE\r\nme\r\nC:\\QWK\\\r\nN\r\nS\r\n1\r\n"
+        << v.tone << "\r\n"
+        << v.volume << "\r\n"
+        << v.pitch << "\r\n"
+        << v.speed << "\r\n";
+    temp.write("zoravel.cfg", cfg.str());
+    temp.write("ZORAVEL$/TALK.TXT", talk);
+    std::size_t before = speaker_testing::readWav(temp.file("speech.wav")).samples.size();
+    ChildResult spoken = run("lektaro", input);
+    EXPECT_EQ(spoken.output, "");
+    EXPECT_EQ(spoken.exitStatus, 0);
+    Wav after = speaker_testing::readWav(temp.file("speech.wav"));
+    EXPECT_TRUE(after.valid);
+    return {
+        after.samples.begin() + static_cast<std::ptrdiff_t>(std::min(before, after.samples.size())),
+        after.samples.end()};
+  }
+
+  std::string socketPath() const { return temp.file("run/zoravel/vokaris.sock"); }
+
+  // The engine's process, as the socket tells it.
+  int enginePid() const {
+    std::optional<pc::LocalConnection> engine = pc::connectLocal(socketPath());
+    return engine ? engine->peer().pid : 0;
+  }
+
+  TempFolder temp;
+  std::map<std::string, std::string> changes;
+};
+
+const std::string kSentence = "we were all in a warm room, and we are really only winning now.\r\n";
+
+TEST_F(Engine, SpeaksEachLineIntoTheWavAndTheLog) {
+  startEngine();
+  std::vector<std::int16_t> shortAudio = speak("hello.\r\n", {0, 9, 0, 9});
+  std::vector<std::int16_t> longAudio = speak("hello, \"world\"\r\n\r\n" + kSentence);
+  EXPECT_GT(shortAudio.size(), 0u);
+  EXPECT_GT(longAudio.size(), 2 * shortAudio.size());
+  EXPECT_EQ(temp.read("speech.log"),
+            "1 0 9 0 9\thello.\n"
+            "1 1 5 5 5\thello, \"world\"\n"
+            "1 1 5 5 5\t\n"
+            "1 1 5 5 5\twe were all in a warm room, and we are really only "
+            "winning now.\n");
+  EXPECT_EQ(speaker_testing::readWav(temp.file("speech.wav")).sampleRate, 22050);
+}
+
+TEST_F(Engine, AStopByKeyLeavesTheEngineReadyForTheNextRun) {
+  startEngine();
+  temp.write("keys", "q");
+  int input = ::open(temp.file("keys").c_str(), O_RDONLY);
+  speak("first\r\nsecond\r\n", {}, input);
+  ::close(input);
+  speak("third\r\n");
+  EXPECT_EQ(temp.read("speech.log"), "1 1 5 5 5\tfirst\n1 1 5 5 5\tthird\n");
+}
+
+TEST_F(Engine, LouderFasterAndHigherValuesSoundSo) {
+  startEngine();
+  std::vector<double> loudness, length, pitch;
+  for (int k : {0, 5, 9}) {
+    loudness.push_back(speaker_testing::rms(speak(kSentence, {1, k, 5, 5})));
+    length.push_back(static_cast<double>(speak(kSentence, {1, 5, 5, k}).size()));
+    pitch.push_back(speaker_testing::medianPitchHz(speak(kSentence, {1, 5, k, 5}), 22050));
+  }
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_GT(loudness[i], loudness[i - 1] * 1.5) << "volume step " << i;
+    EXPECT_LT(length[i], length[i - 1] * 0.8) << "speed step " << i;
+    EXPECT_GT(pitch[i], pitch[i - 1] * 1.1) << "pitch step " << i;
+  }
+  double bass = speaker_testing::brightness(speak(kSentence, {0, 5, 5, 5}));
+  double treble = speaker_testing::brightness(speak(kSentence, {1, 5, 5, 5}));
+  EXPECT_GT(treble, bass * 2);
+}
+
+TEST_F(Engine, StartingASecondEngineChangesNothing) {
+  startEngine();
+  speak("one\r\n");
+  int pid = enginePid();
+  ASSERT_GT(pid, 0);
+  ChildResult again = run("vokaris");
+  EXPECT_EQ(again.exitStatus, 0);
+  EXPECT_EQ(again.output, "vokaris: already resident\n");
+  EXPECT_EQ(enginePid(), pid);
+  speak("two\r\n");
+  EXPECT_EQ(temp.read("speech.log"), "1 1 5 5 5\tone\n1 1 5 5 5\ttwo\n");
+}
+
+TEST_F(Engine, HushkavEndsTheEngineAndLeavesNoProcessOrSocket) {
+  startEngine();
+  int pid = enginePid();
+  ASSERT_GT(pid, 0);
+  ChildResult ended = run("hushkav");
+  EXPECT_EQ(ended.exitStatus, 0);
+  EXPECT_FALSE(pc::processAlive(pid));
+  EXPECT_FALSE(pc::fileExists(socketPath()));
+  temp.write("zoravel.cfg", "ed\r\nNONE\r\nme\r\nC:\\\r\nN\r\nS\r\n1\r\n1\r\n5\r\n5\r\n5\r\n");
+  temp.write("ZORAVEL$/TALK.TXT", "nobody hears this\r\n");
+  EXPECT_EQ(run("lektaro").output, "Error initalizing driver or VOKARIS.EXE not installed.\n");
+  EXPECT_EQ(run("hushkav").exitStatus, 0);  // nothing to end
+  std::size_t wavBytes = fs::file_size(temp.file("speech.wav"));
+  startEngine();  // the next start continues the same WAV file
+  speak("back again\r\n");
+  EXPECT_GT(fs::file_size(temp.file("speech.wav")), wavBytes);
+}
+
+TEST_F(Engine, WithoutSoundOutputOrWavFileTheEngineSaysItCannotSpeak) {
+  changes = {{"ZORAVEL_SPEECH_WAV", kNoSetting},
+             {"ZORAVEL_SPEECH_DEVICE", "zoravel-no-such-device"}};
+  ChildResult started = run("vokaris");
+  EXPECT_EQ(started.exitStatus, 1);
+  EXPECT_NE(started.output.find("the engine cannot speak"), std::string::npos) << started.output;
+  EXPECT_FALSE(pc::fileExists(socketPath()));
+  temp.write("zoravel.cfg", "ed\r\nNONE\r\nme\r\nC:\\\r\nN\r\nS\r\n1\r\n1\r\n5\r\n5\r\n5\r\n");
+  temp.write("ZORAVEL$/TALK.TXT", "hello\r\n");
+  EXPECT_EQ(run("lektaro").output, "Error initalizing driver or VOKARIS.EXE not installed.\n");
+}
+
+TEST_F(Engine, AnotherUserCannotReachTheEngine) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  startEngine();
+  pid_t child = ::fork();
+  if (child == 0) {
+    bool reached = ::setgid(4321) == 0 && ::setuid(4321) == 0 && pc::connectLocal(socketPath());
+    ::_exit(reached ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another user reached the socket";
+}
+
+}  // namespace
