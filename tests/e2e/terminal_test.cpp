@@ -152,6 +152,17 @@ TEST(TerminalSize, TooSmallTerminalSaysSoUntilItIsLargeEnough) {
   EXPECT_EQ(probe.captureWithColours().glyph(2 + 219 / 16, 1 + 219 % 16), "█");
 }
 
+TEST(TerminalSize, CtrlCEndsTheWaitForALargerTerminalAndRestoresIt) {
+  TmuxSession probe(
+      {.command = {"/bin/sh", "-c", "\"$0\"; stty -a", kProbe}, .cols = 60, .rows = 20});
+  ASSERT_TRUE(probe.waitForText("60x20.")) << probe.screenText();
+  probe.sendKeys(key::CtrlC);
+  ASSERT_TRUE(probe.waitForExit()) << probe.screenText();
+  std::string shown = probe.screenText();
+  EXPECT_NE(shown.find(" icanon"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("-icanon"), std::string::npos) << shown;
+}
+
 TEST(TerminalRestore, AnExceptionPastTheTerminalLeavesItRestoredForTheReport) {
   // The shell reports the terminal's modes after the probe has ended.
   TmuxSession probe({.command = {"/bin/sh", "-c", "\"$0\"; stty -a", kProbe}});
