@@ -22,8 +22,11 @@ int takeSamples(short* samples, int count, espeak_EVENT* events) {
 }  // namespace
 
 std::unique_ptr<SpeechEngine> SpeechEngine::open(std::string& error) {
-  // Synchronous: the synthesis call hands over every sample before it returns.
-  int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+  // Synchronous: the synthesis call hands over every sample before it returns, in
+  // pieces this many milliseconds long, so the first sound goes out early.
+  constexpr int kPieceMilliseconds = 20;
+  int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kPieceMilliseconds, nullptr,
+                               espeakINITIALIZE_DONT_EXIT);
   if (rate <= 0) {
     error = "the speech synthesiser cannot start (its data is missing?)";
     return nullptr;

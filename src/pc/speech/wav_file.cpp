@@ -79,7 +79,10 @@ bool WavFile::write(const std::int16_t* samples, std::size_t count) {
   std::string block(bytes, '\0');
   for (std::size_t i = 0; i < count; ++i)
     putLittle(&block[2 * i], static_cast<std::uint16_t>(samples[i]), 2);
+  // Straight to the file, as a sound card would play it: a reader of the file sees
+  // the utterance begin as soon as it is synthesised.
   file_.write(block.data(), static_cast<std::streamsize>(block.size()));
+  file_.flush();
   if (!file_) return false;
   dataBytes_ += static_cast<std::uint32_t>(bytes);
   return true;
