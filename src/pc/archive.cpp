@@ -77,17 +77,27 @@ std::vector<std::string> existingFiles(const std::vector<std::string>& files) {
   return found;
 }
 
-void addFile(zip_t* zip, const std::string& file, const std::string& archivePath) {
+// `quick` deflates at the fastest level instead of libzip's default (its best).
+void addFile(zip_t* zip, const std::string& file, const std::string& archivePath,
+             bool quick = false) {
   std::string name = entryNameFor(file);
   zip_source_t* source = zip_source_file(zip, file.c_str(), 0, -1);
   if (source == nullptr) throw FileError(errorNameFor(zip_get_error(zip)), file);
   zip_int64_t index = zip_name_locate(zip, name.c_str(), ZIP_FL_NOCASE);
-  bool added = index >= 0 ? zip_file_replace(zip, static_cast<zip_uint64_t>(index), source, 0) == 0
-                          : zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_GUESS) >= 0;
+  bool added = false;
+  if (index >= 0) {
+    added = zip_file_replace(zip, static_cast<zip_uint64_t>(index), source, 0) == 0;
+  } else {
+    index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_GUESS);
+    added = index >= 0;
+  }
   if (!added) {
     zip_source_free(source);
     throw FileError(kArchiveError, archivePath);
   }
+  if (quick &&
+      zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) != 0)
+    throw FileError(kArchiveError, archivePath);
 }
 
 // The archive as written holds the entry whole: read back before the original goes.
@@ -130,6 +140,13 @@ void add(const std::string& archivePath, const std::vector<std::string>& files, 
     std::array<timespec, 2> times{before.st_atim, before.st_mtim};
     utimensat(AT_FDCWD, target.c_str(), times.data(), 0);
   }
+}
+
+void addQuickly(const std::string& archivePath, const std::vector<std::string>& files) {
+  std::vector<std::string> sources = existingFiles(files);
+  ZipHandle zip = openForUpdate(archivePath, ZIP_CREATE);
+  for (const auto& file : sources) addFile(zip.get(), file, archivePath, true);
+  closeOrThrow(zip, archivePath);
 }
 
 void move(const std::string& archivePath, const std::string& file) {

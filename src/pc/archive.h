@@ -50,6 +50,10 @@ std::vector<std::string> listing(const std::string& archivePath);
 // then as it was.
 void add(const std::string& archivePath, const std::vector<std::string>& files, bool keepDate);
 
+// Like add, for big files written once (the packet builder's bulk packets): deflated for
+// speed rather than size.
+void addQuickly(const std::string& archivePath, const std::vector<std::string>& files);
+
 // Moves one file into an archive (created if missing): added, then deleted once the
 // archive is complete and holds it. On any failure the file stays and FileError is thrown.
 void move(const std::string& archivePath, const std::string& file);

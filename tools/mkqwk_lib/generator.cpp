@@ -111,7 +111,7 @@ void generateArchive(const GenerateOptions& options, const std::string& archiveP
   }
   fs::remove(archivePath);
   try {
-    pc::archive::add(archivePath, files, false);
+    pc::archive::addQuickly(archivePath, files);
   } catch (...) {
     fs::remove_all(work);
     throw;
