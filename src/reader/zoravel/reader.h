@@ -2,10 +2,16 @@
 // screen. A restart builds a fresh one, so every value is back at its start.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "pc/machine.h"
 #include "reader/zoravel/config.h"
+#include "reader/zoravel/packet.h"
+#include "reader/zoravel/read_marks.h"
+#include "reader/zoravel/screen_links.h"
+#include "reader/zoravel/speech_path.h"
+#include "reader/zoravel/state.h"
 
 namespace reader {
 
@@ -16,6 +22,14 @@ struct Reader {
   std::string commandLine;  // the whole command line, in capitals
   bool silent = false;      // started with "/S": no speech engine, no speaking tool
   Config config;
+
+  // From the hand-over to the reading loop on: the opened packet, the selection and the
+  // message being read, the other modules' screens and the speech path.
+  Packet packet;
+  ReaderState state;
+  ScreenLinks screens;
+  std::unique_ptr<SpeechPath> speech = std::make_unique<SpeechPath>();
+  ReadMarks readMarks;  // head.lst's message numbers, looked up once per run
 };
 
 }  // namespace reader

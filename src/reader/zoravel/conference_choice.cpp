@@ -1,0 +1,178 @@
+#include "reader/zoravel/conference_choice.h"
+
+#include <cctype>
+#include <string>
+
+#include "pc/cp437.h"
+#include "pc/files.h"
+#include "pc/numbers.h"
+#include "reader/mainmenu/centre.h"
+#include "reader/zoravel/conference_list.h"
+#include "reader/zoravel/index_files.h"
+#include "reader/zoravel/search_screen.h"
+#include "reader/zoravel/work_directory.h"
+
+namespace reader {
+
+using pc::operator""_cp;
+
+namespace {
+
+constexpr int kKey = 4;
+constexpr int kInputRow = 16, kInputColumn = 30;
+constexpr int kListPromptRow = 23;
+constexpr int kEntriesPerRow = 3;
+constexpr int kEntryColumns[kEntriesPerRow] = {1, 28, 55};
+
+bool startsWithDigit(const std::string& text) {
+  return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
+}
+
+bool isMain(const std::string& input) {
+  return input == "M" || input == "m";
+}
+bool isList(const std::string& input) {
+  return input == "L" || input == "l";
+}
+
+void notByNumber(pc::Machine& machine) {
+  pc::Screen& screen = machine.screen();
+  screen.setForeground(4);
+  printCentred(screen, 18, "Conferences Must Be Referenced By Number");
+  machine.pause(kNotByNumberSeconds);
+}
+
+void drawPrompt(pc::Screen& screen) {
+  screen.setColor(0, 7);
+  screen.clear();
+  printCentred(screen, 15,
+               {{"Conf #", 5},
+                {" to Scan:  <", 0},
+                {"Enter", kKey},
+                {std::string("> All ■ <"_cp), 0},
+                {"L", kKey},
+                {std::string("> List ■ <"_cp), 0},
+                {"=", kKey},
+                {std::string("> Retain Current ■ <"_cp), 0},
+                {"M", kKey},
+                {">ain", 0}});
+}
+
+std::string readAt(pc::Machine& machine, int row, int col) {
+  machine.screen().locate(row, col);
+  return machine.lineInput();
+}
+
+// One entry of conf.cnt at column `col` of the cursor's row.
+void printEntry(pc::Screen& screen, const CountRecord& record, int col) {
+  int row = screen.row();
+  auto at = [&](int c, const std::string& text, int colour) {
+    screen.locate(row, c);
+    screen.setForeground(colour);
+    screen.print(text);
+  };
+  at(col, record.conference.substr(0, 5), 1);
+  at(col + 5, record.name.substr(0, 13), 0);
+  at(col + 19, "(" + pc::trimBlanks(record.count) + ")", 9);
+  at(col + 25, "|", 8);
+  screen.locate(row, col + 26);
+}
+
+// The conferences of conf.cnt, 30 to a page; returns the number typed, or nothing for "M".
+std::optional<std::string> conferenceList(Reader& reader) {
+  pc::Machine& machine = reader.machine;
+  pc::Screen& screen = machine.screen();
+  reader.state.readCount = reader.state.foundCount = 0;
+  screen.setColor(0, 7);
+  screen.clear();
+  pc::files::RecordFile counts(workPath(kConferenceCounts), count::kRecordLength);
+  std::int64_t next = 1;
+  for (;;) {
+    int onPage = 0;
+    for (; next <= counts.count() && onPage < kConferencesPerPage; ++next, ++onPage) {
+      if (onPage > 0 && onPage % kEntriesPerRow == 0) screen.locate(screen.row() + 1, 1);
+      printEntry(screen, decodeCountRecord(counts.get(next)),
+                 kEntryColumns[onPage % kEntriesPerRow]);
+    }
+    printCentred(screen, kListPromptRow,
+                 {{"Conference <", 0},
+                  {"#", kKey},
+                  {std::string("> ■ <"_cp), 0},
+                  {"ENTER", kKey},
+                  {std::string("> For More ■ <"_cp), 0},
+                  {"M", kKey},
+                  {">ain Menu", 0}});
+    std::string input = machine.lineInput();
+    screen.setColor(0, 7);
+    screen.clear();
+    if (input.empty()) {
+      if (next > counts.count()) next = 1;
+      continue;
+    }
+    if (isMain(input)) return std::nullopt;
+    if (!startsWithDigit(input)) {
+      notByNumber(machine);
+      screen.setColor(0, 7);
+      screen.clear();
+      next = 1;
+      continue;
+    }
+    return input;
+  }
+}
+
+// The conf.lst pair whose number has the choice's value.
+const ConferenceEntry* lookUp(const std::vector<ConferenceEntry>& list, const std::string& choice) {
+  return findConference(list, pc::numericValue(choice));
+}
+
+}  // namespace
+
+Next conferenceChoice(Reader& reader) {
+  ReaderState& s = reader.state;
+  pc::Machine& machine = reader.machine;
+  if (!startsWithDigit(s.conferenceChoice)) s.conferenceChoice.clear();
+  for (;;) {
+    s.conferenceNotFound = false;
+    drawPrompt(machine.screen());
+    drawStatusBox(reader);
+    std::string input = readAt(machine, kInputRow, kInputColumn);
+    if (isMain(input)) {
+      s.pendingCommand.clear();
+      return Next::kDispatcher;
+    }
+    if (input != "=") s.conferenceChoice = input;
+    const std::string& choice = s.conferenceChoice;
+    if (!choice.empty() && !startsWithDigit(choice) && choice[0] != 'L' && choice[0] != 'l') {
+      s.conferenceChoice.clear();
+      notByNumber(machine);
+      continue;
+    }
+    break;
+  }
+  if (isList(s.conferenceChoice)) {
+    std::optional<std::string> listed = conferenceList(reader);
+    if (!listed) {
+      s.pendingCommand.clear();
+      s.conferenceChoice.clear();
+      return Next::kDispatcher;
+    }
+    s.conferenceChoice = *listed;
+  }
+  s.chosenConferenceNumber.clear();
+  s.chosenConferenceName.clear();
+  if (!s.conferenceChoice.empty()) {
+    std::vector<ConferenceEntry> list = readConferenceList(workPath(kConferenceList));
+    const ConferenceEntry* found = lookUp(list, s.conferenceChoice);
+    if (!found) {
+      s.conferenceNotFound = s.passFoundNothing = true;
+      s.pendingCommand.clear();
+      return Next::kDispatcher;
+    }
+    s.chosenConferenceNumber = s.conferenceChoice;
+    s.chosenConferenceName = found->name;
+  }
+  return Next::kReadingPass;
+}
+
+}  // namespace reader

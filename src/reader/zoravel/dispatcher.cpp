@@ -1,0 +1,104 @@
+#include "reader/zoravel/dispatcher.h"
+
+#include <cctype>
+
+#include "pc/files.h"
+#include "reader/mainmenu/centre.h"
+#include "reader/mainmenu/screen_frame.h"
+#include "reader/zoravel/conference_choice.h"
+#include "reader/zoravel/index_choice.h"
+#include "reader/zoravel/main_menu_keys.h"
+#include "reader/zoravel/message_screen.h"
+#include "reader/zoravel/message_work_file.h"
+#include "reader/zoravel/name_search.h"
+#include "reader/zoravel/reading_pass.h"
+#include "reader/zoravel/work_directory.h"
+
+namespace reader {
+
+namespace {
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+void emptyMessageFile() {
+  pc::files::writeAll(workPath(kMessageWorkFile), {});
+}
+
+void notFound(pc::Machine& machine, const std::string& what, bool pause) {
+  pc::Screen& screen = machine.screen();
+  screen.setForeground(4);
+  printCentred(screen, 16, what);
+  if (pause) machine.pause(kNotFoundSeconds);
+}
+
+// The values the packet list settled that the reading loop keeps changing.
+void takeOver(Reader& reader, const Packet& packet) {
+  if (&reader.packet != &packet) reader.packet = packet;
+  ReaderState& s = reader.state;
+  s.headerMode = packet.headerMode;
+  s.automaticCycle = packet.automaticCycle;
+  s.totalMessageCount = packet.totalMessages;
+  s.pendingCommand.clear();
+}
+
+}  // namespace
+
+void reportNotFound(Reader& reader) {
+  const ReaderState& s = reader.state;
+  if (s.conferenceNotFound)
+    notFound(reader.machine, upper(s.conferenceChoice) + " NOT FOUND", true);
+  else if (s.toFilter && !s.toMatched)
+    notFound(reader.machine, upper(s.toName) + " NOT FOUND", true);
+  else if (s.fromFilter && !s.fromMatched)
+    notFound(reader.machine, upper(s.fromName) + " NOT FOUND", true);
+  else
+    notFound(reader.machine, "MATCH NOT FOUND", false);
+}
+
+Next dispatch(Reader& reader) {
+  ReaderState& s = reader.state;
+  pc::Machine& machine = reader.machine;
+  pc::files::removeFile(workPath(kPageFile));
+  drawTitleBanner(machine);
+  machine.screen().setColor(0, 7);
+  machine.screen().clear();
+  if (s.pendingCommand == pending::kNameSearch) nameSearch(reader);
+  if (s.pendingCommand == pending::kConferenceChoice) {
+    emptyMessageFile();
+    return conferenceChoice(reader);
+  }
+  if (s.passFoundNothing) {
+    reportNotFound(reader);
+    return mainMenu(reader);
+  }
+  if (!s.pendingCommand.empty()) {
+    emptyMessageFile();
+    return Next::kReadingPass;
+  }
+  return mainMenu(reader);
+}
+
+Next runStep(Reader& reader, Next next) {
+  switch (next) {
+    case Next::kDispatcher:
+      return dispatch(reader);
+    case Next::kReadingPass:
+      return readingPass(reader);
+    case Next::kIndexChoice:
+      return indexByPrompt(reader);
+    case Next::kMessageScreen:
+      return messageScreen(reader);
+  }
+  return Next::kDispatcher;
+}
+
+void runMainLoop(Reader& reader, const Packet& packet) {
+  takeOver(reader, packet);
+  Next next = Next::kDispatcher;
+  for (;;) next = runStep(reader, next);
+}
+
+}  // namespace reader

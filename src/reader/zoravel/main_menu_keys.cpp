@@ -1,0 +1,142 @@
+#include "reader/zoravel/main_menu_keys.h"
+
+#include <cctype>
+#include <optional>
+
+#include "reader/mainmenu/main_menu.h"
+#include "reader/zoravel/closing.h"
+#include "reader/zoravel/message_screen.h"
+
+namespace reader {
+
+namespace {
+
+// A command: where it leads, or nothing when the menu goes on polling (a screen that is
+// not connected, "V" in silent mode).
+using Command = std::optional<Next> (*)(Reader&);
+
+std::optional<Next> runScreen(Reader& reader, const ScreenLinks::Screen& screen) {
+  if (!screen) return std::nullopt;
+  screen(reader);
+  return Next::kDispatcher;
+}
+
+std::optional<Next> automaticCycle(Reader& r) {
+  askAutomaticCycle(r);
+  r.state.pendingCommand.clear();
+  return Next::kDispatcher;
+}
+
+std::optional<Next> quit(Reader& r) {
+  closingSequence(r, &r.packet, r.state.repliesWritten);
+}
+
+std::optional<Next> newMessage(Reader& r) {
+  return runScreen(r, r.screens.newMessage);
+}
+
+std::optional<Next> dos(Reader& r) {
+  dosShell(r.machine);
+  return Next::kDispatcher;
+}
+
+// "F", "W", "B", "T" and "S": the files command finds its screen in the pending command.
+std::optional<Next> files(Reader& r, char key) {
+  if (!r.screens.filesCommand) return std::nullopt;
+  r.state.pendingCommand = std::string(1, key);
+  r.state.listingsFromReader = false;
+  return runScreen(r, r.screens.filesCommand);
+}
+
+std::optional<Next> help(Reader& r) {
+  r.state.helpFromReader = false;
+  return runScreen(r, r.screens.helpScreen);
+}
+
+std::optional<Next> replyIndex(Reader& r) {
+  return runScreen(r, r.screens.replyIndex);
+}
+
+std::optional<Next> index(Reader& r) {
+  ReaderState& s = r.state;
+  s.browser.currentIndexRecord = 0;
+  s.browser.firstMatchRecord = 0;
+  s.browser.listEnd = false;
+  s.indexMode = true;
+  s.indexKey.clear();
+  return Next::kIndexChoice;
+}
+
+std::optional<Next> conference(Reader& r) {
+  r.state.indexKey.clear();
+  r.state.indexMode = false;
+  r.state.pendingCommand = pending::kConferenceChoice;
+  return Next::kDispatcher;
+}
+
+std::optional<Next> name(Reader& r) {
+  r.state.passFoundNothing = true;
+  r.state.indexKey.clear();
+  r.state.indexMode = false;
+  r.state.pendingCommand = pending::kNameSearch;
+  return Next::kDispatcher;
+}
+
+std::optional<Next> voice(Reader& r) {
+  if (r.silent || !r.screens.voiceSettings) return std::nullopt;
+  runVoiceSettings(r);
+  return Next::kDispatcher;
+}
+
+struct MenuKey {
+  char key;
+  Command command;
+};
+
+// In the order the keys are compared.
+constexpr MenuKey kMenuKeys[] = {
+    {'A', automaticCycle},
+    {'Q', quit},
+    {'E', newMessage},
+    {'D', dos},
+    {'F', [](Reader& r) { return files(r, 'F'); }},
+    {'W', [](Reader& r) { return files(r, 'W'); }},
+    {'B', [](Reader& r) { return files(r, 'B'); }},
+    {'H', help},
+    {'L', replyIndex},
+    {'I', index},
+    {'C', conference},
+    {'T', [](Reader& r) { return files(r, 'T'); }},
+    {'S', [](Reader& r) { return files(r, 'S'); }},
+    {'N', name},
+    {'V', voice},
+};
+
+char upperKey(const std::string& key) {
+  return key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])))
+                         : '\0';
+}
+
+}  // namespace
+
+Next mainMenu(Reader& reader) {
+  ReaderState& s = reader.state;
+  ++s.pageNumber;
+  s.passFoundNothing = s.conferenceNotFound = false;
+  s.toMatched = s.fromMatched = s.conferenceReached = false;
+  s.skipStatusBox = false;
+  drawMainMenu(reader.machine);
+  for (;;) {
+    s.pendingCommand.clear();
+    reader.machine.screen().setForeground(15);
+    char key = upperKey(reader.machine.inkey());
+    if (key == '\0') continue;
+    for (const MenuKey& k : kMenuKeys) {
+      if (k.key != key) continue;
+      if (std::optional<Next> next = k.command(reader)) return *next;
+      break;
+    }
+  }
+}
+
+}  // namespace reader

@@ -1,0 +1,510 @@
+#include "reader/zoravel/message_screen.h"
+
+#include <cctype>
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+#include "pc/cp437.h"
+#include "pc/files.h"
+#include "pc/keys.h"
+#include "pc/numbers.h"
+#include "reader/mainmenu/centre.h"
+#include "reader/mainmenu/screen_frame.h"
+#include "reader/zoravel/auto_cycle.h"
+#include "reader/zoravel/closing.h"
+#include "reader/zoravel/index_files.h"
+#include "reader/zoravel/message_lines.h"
+#include "reader/zoravel/message_work_file.h"
+#include "reader/zoravel/screen_text.h"
+#include "reader/zoravel/search_summary.h"
+#include "reader/zoravel/work_directory.h"
+
+namespace reader {
+
+using pc::operator""_cp;
+
+namespace {
+
+constexpr std::string_view kCommandBarTop =
+    "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame ■ (A)uto ■ Ans(I) ■ (V)oice ■ (M)ain ■ (H)lp"_cp;
+constexpr std::string_view kCommandBarBottom =
+    " Ca(P)ture ■ (F1) Print ■ Edit Rep(L)ies ■ View/Move File A(T)tchments ■ (Q)uit "_cp;
+constexpr int kText = 15, kTextBackground = 9;
+constexpr int kBarColour = 14, kBarBackground = 4;
+constexpr int kIndicatorColour = 4, kIndicatorBackground = 7;
+constexpr int kSecondsPerDay = 86400;
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+std::string withoutLeadingBlanks(std::string_view text) {
+  std::size_t b = text.find_first_not_of(' ');
+  return b == std::string_view::npos ? std::string() : std::string(text.substr(b));
+}
+
+std::string withoutTrailingBlanks(std::string_view text) {
+  std::size_t e = text.find_last_not_of(' ');
+  return e == std::string_view::npos ? std::string() : std::string(text.substr(0, e + 1));
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+const std::string kTenPhi = pc::repeat(10, 232);
+const std::string kTenInfinity = pc::repeat(10, 236);
+const std::string kTenBlocks = pc::repeat(10, 219);
+const std::string kFifteenInfinity = pc::repeat(15, 236);
+
+bool startsMessage(std::string_view trimmed) {
+  std::string_view first = trimmed.substr(0, 11);
+  return first == "NEW MESSAGE" || first == "FIRST MESSA";
+}
+
+bool isPhiLine(std::string_view text) {
+  return startsWith(withoutLeadingBlanks(text), kTenPhi);
+}
+
+// The line that parts the header from the text: from its fourth character on, fifteen ∞.
+bool endsHeader(std::string_view text) {
+  return text.substr(std::min<std::size_t>(3, text.size()), 15) == kFifteenInfinity;
+}
+
+char privateFlagOf(std::string_view statusWord) {
+  for (std::string_view word : {"PVT", "Sys", "Pro", "Grp"})
+    if (statusWord == word) return '*';
+  return ' ';
+}
+
+char upperKey(const std::string& key) {
+  return key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])))
+                         : '\0';
+}
+
+long wholeSeconds(pc::Machine& machine) {
+  return static_cast<long>(std::floor(machine.timer()));
+}
+
+// Row 1 of the reading screen: the maker's line on the grey bar.
+void drawReadingBanner(pc::Screen& screen) {
+  putText(screen, 1, 1, padded(std::string(14, ' ') + topLineText(), 80), 1, 7);
+}
+
+void clearReadingScreen(pc::Screen& screen) {
+  screen.setColor(kText, kTextBackground);
+  screen.setWindow(2, 24);
+  screen.clear();
+}
+
+// What a key at the pause leads to.
+struct PauseStep {
+  enum Kind { kStay, kGoOn, kShowAgain, kLeave } kind = kStay;
+  Next next = Next::kDispatcher;
+};
+
+class MessageScreen {
+ public:
+  explicit MessageScreen(Reader& reader)
+      : r_(reader),
+        s_(reader.state),
+        machine_(reader.machine),
+        screen_(reader.machine.screen()),
+        lines_(workPath(kMessageWorkFile)) {}
+
+  Next run();
+
+ private:
+  using Command = PauseStep (MessageScreen::*)();
+  struct PauseKey {
+    char key;
+    Command command;
+  };
+  static const PauseKey kPauseKeys[];
+
+  std::optional<Next> handle(const PositionedLine& line);
+  void noteCurrentMessage(const std::string& text, const std::string& trimmed);
+  std::optional<Next> startMessage(std::string& text, std::uint64_t position);
+  std::optional<Next> endOfBoardBlock(const std::string& text);
+  std::optional<Next> phiLine();
+  std::optional<Next> shownLine(const std::string& text, bool startsMessage);
+  void printLine(const std::string& text);
+  Next finish();
+
+  bool newMessagePage(bool atMessageStart);
+  void drawInformationBar(bool atMessageStart);
+  void drawIndicators();
+
+  std::optional<Next> pause();
+  PauseStep react(const std::string& key);
+  std::optional<Next> carryOut(const PauseStep& step);
+  void showAgain();
+
+  PauseStep automaticCycle();
+  PauseStep ansiView();
+  PauseStep quit();
+  PauseStep replyIndex();
+  PauseStep reply();
+  PauseStep capture();
+  PauseStep mainMenu();
+  PauseStep help();
+  PauseStep attachments();
+  PauseStep conferenceChoice();
+  PauseStep nameSearch();
+  PauseStep voice();
+  PauseStep print();
+  PauseStep leaveWith(const char* pendingCommand);
+
+  Reader& r_;
+  ReaderState& s_;
+  pc::Machine& machine_;
+  pc::Screen& screen_;
+  MessageLines lines_;
+  int lineCounter_ = 1;
+  int phiLines_ = 0;
+  std::string startLine_;  // "NEW MESSAGE" or "FIRST MESSAGE" line of the current message
+};
+
+// The pause's command keys, compared in capitals; Enter and F1 are taken apart.
+const MessageScreen::PauseKey MessageScreen::kPauseKeys[] = {
+    {'A', &MessageScreen::automaticCycle}, {'I', &MessageScreen::ansiView},
+    {'Q', &MessageScreen::quit},           {'L', &MessageScreen::replyIndex},
+    {'R', &MessageScreen::reply},          {'P', &MessageScreen::capture},
+    {'M', &MessageScreen::mainMenu},       {'H', &MessageScreen::help},
+    {'T', &MessageScreen::attachments},    {'C', &MessageScreen::conferenceChoice},
+    {'N', &MessageScreen::nameSearch},     {'V', &MessageScreen::voice},
+};
+
+Next MessageScreen::run() {
+  screen_.setWindow(12, 24);
+  r_.speech->beginScreen(r_);
+  drawReadingBanner(screen_);
+  clearReadingScreen(screen_);
+  lineCounter_ = 1;
+  for (;;) {
+    std::optional<PositionedLine> line = lines_.next();
+    if (line) {
+      if (std::optional<Next> leave = handle(*line)) return *leave;
+      continue;
+    }
+    if (lineCounter_ <= 1) return finish();
+    // A last page that did not end in a pause gets one; then the end is looked at again.
+    if (std::optional<Next> leave = pause()) return *leave;
+  }
+}
+
+Next MessageScreen::finish() {
+  pc::files::writeAll(workPath(kMessageWorkFile), {});
+  s_.passFoundNothing = false;
+  s_.pendingCommand.clear();
+  return s_.indexMode ? Next::kReadingPass : Next::kDispatcher;
+}
+
+std::optional<Next> MessageScreen::handle(const PositionedLine& line) {
+  std::string text = line.text;
+  std::string trimmed = withoutLeadingBlanks(text);
+  if (startsWith(trimmed, "Message #")) {
+    std::string number = trimmed.size() > 11 ? trimmed.substr(11, 7) : std::string();
+    r_.readMarks.markRead(workPath(kHeadList), pc::numericValue(number));
+  }
+  noteCurrentMessage(text, trimmed);
+  bool starts = startsMessage(trimmed);
+  if (starts) {
+    if (std::optional<Next> leave = startMessage(text, line.position)) return leave;
+  }
+  if (text.empty() && phiLines_ == 0) return std::nullopt;  // the board block's empty lines
+  if (startsWith(trimmed, "# Of Confe")) return endOfBoardBlock(text);
+  if (isPhiLine(trimmed)) return phiLine();
+  return shownLine(text, starts);
+}
+
+void MessageScreen::noteCurrentMessage(const std::string& text, const std::string& trimmed) {
+  if (startsWith(trimmed, "To:") && text.find("From:") != std::string::npos) {
+    s_.currentToPart = trimmed.substr(0, 35);
+    s_.currentFromPart = text.size() > 46 ? text.substr(46) : std::string();
+  }
+  if (startsWith(trimmed, "Message #:"))
+    s_.currentPrivateFlag = privateFlagOf(text.size() > 52 ? text.substr(52, 3) : std::string());
+  if (startsWith(trimmed, "Subject:"))
+    s_.currentSubject = withoutLeadingBlanks(text.size() > 11 ? text.substr(11) : std::string());
+}
+
+std::optional<Next> MessageScreen::startMessage(std::string& text, std::uint64_t position) {
+  std::string block = text.size() > 15 ? text.substr(15) : std::string();
+  if (!block.empty()) block.pop_back();  // the blank after the number
+  s_.currentHeaderBlock = block;
+  text.resize(std::min<std::size_t>(text.size(), 15));
+  startLine_ = text;
+  s_.currentToPart.clear();
+  s_.currentFromPart.clear();
+  s_.pageNumber = 1;
+  s_.currentMessageStart = position;
+  s_.speechPhase = SpeechPhase::kHeader;
+  ++s_.readCount;
+  if (startsWith(withoutLeadingBlanks(text), "FIRST MESSA")) s_.captureReady = true;
+  if (!newMessagePage(true)) return Next::kReadingPass;
+  return std::nullopt;
+}
+
+std::optional<Next> MessageScreen::endOfBoardBlock(const std::string& text) {
+  phiLines_ = 0;
+  screen_.printLine(text);
+  r_.speech->fixedLine(r_, lower(text));
+  showSearchSummary(r_);
+  return pause();
+}
+
+// A Φ line closes a message when one has begun; it is neither shown nor spoken.
+std::optional<Next> MessageScreen::phiLine() {
+  if (phiLines_ >= 1) {
+    phiLines_ = 0;
+    if (std::optional<Next> leave = pause()) return leave;
+  }
+  ++phiLines_;
+  return std::nullopt;
+}
+
+std::optional<Next> MessageScreen::shownLine(const std::string& text, bool startsMessage) {
+  if (endsHeader(text)) {
+    s_.speechPhase = SpeechPhase::kBody;
+    s_.quoteFlag = 0;
+    s_.messageShown = true;
+  }
+  r_.speech->messageLine(r_, text);
+  if (startsMessage) return std::nullopt;  // shown in the information bar instead
+  printLine(text);
+  if (++lineCounter_ == kLinesPerPage + 1) return pause();
+  return std::nullopt;
+}
+
+void MessageScreen::printLine(const std::string& text) {
+  std::string shown = withoutTrailingBlanks(text).substr(0, 80);
+  if (startsWith(shown, kTenInfinity))
+    screen_.setColor(9, 0);
+  else if (startsWith(shown, kTenBlocks))
+    screen_.setForeground(4);
+  else
+    screen_.setForeground(kText);
+  screen_.printLine(shown);
+  screen_.setColor(kText, kTextBackground);
+  // The "To:" line of a message addressed to the user announces itself.
+  std::string trimmed = withoutLeadingBlanks(shown);
+  std::string addressee = trimmed.size() > 4 ? withoutTrailingBlanks(trimmed.substr(4, 25)) : "";
+  if (!addressee.empty() && addressee == pc::trimBlanks(r_.packet.userName)) machine_.mailTune();
+}
+
+// Returns false when, in index mode, the page would begin with the end of the message: the
+// browser then picks the next one.
+bool MessageScreen::newMessagePage(bool atMessageStart) {
+  drawReadingBanner(screen_);
+  std::optional<PositionedLine> next = lines_.peek();
+  if (next && isPhiLine(next->text)) return !s_.indexMode;
+  putText(screen_, 2, 1, pc::repeat(80, 219), kBarBackground, kBarBackground);
+  drawInformationBar(atMessageStart);
+  screen_.setWindow(3, 24);
+  screen_.setColor(kText, kTextBackground);
+  screen_.clear();
+  return true;
+}
+
+void MessageScreen::drawInformationBar(bool atMessageStart) {
+  auto bar = [&](int col, const std::string& text) {
+    putText(screen_, 2, col, text, kBarColour, kBarBackground);
+  };
+  if (atMessageStart) {
+    bar(1, withoutLeadingBlanks(startLine_.substr(0, 15)));
+    bar(25, "Total Messages:" + pc::numberText(s_.totalMessageCount));
+  } else {
+    bar(3, pc::trimBlanks(s_.currentToPart).substr(0, 27));
+    bar(32, s_.currentFromPart.substr(0, 27));
+  }
+  if (s_.pageNumber > 1)
+    bar(53, "                PAGE: " + pc::numberText(s_.pageNumber));
+  else if (s_.readCount > 0)
+    bar(53,
+        "Search Tot:" + pc::numberText(s_.foundCount) + " Read:" + pc::numberText(s_.readCount));
+}
+
+void MessageScreen::drawIndicators() {
+  putText(screen_, 3, 75, s_.headerMode == 'L' ? "Silent" : "Spoken", kIndicatorColour,
+          kIndicatorBackground);
+  if (s_.automaticCycle) putText(screen_, 4, 76, "Auto", kIndicatorColour, kIndicatorBackground);
+}
+
+// Nothing: reading goes on (a new page drawn, or the message started again). A value:
+// the screen is left for it.
+std::optional<Next> MessageScreen::pause() {
+  screen_.setWindow(3, 24);
+  screen_.setForeground(7);
+  printCentred(screen_, 23, "> Press Any Key To Skip <");
+  drawIndicators();
+  screen_.setColor(7, 1);
+  lineCounter_ = 1;
+  ++s_.pageNumber;
+  s_.pendingCommand.clear();
+  r_.speech->speakPage(r_);
+  long noted = wholeSeconds(machine_);
+  putText(screen_, 23, 1, kCommandBarTop, 0, 7);
+  putText(screen_, 24, 1, kCommandBarBottom, 0, 7);
+  drawIndicators();
+  screen_.setColor(kText, kTextBackground);
+  for (;;) {
+    std::string key = machine_.inkey();
+    PauseStep step = react(key);
+    if (step.kind == PauseStep::kStay && key.empty() && s_.automaticCycle) {
+      long passed = wholeSeconds(machine_) - noted;
+      if (passed < 0) passed += kSecondsPerDay;  // midnight came in between
+      if (passed >= static_cast<long>(kAutomaticCycleSeconds)) step.kind = PauseStep::kGoOn;
+    }
+    if (step.kind != PauseStep::kStay) return carryOut(step);
+  }
+}
+
+PauseStep MessageScreen::react(const std::string& key) {
+  if (key == std::string(1, pc::kEnter)) return {PauseStep::kGoOn};
+  if (pc::isSpecial(key, pc::scan::kF1)) return print();
+  char c = upperKey(key);
+  for (const PauseKey& k : kPauseKeys)
+    if (k.key == c) return (this->*k.command)();
+  return {};
+}
+
+std::optional<Next> MessageScreen::carryOut(const PauseStep& step) {
+  switch (step.kind) {
+    case PauseStep::kGoOn:
+      if (!newMessagePage(false)) return Next::kReadingPass;
+      return std::nullopt;
+    case PauseStep::kShowAgain:
+      showAgain();
+      return std::nullopt;
+    case PauseStep::kLeave:
+      s_.indexKey.clear();
+      s_.indexMode = false;
+      return step.next;
+    case PauseStep::kStay:
+      break;
+  }
+  return std::nullopt;
+}
+
+// After the help screen the current message is shown again from its first line. The
+// line counter starts at 1, as on every page, so its first page keeps its full length.
+void MessageScreen::showAgain() {
+  s_.pageNumber = 0;
+  lineCounter_ = 1;
+  s_.speechPhase = SpeechPhase::kHeader;
+  s_.pendingCommand.clear();
+  clearReadingScreen(screen_);
+  lines_.seek(s_.currentMessageStart);
+}
+
+PauseStep MessageScreen::automaticCycle() {
+  askAutomaticCycle(r_);
+  return {PauseStep::kGoOn};
+}
+
+PauseStep MessageScreen::ansiView() {
+  if (!s_.messageShown || !r_.screens.ansiView) return {};
+  r_.screens.ansiView(r_);
+  return {PauseStep::kGoOn};
+}
+
+PauseStep MessageScreen::quit() {
+  closingSequence(r_, &r_.packet, s_.repliesWritten);
+}
+
+PauseStep MessageScreen::replyIndex() {
+  if (!r_.screens.replyIndex) return {};
+  r_.screens.replyIndex(r_);
+  return {PauseStep::kLeave, Next::kDispatcher};
+}
+
+PauseStep MessageScreen::reply() {
+  if (!s_.messageShown || !r_.screens.replyToMessage) return {};
+  r_.screens.replyToMessage(r_);
+  return {PauseStep::kGoOn};
+}
+
+PauseStep MessageScreen::capture() {
+  if (!s_.captureReady || !r_.screens.capture) return {};
+  r_.screens.capture(r_);
+  return leaveWith(pending::kMainMenu);
+}
+
+PauseStep MessageScreen::mainMenu() {
+  return leaveWith(pending::kMainMenu);
+}
+
+PauseStep MessageScreen::help() {
+  if (!r_.screens.helpScreen) return {};
+  s_.helpFromReader = true;
+  r_.screens.helpScreen(r_);
+  return {PauseStep::kShowAgain};
+}
+
+PauseStep MessageScreen::attachments() {
+  if (!r_.screens.filesCommand) return {};
+  s_.pendingCommand = "T";
+  s_.listingsFromReader = true;
+  r_.screens.filesCommand(r_);
+  s_.listingsFromReader = false;
+  return {PauseStep::kGoOn};
+}
+
+PauseStep MessageScreen::conferenceChoice() {
+  return leaveWith(pending::kConferenceChoice);
+}
+
+PauseStep MessageScreen::nameSearch() {
+  return leaveWith(pending::kNameSearch);
+}
+
+PauseStep MessageScreen::voice() {
+  if (r_.silent || !r_.screens.voiceSettings) return {};
+  runVoiceSettings(r_);
+  newMessagePage(false);
+  return {};  // the pause goes on, without its command bar
+}
+
+PauseStep MessageScreen::print() {
+  if (!r_.screens.printMessage) return {};
+  r_.screens.printMessage(r_);
+  return {};
+}
+
+PauseStep MessageScreen::leaveWith(const char* pendingCommand) {
+  s_.pendingCommand = pendingCommand;
+  return {PauseStep::kLeave, Next::kDispatcher};
+}
+
+}  // namespace
+
+Next messageScreen(Reader& reader) {
+  return MessageScreen(reader).run();
+}
+
+void askAutomaticCycle(Reader& reader) {
+  reader.state.automaticCycle =
+      automaticCyclePrompt(reader.machine, reader.config.autoCycleSetting);
+  reader.state.pendingCommand = pending::kGoOn;
+}
+
+void runVoiceSettings(Reader& reader) {
+  if (!reader.screens.voiceSettings) return;
+  reader.speech->closeTalkFile(reader);
+  reader.screens.voiceSettings(reader);
+  pc::Screen& screen = reader.machine.screen();
+  drawReadingBanner(screen);
+  clearReadingScreen(screen);
+  reader.state.pendingCommand.clear();
+  reader.speech->reopenTalkFile(reader);
+}
+
+}  // namespace reader

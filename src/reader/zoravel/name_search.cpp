@@ -1,0 +1,92 @@
+#include "reader/zoravel/name_search.h"
+
+#include <cctype>
+
+#include "pc/cp437.h"
+#include "reader/mainmenu/centre.h"
+#include "reader/zoravel/search_screen.h"
+
+namespace reader {
+
+using pc::operator""_cp;
+
+namespace {
+
+constexpr int kKey = 4;
+constexpr int kInputRow = 16, kInputColumn = 30;
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+char upperKey(const std::string& key) {
+  return key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])))
+                         : '\0';
+}
+
+char askField(Reader& reader) {
+  ReaderState& s = reader.state;
+  if (s.indexMode) return upperKey(s.indexKey);
+  s.passFoundNothing = false;
+  pc::Screen& screen = reader.machine.screen();
+  screen.clear();
+  printCentred(screen, 15,
+               {{"Search: (", 0},
+                {"T", kKey},
+                {std::string(")o Field ■ ("_cp), 0},
+                {"F", kKey},
+                {std::string(")rom Field ■ ("_cp), 0},
+                {"M", kKey},
+                {")ain Menu", 0}});
+  for (;;) {
+    char c = upperKey(reader.machine.waitKey());
+    if (c == 'T' || c == 'F' || c == 'M') return c;
+  }
+}
+
+// The prompt for one field's name; "=" keeps the name there is.
+std::string askName(Reader& reader, const char* field, int fieldColour,
+                    const std::string& current) {
+  pc::Screen& screen = reader.machine.screen();
+  screen.setColor(0, 7);
+  screen.clear();
+  printCentred(screen, 15,
+               {{"Name To Search For In [", 0},
+                {field, fieldColour},
+                {"] Field:  <", 0},
+                {"ENTER", kKey},
+                {std::string("> All ■ <"_cp), 0},
+                {"=", kKey},
+                {"> Retain Current", 0}});
+  drawStatusBox(reader);
+  screen.locate(kInputRow, kInputColumn);
+  std::string input = reader.machine.lineInput();
+  return input == "=" ? current : input;
+}
+
+}  // namespace
+
+bool isOwnName(const std::string& name, const std::string& userName) {
+  return upper(pc::trimBlanks(name)) == upper(pc::trimBlanks(userName));
+}
+
+void nameSearch(Reader& reader) {
+  ReaderState& s = reader.state;
+  char field = askField(reader);
+  if (field != 'T' && field != 'F') {
+    s.pendingCommand.clear();
+    return;
+  }
+  if (field == 'T') {
+    s.toName = askName(reader, "TO", 9, s.toName);
+    s.toFilter = !s.toName.empty();
+    s.pendingCommand = pending::kConferenceChoice;
+    s.ownMail = isOwnName(s.toName, reader.packet.userName);
+  }
+  s.fromName = askName(reader, "FROM", 8, s.fromName);
+  s.fromFilter = !s.fromName.empty();
+  s.pendingCommand = pending::kConferenceChoice;
+}
+
+}  // namespace reader

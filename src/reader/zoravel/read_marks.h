@@ -1,0 +1,27 @@
+// The read marks of head.lst: a message shown is marked "*" in every record whose message
+// number has the same value, whatever its conference. The records of each message number
+// are found once per run, so marking costs the same in a packet of any size.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace reader {
+
+class ReadMarks {
+ public:
+  // Marks the records of `messageNumber` in the head.lst at `path`. Numbers are compared
+  // by their numeric value.
+  void markRead(const std::string& path, long long messageNumber);
+
+ private:
+  void load(const std::string& path, std::int64_t recordCount);
+
+  std::string loadedPath_;
+  std::int64_t loadedCount_ = -1;
+  std::unordered_map<long long, std::vector<std::int64_t>> records_;
+};
+
+}  // namespace reader

@@ -1,0 +1,203 @@
+#include "reader/zoravel/reading_pass.h"
+
+#include <cctype>
+#include <optional>
+#include <unordered_map>
+
+#include "pc/cp437.h"
+#include "pc/files.h"
+#include "pc/numbers.h"
+#include "qwk/control.h"
+#include "qwk/message_file.h"
+#include "reader/zoravel/conference_list.h"
+#include "reader/zoravel/index_files.h"
+#include "reader/zoravel/message_work_file.h"
+#include "reader/zoravel/search_screen.h"
+#include "reader/zoravel/sequential_file.h"
+#include "reader/zoravel/work_directory.h"
+
+namespace reader {
+
+namespace {
+
+constexpr int kSearchTop = 12, kSearchBottom = 17;
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// conf.lst's names by conference number, read once per pass: the first pair of a number
+// names it, and a number conf.lst lacks takes the last pair's name.
+class ConferenceNames {
+ public:
+  ConferenceNames() {
+    for (ConferenceEntry& e : readConferenceList(workPath(kConferenceList))) {
+      names_.try_emplace(e.number, e.name);
+      last_ = std::move(e.name);
+    }
+  }
+  const std::string& of(long long number) const {
+    auto found = names_.find(number);
+    return found == names_.end() ? last_ : found->second;
+  }
+
+ private:
+  std::unordered_map<long long, std::string> names_;
+  std::string last_;
+};
+
+void writeBoardBlock(Reader& reader, SequentialFile& out) {
+  pc::Screen& screen = reader.machine.screen();
+  screen.setWindow(kSearchTop, kSearchBottom);
+  screen.clear();
+  qwk::BoardInfo board = qwk::readBoardInfo(pc::files::resolve(workPath(kControlFile)));
+  reader.packet.userName = board.userName();
+  out.write(boardBlockText(board));
+  reader.state.insideBoardBlock = true;
+}
+
+// After the browser: the work area cleared, the bar of row 11 mended where the browser
+// wrote its legend.
+void leaveBrowserScreen(pc::Screen& screen) {
+  screen.clear();
+  int fg = screen.foreground(), bg = screen.background();
+  screen.setColor(1, 11);
+  screen.locate(11, 1);
+  screen.print(pc::repeat(20, 219));
+  screen.locate(11, 70);
+  screen.print(pc::repeat(10, 219));
+  screen.setColor(fg, bg);
+  screen.setWindow(12, 24);
+}
+
+// The start block of a conference's first run in ndx.lst, or nothing.
+std::optional<long long> conferenceStart(long long conference) {
+  pc::TextReader ndx(pc::files::resolve(workPath(kConferenceStarts)));
+  while (!ndx.atEnd()) {
+    long long number = pc::numericValue(ndx.readItem());
+    if (ndx.atEnd()) break;
+    long long block = pc::numericValue(ndx.readItem());
+    if (number == conference) return block;
+  }
+  return std::nullopt;
+}
+
+bool conferenceChosen(const ReaderState& s) {
+  return !s.conferenceChoice.empty();
+}
+
+// The TO and FROM filters; each sets its flag once a message gets past it.
+bool passesNames(Reader& reader, const qwk::Header& h) {
+  ReaderState& s = reader.state;
+  if (s.toFilter) {
+    std::string to = upper(pc::trimBlanks(h.to));
+    bool alias = s.ownMail && to == upper(reader.config.alias);
+    if (to != upper(s.toName) && !alias) return false;
+  }
+  s.toMatched = true;
+  if (s.fromFilter && upper(pc::trimBlanks(h.from)) != upper(s.fromName)) return false;
+  s.fromMatched = true;
+  s.boardBlockWritten = true;
+  return true;
+}
+
+enum class Verdict { kTake, kSkip, kEnd };
+
+// With a conference chosen the walk starts at its first message and ends once it has
+// been passed: at a higher conference, or at any other after it was reached. Numbers
+// are compared by value, so a choice typed "05" reads conference 5.
+Verdict conferenceFilter(ReaderState& s, long long conference) {
+  if (!conferenceChosen(s)) return Verdict::kTake;
+  long long chosen = pc::numericValue(s.chosenConferenceNumber);
+  if (conference > chosen) return Verdict::kEnd;
+  if (s.conferenceReached && conference != chosen) return Verdict::kEnd;
+  if (conference != chosen) return Verdict::kSkip;
+  s.conferenceReached = true;
+  return Verdict::kTake;
+}
+
+void walk(Reader& reader, long long startBlock, SequentialFile& out, bool onBlueScreen) {
+  ReaderState& s = reader.state;
+  pc::Screen& screen = reader.machine.screen();
+  ConferenceNames names;
+  qwk::MessageFile messages(pc::files::resolve(workPath(kMessageFile)));
+  SearchAnimation animation(screen, onBlueScreen);
+  qwk::MessageWalk walk(messages, startBlock);
+  while (std::optional<qwk::Message> m = walk.next()) {
+    long long conference = m->header.conference;
+    const std::string& name = names.of(conference);
+    if (!s.skipStatusBox) animation.step(s.foundCount);
+    Verdict verdict = conferenceFilter(s, conference);
+    if (verdict == Verdict::kEnd) break;
+    if (verdict == Verdict::kSkip) continue;
+    if (!s.skipStatusBox) showSearchedConference(screen, conference, name, onBlueScreen);
+    s.skipStatusBox = false;
+    if (!passesNames(reader, m->header)) continue;
+    ++s.foundCount;
+    out.write(messageEntryText(messages, *m, name, s.foundCount == 1));
+    if (s.indexMode) break;
+  }
+}
+
+}  // namespace
+
+Next readingPass(Reader& reader) {
+  ReaderState& s = reader.state;
+  pc::Screen& screen = reader.machine.screen();
+  std::optional<SequentialFile> out;
+  out.emplace(workPath(kMessageWorkFile));
+  if (!s.boardBlockWritten) writeBoardBlock(reader, *out);
+
+  if (s.indexMode) {
+    out.reset();
+    if (reader.screens.indexBrowser) {
+      reader.screens.indexBrowser(reader);
+    } else {
+      s.leaveIndex = true;  // nothing to pick from: as if the user left the index
+      s.indexMode = false;
+    }
+    out.emplace(workPath(kMessageWorkFile));
+    leaveBrowserScreen(screen);
+    if (s.leaveIndex) {
+      s.leaveIndex = false;
+      s.pendingCommand.clear();
+      return Next::kDispatcher;
+    }
+    if (s.backToIndexChoice) {
+      s.backToIndexChoice = false;
+      return Next::kIndexChoice;
+    }
+  }
+
+  // A pass that follows a message screen without the dispatcher runs on its blue screen.
+  bool onBlueScreen = screen.backgroundAt(kSearchTop, 1) == 1;
+  if (!s.skipStatusBox) drawStatusBox(reader);
+
+  long long startBlock = qwk::kFirstMessageBlock;
+  if (s.indexMode) {
+    startBlock = s.indexStartBlock;
+  } else if (conferenceChosen(s)) {
+    std::optional<long long> start = conferenceStart(pc::numericValue(s.conferenceChoice));
+    if (!start) {
+      s.passFoundNothing = s.conferenceNotFound = true;
+      return Next::kDispatcher;
+    }
+    startBlock = *start;
+  }
+
+  screen.setWindow(kSearchTop, kSearchBottom);
+  screen.clear();
+  s.foundCount = s.readCount = 0;
+  s.toMatched = s.fromMatched = s.conferenceReached = false;
+  walk(reader, startBlock, *out, onBlueScreen);
+  out->close();
+
+  if (s.foundCount == 0) {
+    s.passFoundNothing = true;
+    return Next::kDispatcher;
+  }
+  return Next::kMessageScreen;
+}
+
+}  // namespace reader

@@ -1,0 +1,28 @@
+// The screens of other modules that the main menu, the pause of the message screen and
+// the reading pass lead to. Each module connects its own screen here; a key whose screen
+// is not connected does what an unknown key does (nothing), and a pass in index mode
+// without a browser leaves the index.
+#pragma once
+
+#include <functional>
+
+namespace reader {
+
+struct Reader;
+
+struct ScreenLinks {
+  using Screen = std::function<void(Reader&)>;
+
+  Screen indexBrowser;    // picks the next message of an index pass (index start block)
+  Screen newMessage;      // main menu "E": the message editor for a new message
+  Screen replyToMessage;  // pause "R": the message editor answering the current message
+  Screen replyIndex;      // "L": the replies written so far
+  Screen filesCommand;    // "F", "W", "B", "T", "S": the pending command says which
+  Screen helpScreen;      // "H": state.helpFromReader says from where
+  Screen voiceSettings;   // "V": the voice settings screen itself
+  Screen ansiView;        // pause "I": the current message with its colour codes
+  Screen capture;         // pause "P": the current message to the capture file
+  Screen printMessage;    // pause F1: the current message to the printer
+};
+
+}  // namespace reader

@@ -1,0 +1,30 @@
+// Where the message screen hands what it shows to be spoken: every line it handles, the
+// fixed texts written as they stand, and the end of each page, where the talk file is
+// spoken. This base speaks nothing, which is all silent mode needs; the speaking path
+// derives from it and the reader installs it when it is not silent.
+#pragma once
+
+#include <string>
+
+namespace reader {
+
+struct Reader;
+
+class SpeechPath {
+ public:
+  virtual ~SpeechPath() = default;
+
+  // The message screen starts: a new, empty talk file.
+  virtual void beginScreen(Reader&) {}
+  // A line of messages.txt as the message screen handles it (board, header or body line).
+  virtual void messageLine(Reader&, const std::string&) {}
+  // A text written to the talk file as it stands, on a line of its own.
+  virtual void fixedLine(Reader&, const std::string&) {}
+  // The pause at a page end: speak what the page wrote, then start an empty talk file.
+  virtual void speakPage(Reader&) {}
+  // Around the voice settings screen, which uses the talk file itself.
+  virtual void closeTalkFile(Reader&) {}
+  virtual void reopenTalkFile(Reader&) {}
+};
+
+}  // namespace reader

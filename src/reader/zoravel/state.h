@@ -1,0 +1,95 @@
+// The shared reader state: what the dispatcher, the menus, the reading pass, the message
+// screen and the other modules' screens see of the current selection and of the message
+// being read. One record for the whole run, changed in place by every screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace reader {
+
+// Values of the pending command besides the ones that name a command key.
+namespace pending {
+inline constexpr const char* kMainMenu = "";
+inline constexpr const char* kNameSearch = "N";
+inline constexpr const char* kConferenceChoice = "C";
+inline constexpr const char* kBackToMessage = "BC";  // inside the message screen: show it again
+inline constexpr const char* kGoOn = "\r";           // inside the message screen: go on
+}  // namespace pending
+
+// What the index browser keeps from one of its calls to the next.
+struct BrowserState {
+  long long currentIndexRecord = 0;  // head.lst record the next list starts at
+  bool firstPageRecorded = false;
+  long long indexPageNumber = 0;
+  long long firstMatchRecord = 0;
+  long long lastShownRecord = 0;
+  bool listEnd = false;
+};
+
+enum class SpeechPhase { kHeader, kBody };
+
+struct ReaderState {
+  // What the dispatcher does next: empty for the main menu, "N" the name search, "C" the
+  // conference choice, any other value a reading pass (see `pending`).
+  std::string pendingCommand;
+
+  // The selection.
+  std::string conferenceChoice;        // empty (all), a number as typed, or "L" (list first)
+  std::string chosenConferenceNumber;  // as found in conf.lst; empty for all conferences
+  std::string chosenConferenceName;
+  std::string toName;
+  std::string fromName;
+  bool toFilter = false;    // the TO name is in force
+  bool fromFilter = false;  // the FROM name is in force
+  bool ownMail = false;     // the TO name is the user's: the alias matches too
+
+  // The message index browser.
+  bool indexMode = false;  // the pass is driven by the browser
+  std::string indexKey;    // the "Index by:" choice: "T", "F", "Y" or empty
+  long long indexStartBlock = 0;
+  bool backToIndexChoice = false;
+  bool leaveIndex = false;
+  bool skipStatusBox = false;
+  BrowserState browser;
+
+  // How messages are shown. The first two start from what the packet list settled.
+  char headerMode = 'S';  // 'S' spoken headers, 'L' silent ones
+  bool automaticCycle = false;
+  bool messageShown = false;    // a message body was reached: reply and ANSI view work
+  bool captureReady = false;    // a first message was shown: capture works
+  bool repliesWritten = false;  // the closing sequence then builds the reply packet
+
+  // Counts.
+  long long foundCount = 0;  // messages the current pass wrote to messages.txt
+  long long readCount = 0;   // messages shown in the current run of the message screen
+  long long pageNumber = 0;  // page of the current message, from 1
+  long long totalMessageCount = 0;
+
+  // The current message.
+  std::uint64_t currentMessageStart = 0;  // position in messages.txt of its first line
+  std::string currentHeaderBlock;         // digits after "NEW MESSAGE" / "FIRST MESSAGE"
+  char currentPrivateFlag = ' ';          // '*' for a non-public status
+  std::string currentSubject;
+  std::string currentToPart;
+  std::string currentFromPart;
+
+  // Outcome of the last pass, for the not-found reports.
+  bool passFoundNothing = false;
+  bool conferenceNotFound = false;
+  bool toMatched = false;
+  bool fromMatched = false;
+  bool conferenceReached = false;
+  bool boardBlockWritten = false;  // a pass of this run found a message
+
+  // Where the help and listings screens were called from.
+  bool helpFromReader = false;
+  bool listingsFromReader = false;
+
+  // The speech path's state for the message being shown.
+  SpeechPhase speechPhase = SpeechPhase::kHeader;
+  int quoteFlag = 0;
+  bool insideBoardBlock = false;
+};
+
+}  // namespace reader
