@@ -36,11 +36,13 @@ void endEngine(const std::string& directory) {
     return;
   }
   std::optional<int> pid = askEngineToEnd(socketPath);
-  if (!pc::InstanceLock::waitUntilFree(lockPath, kEndingSeconds) && pid) {
+  bool ended = pc::InstanceLock::waitUntilFree(lockPath, kEndingSeconds) &&
+               (!pid || pc::waitUntilEnded(*pid, kEndingSeconds));
+  if (!ended && pid) {
     pc::askProcessToEnd(*pid);
-    if (!pc::InstanceLock::waitUntilFree(lockPath, kEndingSeconds)) {
+    if (!pc::waitUntilEnded(*pid, kEndingSeconds)) {
       pc::endProcessNow(*pid);
-      pc::InstanceLock::waitUntilFree(lockPath, kEndingSeconds);
+      pc::waitUntilEnded(*pid, kEndingSeconds);
     }
   }
   pc::removeFileIfPresent(socketPath);

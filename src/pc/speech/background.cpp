@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 namespace pc {
 
@@ -116,6 +118,15 @@ bool processAlive(int pid) {
   std::size_t close = line.rfind(')');
   if (close == std::string::npos || close + 2 >= line.size()) return true;
   return line[close + 2] != 'Z' && line[close + 2] != 'X';
+}
+
+bool waitUntilEnded(int pid, double seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (processAlive(pid)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
 }
 
 void askProcessToEnd(int pid) {
