@@ -1,0 +1,89 @@
+#include "reader/listings/files_command.h"
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "reader/listings/attachments.h"
+#include "reader/listings/bulletin_list.h"
+#include "reader/listings/text_screens.h"
+#include "reader/mainmenu/centre.h"
+#include "reader/mainmenu/screen_frame.h"
+#include "reader/zoravel/reader.h"
+#include "reader/zoravel/speech_program.h"
+#include "reader/zoravel/work_directory.h"
+
+namespace reader {
+
+namespace {
+
+constexpr int kNotFoundRow = 16;
+
+struct FileKind {
+  std::string_view title;
+  bool present;
+  std::function<void()> show;
+};
+
+FileKind textFileKind(Reader& r, std::string_view title, bool present, TextFileScreen screen,
+                      const std::string& name) {
+  return {title, present && isPlainFileName(name),
+          [&r, screen, name] { showTextFile(r.machine, screen, workPath(name)); }};
+}
+
+std::optional<FileKind> kindFor(Reader& r, char key) {
+  Availability& a = r.packet.available;
+  switch (key) {
+    case 'F':
+      return textFileKind(r, "NEW FILES LISTING", a.newFiles, TextFileScreen::kNewFiles,
+                          "NEWFILES.DAT");
+    case 'W':
+      return textFileKind(r, "WELCOME FILES", a.welcome, TextFileScreen::kWelcome,
+                          r.packet.welcomeFile);
+    case 'B':
+      return FileKind{"BULLETIN FILES", a.bulletins, [&r] { bulletinList(r.machine); }};
+    case 'S':
+      return textFileKind(r, "NEWS FILES", a.news, TextFileScreen::kNews, r.packet.newsFile);
+    case 'T':
+      return FileKind{"FILE ATTACHMENTS", a.attachments,
+                      [&r, &a] { attachmentsScreen(r.machine, a.attachments); }};
+    default:
+      return std::nullopt;
+  }
+}
+
+void reportNone(Reader& r, std::string_view title) {
+  pc::Screen& screen = r.machine.screen();
+  screen.setWindow(kWorkAreaTop, kWorkAreaBottom);
+  screen.setColor(0, 7);
+  screen.clear();
+  screen.setColor(4, 7);
+  printCentred(screen, kNotFoundRow, std::string(title) + " NOT FOUND");
+  r.state.pendingCommand.clear();
+  r.machine.pause(kNotFoundPauseSeconds);
+}
+
+}  // namespace
+
+bool isPlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("/\\:") == std::string::npos;
+}
+
+void filesCommand(Reader& r) {
+  ReaderState& s = r.state;
+  char key = s.pendingCommand.empty() ? '\0' : s.pendingCommand[0];
+  std::optional<FileKind> kind = kindFor(r, key);
+  if (kind && !kind->present) {
+    reportNone(r, kind->title);
+  } else if (kind) {
+    s.indexMode = false;
+    s.indexKey.clear();
+    speechProgramOff(r.machine, r.silent);
+    kind->show();
+    speechProgramOn(r.machine, r.silent);
+  }
+  s.pendingCommand = s.listingsFromReader ? pending::kBackToMessage : pending::kMainMenu;
+}
+
+}  // namespace reader
