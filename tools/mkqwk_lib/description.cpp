@@ -217,7 +217,7 @@ class Parser {
 
   void startMessage() {
     endMessage();
-    MessageSpec message;
+    MessageEntry message;
     message.header.number = std::to_string(++lastNumber_);
     message.header.date = "01-21-94";
     message.header.time = "22:13";
@@ -271,7 +271,7 @@ class Parser {
   std::vector<std::string_view> lines_;
   std::size_t index_ = 0;
   Packet packet_;
-  std::optional<MessageSpec> message_;
+  std::optional<MessageEntry> message_;
   long long lastNumber_ = 0;
 };
 

@@ -50,8 +50,8 @@ std::string twoDigits(long long n) {
   return (n < 10 ? "0" : "") + std::to_string(n);
 }
 
-MessageSpec generatedMessage(std::mt19937& random, long long index, int conference, int lines) {
-  MessageSpec message;
+MessageEntry generatedMessage(std::mt19937& random, long long index, int conference, int lines) {
+  MessageEntry message;
   qwk::Header& h = message.header;
   h.status = kStatuses[random() % kStatuses.size()];
   h.number = std::to_string(index + 1);

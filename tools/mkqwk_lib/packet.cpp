@@ -25,7 +25,7 @@ std::string paddedToBlocks(std::string bytes) {
 
 std::size_t messageCount(const Packet& packet) {
   std::size_t count = 0;
-  for (const auto& piece : packet.pieces) count += std::holds_alternative<MessageSpec>(piece);
+  for (const auto& piece : packet.pieces) count += std::holds_alternative<MessageEntry>(piece);
   return count;
 }
 
@@ -55,7 +55,7 @@ std::string controlFile(const Packet& packet) {
   return out;
 }
 
-std::string messageBlocks(const MessageSpec& message) {
+std::string messageBlocks(const MessageEntry& message) {
   std::string text = paddedToBlocks(message.text);
   qwk::Header header = message.header;
   if (!message.blocksGiven) header.blocks = std::to_string(text.size() / kBlock + 1);
@@ -65,7 +65,7 @@ std::string messageBlocks(const MessageSpec& message) {
 std::string messagesFile(const Packet& packet) {
   std::string out = qwk::fitField(packet.producer, kBlock);
   for (const auto& piece : packet.pieces) {
-    if (const auto* message = std::get_if<MessageSpec>(&piece))
+    if (const auto* message = std::get_if<MessageEntry>(&piece))
       out += messageBlocks(*message);
     else
       out += paddedToBlocks(std::get<RawBlocks>(piece).bytes);

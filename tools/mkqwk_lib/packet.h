@@ -15,7 +15,7 @@
 
 namespace mkqwk {
 
-struct MessageSpec {
+struct MessageEntry {
   qwk::Header header;  // the blocks field is filled in from the text unless given
   bool blocksGiven = false;
   std::string text;  // the text bytes, lines already ended with 0xE3
@@ -26,7 +26,7 @@ struct RawBlocks {
   std::string bytes;
 };
 
-using MessagePiece = std::variant<MessageSpec, RawBlocks>;
+using MessagePiece = std::variant<MessageEntry, RawBlocks>;
 
 struct ConferenceLine {
   std::string number;  // as written on its line
@@ -65,7 +65,7 @@ std::string controlFile(const Packet& packet);
 std::string messagesFile(const Packet& packet);
 
 // One message: its header block and its text padded with blanks to whole blocks.
-std::string messageBlocks(const MessageSpec& message);
+std::string messageBlocks(const MessageEntry& message);
 
 // Writes the packet as a ZIP archive, or its files into a folder.
 void writeArchive(const Packet& packet, const std::string& archivePath);
