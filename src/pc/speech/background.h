@@ -30,8 +30,9 @@ class Background {
 };
 
 // Process control for the program that takes the engine out.
-bool processAlive(int pid);     // a zombie counts as ended
-void askProcessToEnd(int pid);  // SIGTERM
-void endProcessNow(int pid);    // SIGKILL
+bool processAlive(int pid);                    // a zombie counts as ended
+bool waitUntilEnded(int pid, double seconds);  // true when it ended in time
+void askProcessToEnd(int pid);                 // SIGTERM
+void endProcessNow(int pid);                   // SIGKILL
 
 }  // namespace pc
