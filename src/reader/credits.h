@@ -5,7 +5,8 @@ namespace reader {
 
 // The author's credit line, row 5 of the title banner.
 inline constexpr const char* kAuthorCredit = "WRITTEN BY THE ORLANDA PROJECT TEAM";
-// The maker's bulletin-board telephone number.
-inline constexpr const char* kMakerBbsPhone = "(555) 013-4096";
+// The maker's bulletin-board telephone number: ten characters, so the top line centred
+// by the centring rule starts in column 15, where the reading screen's banner row puts it.
+inline constexpr const char* kMakerBbsPhone = "1-555-0134";
 
 }  // namespace reader

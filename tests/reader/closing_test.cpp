@@ -160,11 +160,12 @@ TEST_F(ClosingTest, QuittingFromThePacketListSavesNothingAndSaysGoodbye) {
   EXPECT_TRUE(testing_support::TextAt(s, 17, 35, "ORLANDA PROJECT BBS ", 1));
   EXPECT_TRUE(testing_support::TextAt(s, 17, 55, "* ", 0));
   EXPECT_TRUE(testing_support::TextAt(s, 17, 57, reader::kMakerBbsPhone, 14));
-  // Each of the 58 typed characters waits for the next tenth of a second and rests 0.7
-  // clock ticks; then two whole seconds pass.
+  // Each typed character waits for the next tenth of a second and rests 0.7 clock ticks;
+  // then two whole seconds pass.
+  const double typed = 44 + std::string(reader::kMakerBbsPhone).size();
   double typing = watched.clock.elapsed() - before;
-  EXPECT_GT(typing, 58 * (0.7 * pc::kTickSeconds) + 1.0);
-  EXPECT_LT(typing, 58 * (0.1 + 0.7 * pc::kTickSeconds + 0.02) + 3.0);
+  EXPECT_GT(typing, typed * (0.7 * pc::kTickSeconds) + 1.0);
+  EXPECT_LT(typing, typed * (0.1 + 0.7 * pc::kTickSeconds + 0.02) + 3.0);
 }
 
 TEST_F(ClosingTest, DosShellShowsItsNoticeThenRunsTheShell) {

@@ -91,7 +91,7 @@ TEST(TopLine, CentredOnRowOneInBlueOnGrey) {
   EXPECT_EQ(text,
             std::string("ORLANDA SOFTWARE * ZORAVEL (tm) * ") + reader::kMakerBbsPhone + " <BBS>");
   int col = reader::centreColumn(static_cast<int>(text.size()));
-  EXPECT_EQ(col, 13);
+  EXPECT_EQ(col, 15);
   EXPECT_TRUE(CellsAre(s, 1, 1, col - 1, kBlank, 1, 7));
   EXPECT_TRUE(TextAt(s, 1, col, text, 1, 7));
   EXPECT_TRUE(CellsAre(s, 2, 1, 80, kBlank, -1, 7));
