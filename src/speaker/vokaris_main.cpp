@@ -1,6 +1,7 @@
 // vokaris: the resident speech engine. Started, it puts itself in the background,
 // keeps the synthesiser ready and speaks the driver's lines until hushkav takes it out.
 // Started while it runs, it changes nothing.
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -64,6 +65,8 @@ void runResident(pc::Background& background, const EngineSettings& settings,
   speaker::VoiceFiles files = voiceFiles();
   if (!engine->useVoice(files.treble) || !engine->useVoice(files.bass))
     throw std::runtime_error("the synthesiser cannot load the voice files " + files.bass);
+  if (!settings.logFile.empty() && !std::ofstream(settings.logFile, std::ios::app))
+    throw std::runtime_error("cannot write the speech log " + settings.logFile);
   speaker::Voice voice(*engine, *output, files, settings.logFile);
   pc::LocalServer server(speaker::engineSocketPath(directory));
   background.ready();

@@ -187,6 +187,20 @@ TEST_F(Engine, WithoutSoundOutputOrWavFileTheEngineSaysItCannotSpeak) {
   EXPECT_EQ(run("lektaro").output, "Error initalizing driver or VOKARIS.EXE not installed.\n");
 }
 
+TEST_F(Engine, AnUnwritableLogOrAForeignWavFileIsRefusedAtStart) {
+  for (auto [name, value] :
+       {std::pair<std::string, std::string>{"ZORAVEL_SPEECH_LOG", "/nonexistent/log"},
+        {"ZORAVEL_SPEECH_WAV", "zoravel.cfg"}}) {
+    temp.write("zoravel.cfg", "not audio at all, just a configuration file of some length\r\n");
+    changes = {{name, value}};
+    ChildResult started = run("vokaris");
+    EXPECT_EQ(started.exitStatus, 1) << name;
+    EXPECT_NE(started.output.find("vokaris: "), std::string::npos) << started.output;
+    EXPECT_FALSE(pc::fileExists(socketPath())) << name;
+  }
+  EXPECT_EQ(temp.read("zoravel.cfg").substr(0, 10), "not audio ");
+}
+
 TEST_F(Engine, AnotherUserCannotReachTheEngine) {
   if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
   startEngine();
