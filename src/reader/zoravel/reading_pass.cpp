@@ -140,6 +140,14 @@ void walk(Reader& reader, long long startBlock, SequentialFile& out, bool onBlue
   }
 }
 
+// The dispatcher reports what was not found. The pending command that asked for the pass
+// is cleared, or the dispatcher would ask for the conference again instead.
+Next reportNothingFound(ReaderState& s) {
+  s.passFoundNothing = true;
+  s.pendingCommand.clear();
+  return Next::kDispatcher;
+}
+
 }  // namespace
 
 Next readingPass(Reader& reader) {
@@ -180,8 +188,8 @@ Next readingPass(Reader& reader) {
   } else if (conferenceChosen(s)) {
     std::optional<long long> start = conferenceStart(pc::numericValue(s.conferenceChoice));
     if (!start) {
-      s.passFoundNothing = s.conferenceNotFound = true;
-      return Next::kDispatcher;
+      s.conferenceNotFound = true;
+      return reportNothingFound(s);
     }
     startBlock = *start;
   }
@@ -193,10 +201,7 @@ Next readingPass(Reader& reader) {
   walk(reader, startBlock, *out, onBlueScreen);
   out->close();
 
-  if (s.foundCount == 0) {
-    s.passFoundNothing = true;
-    return Next::kDispatcher;
-  }
+  if (s.foundCount == 0) return reportNothingFound(s);
   return Next::kMessageScreen;
 }
 

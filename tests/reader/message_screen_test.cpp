@@ -1,0 +1,178 @@
+// The reading loop driven through its keys: the main menu, the conference choice, the
+// reading pass and the message screen with its pauses.
+#include "reader/zoravel/message_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "reader/zoravel/reading_pass.h"
+#include "reading_fixture.h"
+
+namespace {
+
+using reading_test::messageWithLines;
+using reading_test::Reading;
+using testing_support::Shot;
+
+const std::string kCommandBarTop =
+    "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame ■ (A)uto ■ Ans(I) ■ (V)oice ■ (M)ain ■ (H)lp";
+const std::string kCommandBarBottom =
+    " Ca(P)ture ■ (F1) Print ■ Edit Rep(L)ies ■ View/Move File A(T)tchments ■ (Q)uit ";
+
+std::string repeated(const std::string& glyph, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += glyph;
+  return out;
+}
+std::string blocks(int n) {
+  return repeated("█", n);
+}
+
+bool showsMainMenu(const pc::Screen& screen) {
+  return testing_support::trimmedRow(screen, 14).find("ZORAVEL (tm) MAIN MENU") !=
+         std::string::npos;
+}
+
+// All conferences: "C" at the main menu, Enter at the conference prompt.
+void readEverything(pc::ScriptedKeys& keys) {
+  keys.type("C\r");
+}
+
+TEST(MessageScreen, OnePageMessageWithOnePause) {
+  Reading t(messageWithLines(2, "to: JOHN SMITH\nfrom: JANE DOE\n"));
+  readEverything(t.keys());
+  t.keys().type("\r\r");  // the board block's pause, the message's pause
+  t.run();
+
+  const Shot& board = t.wm.atKey(2);
+  EXPECT_EQ(board.row(2), blocks(80));
+  EXPECT_EQ(board.foreground(2, 1), 4);
+  EXPECT_EQ(board.row(3).substr(0, 38), "          BBS Name: ZORAVEL Test Board");
+  EXPECT_EQ(board.row(9), "  Search Name [TO]: ALL");
+  EXPECT_EQ(board.row(10), "Search Name [FROM]: ALL");
+  EXPECT_EQ(board.row(11), " Search Conference: ALL");
+  EXPECT_EQ(board.row(12), "    Total Messages: 1");
+
+  const Shot& message = t.wm.atKey(3);
+  EXPECT_EQ(message.text(1, 15, 34), "ORLANDA SOFTWARE * ZORAVEL (tm) * ");
+  EXPECT_EQ(message.foreground(1, 15), 1);
+  EXPECT_EQ(message.background(1, 15), 7);
+  // The bar is solid blocks in colour 4 on 4 with the texts over it.
+  EXPECT_EQ(message.row(2), "FIRST MESSAGE  " + blocks(9) + "Total Messages: 1 " + blocks(10) +
+                                "Search Tot: 1  Read: 1 " + blocks(5));
+  EXPECT_EQ(message.foreground(2, 1), 14);
+  EXPECT_EQ(message.background(2, 80), 4);
+  EXPECT_EQ(message.row(3).substr(0, 14), " Message #: 1 ");
+  EXPECT_EQ(message.text(3, 75, 6), "Silent");
+  EXPECT_EQ(message.row(5).substr(0, 22), "        To: JOHN SMITH");
+  EXPECT_EQ(message.row(8), repeated("∞", 80));
+  EXPECT_EQ(message.foreground(8, 1), 9);
+  EXPECT_EQ(message.background(8, 1), 0);
+  EXPECT_EQ(message.row(9), "line 1");
+  EXPECT_EQ(message.foreground(9, 1), 15);
+  EXPECT_EQ(message.background(9, 1), 1);
+  EXPECT_EQ(message.row(10), "line 2");
+  EXPECT_EQ(message.text(23, 1, 80), kCommandBarTop);
+  EXPECT_EQ(message.text(24, 1, 80), kCommandBarBottom);
+  EXPECT_EQ(message.foreground(24, 80), 0);
+  EXPECT_EQ(message.background(24, 80), 7);
+  // The "To:" line of a message to the user plays the mail tune.
+  EXPECT_EQ(message.tonesSoFar, 4u);
+  EXPECT_EQ(t.wm.tones.played, pc::kMailTune);
+
+  EXPECT_EQ(t.wm.keysTaken(), 4u);
+  EXPECT_TRUE(showsMainMenu(t.screen()));
+  EXPECT_EQ(t.headRecord(1)[0], '*');
+  EXPECT_EQ(t.folder.read("ZORAVEL$/messages.txt"), "");
+}
+
+TEST(MessageScreen, MessageLongerThanAPage) {
+  Reading t(messageWithLines(30));
+  readEverything(t.keys());
+  t.keys().type("\r\r\r");
+  t.run();
+
+  const Shot& first = t.wm.atKey(3);  // 6 header lines and 14 of text
+  EXPECT_EQ(first.row(21), "line 13");
+  EXPECT_EQ(first.row(22), "line 14");
+  EXPECT_EQ(first.text(23, 1, 80), kCommandBarTop);
+
+  const Shot& second = t.wm.atKey(4);
+  EXPECT_EQ(second.text(2, 1, 30), blocks(2) + "To: ALL" + blocks(21));
+  EXPECT_EQ(second.text(2, 32, 11), "From: SYSOP");
+  EXPECT_EQ(second.text(2, 53, 25), "                PAGE:  2 ");
+  EXPECT_EQ(second.text(3, 1, 10), "line 15   ");
+  EXPECT_EQ(second.row(18), "line 30");
+  EXPECT_EQ(second.row(19), "");
+  EXPECT_EQ(t.wm.keysTaken(), 5u);
+  EXPECT_TRUE(showsMainMenu(t.screen()));
+}
+
+TEST(MessageScreen, PageBreakOnAMessageEndDrawsNoEmptyPage) {
+  Reading t(messageWithLines(14) + messageWithLines(1));
+  readEverything(t.keys());
+  t.keys().type("\r\r\r\r");
+  t.run();
+
+  const Shot& pageEnd = t.wm.atKey(3);
+  const Shot& messageEnd = t.wm.atKey(4);
+  EXPECT_EQ(pageEnd.row(22), "line 14");
+  for (int row = 2; row <= 22; ++row) EXPECT_EQ(messageEnd.row(row), pageEnd.row(row)) << row;
+  EXPECT_EQ(messageEnd.text(23, 1, 80), kCommandBarTop);
+  // The next message starts on a page of its own.
+  const Shot& next = t.wm.atKey(5);
+  EXPECT_EQ(next.row(2).substr(0, 11), "NEW MESSAGE");
+  EXPECT_EQ(next.row(9), "line 1");
+}
+
+TEST(MessageScreen, ReplyAndAnsiViewWaitForAMessageBody) {
+  Reading t(messageWithLines(1) + messageWithLines(1));
+  std::vector<std::string> calls;
+  t.r.screens.replyToMessage = [&](reader::Reader& r) {
+    calls.push_back("reply to " + r.state.currentHeaderBlock);
+  };
+  t.r.screens.ansiView = [&](reader::Reader& r) {
+    calls.push_back("ansi view of " + r.state.currentHeaderBlock);
+  };
+  readEverything(t.keys());
+  t.keys().type("RI\r");  // at the board block: nothing happens, Enter goes on
+  t.keys().type("i");     // first message: shown with its colour codes, then on
+  t.keys().type("r");     // second message: answered, then on to the end
+  t.run();
+
+  for (std::size_t key : {2u, 3u, 4u})
+    EXPECT_EQ(t.wm.atKey(key).row(3).substr(0, 18), "          BBS Name") << key;
+  EXPECT_EQ(calls, (std::vector<std::string>{"ansi view of 2", "reply to 4"}));
+  EXPECT_TRUE(showsMainMenu(t.screen()));
+}
+
+TEST(MessageScreen, SameNumberInTwoConferencesIsMarkedReadInBoth) {
+  Reading t(
+      "conference 1 One\nconference 2 Two\n"
+      "message\nconference: 1\nnumber: 5\ntext: one\n"
+      "message\nconference: 2\nnumber: 5\ntext: two\n"
+      "message\nconference: 2\nnumber: 6\ntext: three\n");
+  t.keys().type("C1\r\r\r");  // conference 1 only: the board block, its one message
+  t.run();
+  EXPECT_EQ(t.wm.atKey(4).text(2, 53, 22), "Search Tot: 1  Read: 1");
+  EXPECT_EQ(t.headRecord(1)[0], '*');
+  EXPECT_EQ(t.headRecord(2)[0], '*');
+  EXPECT_EQ(t.headRecord(3)[0], ' ');
+}
+
+TEST(MessageScreen, AutomaticCycleGoesOnFiveSecondsAfterThePause) {
+  Reading t(messageWithLines(1));
+  t.r.packet.automaticCycle = true;
+  readEverything(t.keys());
+  t.keys().wait(4.9);
+  t.keys().type("X");  // ignored; the board block is still shown
+  t.keys().wait(0.3);
+  t.keys().type("X");
+  t.run();
+  EXPECT_EQ(t.wm.atKey(2).row(3).substr(0, 18), "          BBS Name");
+  EXPECT_EQ(t.wm.atKey(2).text(4, 76, 4), "Auto");
+  EXPECT_EQ(t.wm.atKey(3).row(2).substr(0, 13), "FIRST MESSAGE");
+  // Without keys it went on to the end by itself.
+  EXPECT_TRUE(showsMainMenu(t.screen()));
+}
+
+}  // namespace
