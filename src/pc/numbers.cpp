@@ -5,8 +5,11 @@
 namespace pc {
 
 std::string fieldNumber(long long n) {
-  return (n < 0 ? "-" : " ") + std::to_string(n < 0 ? -static_cast<unsigned long long>(n)
-                                                    : static_cast<unsigned long long>(n));
+  unsigned long long magnitude =
+      n < 0 ? 0 - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+  std::string text(1, n < 0 ? '-' : ' ');
+  text += std::to_string(magnitude);
+  return text;
 }
 
 std::string numberText(long long n) { return fieldNumber(n) + " "; }

@@ -92,9 +92,11 @@ void speakTalkFile(Driver& driver, const std::string& content, pc::ConsoleKeys& 
   driver.call(speaker::op::kTerminate);
 }
 
+// The reader never looks at our exit status, and nothing we report is worth more than
+// the message itself: every path ends with 0.
 int reportFileError(const pc::FileError& error, const std::string& shownName) {
   std::cout << error.name() << ": " << shownName << std::endl;
-  return 1;
+  return 0;
 }
 
 }  // namespace

@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "File not found: zoravel.cfg\n",
                     {},
-                    1},
+                    0},
         LektaroCase{"ShortConfiguration",
                     {},
                     "hi\r\n",
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "Input past end of file: zoravel.cfg\n",
                     {},
-                    1},
+                    0},
         LektaroCase{"MissingTalkFile",
                     {},
                     kNoFile,
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "File not found: .\\zoravel$\\talk.txt\n",
                     kOpening,
-                    1}),
+                    0}),
     [](const testing::TestParamInfo<LektaroCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Lektaro, FindsTheDriverInTheCurrentDirectoryWithoutSound) {
