@@ -1,6 +1,5 @@
 #include "reader/rindex/conference_count.h"
 
-#include "pc/files.h"
 #include "pc/numbers.h"
 #include "reader/zoravel/conference_list.h"
 #include "reader/zoravel/index_files.h"
@@ -29,15 +28,15 @@ bool closeRun(SequentialFile& out, const std::vector<ConferenceEntry>& conferenc
 void countConferences(pc::Screen& screen, const std::string& headPath,
                       const std::string& conferenceListPath, const std::string& countPath) {
   std::vector<ConferenceEntry> conferences = readConferenceList(conferenceListPath);
-  pc::files::RecordFile headList(headPath, head::kRecordLength);
+  SequentialRecords headList(headPath, head::kRecordLength);
   SequentialFile out(countPath);
   SpinningBar bar(screen, " COUNTING: ");
-  std::int64_t records = headList.count();
-  if (records > 0) {
-    std::string current = conferenceField(headList.get(1));
+  std::string record;
+  if (headList.next(record)) {
+    std::string current = conferenceField(record);
     long long count = 0;
-    for (std::int64_t r = 1; r <= records; ++r) {
-      std::string conference = conferenceField(headList.get(r));
+    do {
+      std::string conference = conferenceField(record);
       if (conference == current) {
         ++count;
       } else if (closeRun(out, conferences, current, count)) {
@@ -45,7 +44,7 @@ void countConferences(pc::Screen& screen, const std::string& headPath,
         count = 1;
       }
       bar.step();
-    }
+    } while (headList.next(record));
     closeRun(out, conferences, current, count);
   }
   out.close();

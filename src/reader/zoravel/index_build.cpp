@@ -27,43 +27,79 @@ constexpr int kDetailsRow = 14, kDetailsColumn = 20;
 // A value no conference has, so the first message always starts a run.
 constexpr long long kNoConference = 10000;
 
-// The progress screen of the build: labels drawn once, values updated per message.
+// How often the details of a located message are redrawn: the terminal shows at most a few
+// dozen frames a second, so drawing every one of many thousand would only cost time. The
+// last located message is always drawn.
+constexpr long long kDetailsEvery = 32;
+
+// The progress screen of the build: labels drawn once, values updated as messages come.
 class BuildProgress {
  public:
-  explicit BuildProgress(pc::Screen& screen) : screen_(screen), bar_(screen, "SEARCHING: ") {}
+  explicit BuildProgress(pc::Screen& screen) : screen_(screen) {}
 
   void counted(long long count) {
-    screen_.locate(kCountRow, kCountColumn);
-    screen_.setForeground(kLabelColour);
-    screen_.print("MESSAGE COUNT:");
+    if (!bar_) {
+      screen_.locate(kCountRow, kCountColumn);
+      screen_.setForeground(kLabelColour);
+      screen_.print("MESSAGE COUNT:");
+      bar_.emplace(screen_, "SEARCHING: ");
+    }
+    screen_.locate(kCountRow, kCountColumn + 14);
     screen_.setForeground(4);
     screen_.print(pc::numberText(count));
-    bar_.step();
+    bar_->step();
   }
 
-  void located(const qwk::Header& header, const ConferenceEntry& conference) {
-    detail(0, "   LOCATED #: ", header.number, kValueColour);
-    detail(1, "CONFERENCE #:",
-           pc::numberText(header.conference) + conference.name + std::string(22, ' '),
-           kValueColour);
-    detail(2, "ADDRESSED TO: ", header.to, kAddresseeColour);
-    detail(3, "        FROM: ", header.from, kValueColour);
-    detail(4, "MESSAGE DATE: ", header.date, kValueColour);
-    detail(5, "MESSAGE TIME: ", header.time, kValueColour);
-    screen_.setForeground(kLabelColour);
+  void located(qwk::Header&& header, const ConferenceEntry& conference) {
+    last_ = std::move(header);
+    lastName_ = conference.name;
+    drawn_ = ++located_ % kDetailsEvery == 1;
+    if (drawn_) drawDetails();
+  }
+
+  // Shows the last located message if the throttle skipped it.
+  void finish() {
+    if (located_ > 0 && !drawn_) drawDetails();
   }
 
  private:
-  void detail(int line, const char* label, const std::string& value, int colour) {
-    screen_.locate(kDetailsRow + line, kDetailsColumn);
+  void drawDetails() {
+    if (!labelsDrawn_) drawLabels();
+    value(0, last_.number, kValueColour);
+    value(1, pc::numberText(last_.conference) + lastName_ + std::string(22, ' '), kValueColour);
+    value(2, last_.to, kAddresseeColour);
+    value(3, last_.from, kValueColour);
+    value(4, last_.date, kValueColour);
+    value(5, last_.time, kValueColour);
     screen_.setForeground(kLabelColour);
-    screen_.print(label);
-    screen_.setForeground(colour);
-    screen_.print(value);
+    drawn_ = true;
   }
 
+  void drawLabels() {
+    screen_.setForeground(kLabelColour);
+    for (int line = 0; line < 6; ++line) {
+      screen_.locate(kDetailsRow + line, kDetailsColumn);
+      screen_.print(kLabels[line]);
+    }
+    labelsDrawn_ = true;
+  }
+
+  void value(int line, const std::string& text, int colour) {
+    screen_.locate(kDetailsRow + line,
+                   kDetailsColumn + static_cast<int>(std::string_view(kLabels[line]).size()));
+    screen_.setForeground(colour);
+    screen_.print(text);
+  }
+
+  static constexpr const char* kLabels[6] = {"   LOCATED #: ", "CONFERENCE #:",  "ADDRESSED TO: ",
+                                             "        FROM: ", "MESSAGE DATE: ", "MESSAGE TIME: "};
   pc::Screen& screen_;
-  SpinningBar bar_;
+  std::optional<SpinningBar> bar_;  // shown with the first message
+  qwk::Header last_;
+  std::string lastName_;
+  long long located_ = 0;
+  bool drawn_ = false;
+  bool labelsDrawn_ = false;
 };
 
 // Follows conf.lst one pair at a time; it keeps step only while the packet's messages
@@ -107,8 +143,10 @@ long long writeIndexFiles(pc::Screen& screen, const std::string& dir, bool keepH
       previous = h.conference;
     }
     if (headList) headList->write(encodeHeadRecord(headRecordFor(m->headerBlock, h)));
-    if (const ConferenceEntry* c = conferences.follow(h.conference)) progress.located(h, *c);
+    if (const ConferenceEntry* c = conferences.follow(h.conference))
+      progress.located(std::move(m->header), *c);
   }
+  progress.finish();
   starts.close();
   if (headList) headList->close();
   return count;
