@@ -9,6 +9,7 @@ namespace qwk {
 namespace {
 
 constexpr auto kBlock = static_cast<long long>(kBlockSize);
+constexpr std::uint64_t kSkipAheadBytes = 64 * 1024;
 
 std::uint64_t fileSize(const std::string& path) {
   std::error_code error;
@@ -33,7 +34,14 @@ std::string MessageFile::block(long long n) {
   std::string bytes(kBlockSize, '\0');
   if (n < 1 || n > blockCount()) return bytes;
   auto offset = static_cast<std::uint64_t>(n - 1) * kBlockSize;
-  // Reading on from where the last block ended keeps the stream's buffer.
+  // Reading on from where the last block ended keeps the stream's buffer; so does a
+  // short skip forward (a walk passing over a message's text blocks), where a seek would
+  // throw the buffer away and read it again.
+  bool skipAhead = in_ && offset > position_ && offset - position_ <= kSkipAheadBytes;
+  if (skipAhead) {
+    in_.ignore(static_cast<std::streamsize>(offset - position_));
+    position_ = offset;
+  }
   if (offset != position_ || !in_) {
     in_.clear();
     in_.seekg(static_cast<std::streamoff>(offset));
