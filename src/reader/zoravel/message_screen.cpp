@@ -496,6 +496,11 @@ void askAutomaticCycle(Reader& reader) {
   reader.state.pendingCommand = pending::kGoOn;
 }
 
+void drawCommandBar(pc::Screen& screen) {
+  putText(screen, 23, 1, kCommandBarTop, 0, 7);
+  putText(screen, 24, 1, kCommandBarBottom, 0, 7);
+}
+
 void runVoiceSettings(Reader& reader) {
   if (!reader.screens.voiceSettings) return;
   reader.speech->closeTalkFile(reader);

@@ -22,4 +22,7 @@ void askAutomaticCycle(Reader& reader);
 // screen cleared afterwards. Does nothing when no voice settings screen is connected.
 void runVoiceSettings(Reader& reader);
 
+// The pause's command bar on rows 23 and 24, as the pause draws it.
+void drawCommandBar(pc::Screen& screen);
+
 }  // namespace reader

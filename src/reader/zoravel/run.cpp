@@ -1,5 +1,7 @@
 #include "reader/zoravel/run.h"
 
+#include "reader/listings/listing_links.h"
+#include "reader/zoravel/capture.h"
 #include "reader/zoravel/closing.h"
 #include "reader/zoravel/dispatcher.h"
 #include "reader/zoravel/index_build.h"
@@ -24,6 +26,8 @@ void run(Reader& reader) {
   }
   reader.packet = openPacket(reader, *chosen);
   buildMessageIndex(reader, reader.packet);
+  connectListings(reader.screens);
+  connectCapture(reader.screens);
   runMainLoop(reader, reader.packet);
 }
 

@@ -1,0 +1,18 @@
+#include "reader/listings/listing_links.h"
+
+#include "reader/listings/files_command.h"
+#include "reader/listings/text_screens.h"
+#include "reader/zoravel/message_work_file.h"
+#include "reader/zoravel/reader.h"
+#include "reader/zoravel/work_directory.h"
+
+namespace reader {
+
+void connectListings(ScreenLinks& links) {
+  links.filesCommand = filesCommand;
+  links.ansiView = [](Reader& r) {
+    showMessageColours(r.machine, workPath(kMessageWorkFile), r.state.currentMessageStart);
+  };
+}
+
+}  // namespace reader
