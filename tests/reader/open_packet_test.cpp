@@ -12,6 +12,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using testing_support::PacketTest;
 
 const char* kPacket =
@@ -145,6 +146,18 @@ TEST_F(OpenPacketTest, LeftoversOfABrokenOffRunDoNotPassForThisPacket) {
   EXPECT_TRUE(p.leftoverReplies);
   EXPECT_EQ(work("TEST.msg"), unsaved);
   EXPECT_EQ(p.nextReplyBlock, 5);
+}
+
+TEST_F(OpenPacketTest, EntriesThatWouldLandOutsideTheWorkDirectoryAreRefused) {
+  std::vector<mkqwk::NamedFile> files = mkqwk::packetFiles(mkqwk::parseDescription(kPacket));
+  files.emplace_back("../ESCAPED.TXT", "out");
+  files.emplace_back("../../QWK/TEST.REP", "out");
+  pc::archive::create("QWK/EVIL.QWK", files);
+  reader::Packet p = open("EVIL.QWK");
+  EXPECT_FALSE(fs::exists("ESCAPED.TXT"));
+  EXPECT_FALSE(fs::exists("QWK/TEST.REP"));
+  EXPECT_NE(watched.firstShowing("Refused: ../ESCAPED.TXT"), nullptr);
+  EXPECT_EQ(p.userName, "JOHN SMITH");
 }
 
 TEST_F(OpenPacketTest, AFileThatIsNoArchiveIsFileNotFound) {
