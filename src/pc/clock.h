@@ -7,17 +7,27 @@ namespace pc {
 // One PC clock tick: about 1/18.2 second.
 inline constexpr double kTickSeconds = 1.0 / 18.2;
 
+// A day of the calendar: year (four digits), month 1-12, day 1-31.
+struct CalendarDate {
+  int year = 1994;
+  int month = 1;
+  int day = 1;
+  bool operator==(const CalendarDate&) const = default;
+};
+
 class Clock {
  public:
   virtual ~Clock() = default;
   virtual double secondsSinceMidnight() = 0;  // with fractions
   virtual void idle(double seconds) = 0;      // let time pass
+  virtual CalendarDate today() = 0;           // the system date
 };
 
 class RealClock : public Clock {
  public:
   double secondsSinceMidnight() override;
   void idle(double seconds) override;
+  CalendarDate today() override;
 };
 
 class VirtualClock : public Clock {
@@ -28,9 +38,14 @@ class VirtualClock : public Clock {
   void advance(double seconds);
   void set(double secondsSinceMidnight) { now_ = secondsSinceMidnight; }
   double elapsed() const { return elapsed_; }
+  // The date moves on by a day each time the virtual time passes midnight.
+  CalendarDate today() override { return date_; }
+  void setDate(CalendarDate date) { date_ = date; }
 
  private:
   double now_;
+  CalendarDate date_{1994, 1, 22};
+  void nextDay();
   double elapsed_ = 0;
 };
 

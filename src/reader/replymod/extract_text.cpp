@@ -1,0 +1,70 @@
+#include "reader/replymod/extract_text.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "pc/files.h"
+#include "qwk/reply_block.h"
+#include "qwk/text.h"
+
+namespace reader {
+
+namespace {
+
+bool onlyBlanks(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+std::string withoutTrailingBlanks(std::string text) {
+  std::size_t last = text.find_last_not_of(' ');
+  text.resize(last == std::string::npos ? 0 : last + 1);
+  return text;
+}
+
+// The last block with text loses its trailing blanks and the prefix that would open a
+// line after the final line end, and gets a line end of its own.
+std::string lastQuotedBlock(std::string text, std::string_view prefix) {
+  text = withoutTrailingBlanks(std::move(text));
+  std::string opener = "\r\n" + std::string(prefix) + ">";
+  if (text.ends_with(opener)) text.resize(text.size() - opener.size() + 2);
+  return text + "\r\n";
+}
+
+}  // namespace
+
+std::string quotePrefix(std::string_view senderField) {
+  std::string field(senderField.substr(0, qwk::kNameWidth));
+  field.resize(qwk::kNameWidth, ' ');
+  std::size_t blank = field.find(' ');
+  char second = blank == std::string::npos ? ' ' : field[blank + 1];
+  if (second == ' ') second = field[1];
+  return std::string{field[0], second};
+}
+
+void extractQuoted(qwk::MessageFile& file, long long headerBlock, long long blockCount,
+                   std::string_view prefix, const std::string& path) {
+  std::string out = "\r\n" + std::string(prefix) + "> ";
+  std::optional<std::string> held;  // the latest block with text, in case it is the last
+  file.forEachTextBlock(headerBlock, blockCount, [&](std::string_view block) {
+    std::string text = qwk::blockAsText(block, prefix);
+    if (onlyBlanks(text)) return;
+    if (held) out += *held;
+    held = std::move(text);
+  });
+  out += held ? lastQuotedBlock(std::move(*held), prefix) : std::string("\r\n");
+  pc::files::writeAll(path, out);
+}
+
+long long extractPlain(qwk::MessageFile& file, long long headerBlock, long long blockCount,
+                       const std::string& path) {
+  std::string out;
+  long long separators = 0;
+  file.forEachTextBlock(headerBlock, blockCount, [&](std::string_view block) {
+    separators += std::count(block.begin(), block.end(), qwk::kLineSeparator);
+    out += qwk::blockAsText(block);
+  });
+  pc::files::writeAll(path, out);
+  return separators + 1;
+}
+
+}  // namespace reader

@@ -1,0 +1,34 @@
+// The reply work file: the plain text of the message being prepared, lines ending CR LF
+// (an editor's LF or CR alone ends a line too); a byte 0x1A ends the file.
+#pragma once
+
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace reader {
+
+inline constexpr const char* kReplyWorkFile = "zoravel.rep";
+
+// The work file's lines one at a time, so a long text is never held whole. A missing
+// file reads as empty.
+class WorkFileLines {
+ public:
+  explicit WorkFileLines(const std::string& path);
+  std::optional<std::string> next();
+
+ private:
+  std::ifstream in_;
+  bool ended_ = false;
+};
+
+long long countLines(const std::string& path);
+
+// Makes sure the work file exists, empty when it did not.
+void createWorkFileIfMissing(const std::string& path);
+
+// Adds a file's contents to the end of the work file, on a line of their own. A file that
+// cannot be found adds nothing.
+void appendFileTo(const std::string& workFile, const std::string& appended);
+
+}  // namespace reader
