@@ -33,11 +33,7 @@ ConsoleDevice::ConsoleDevice(Screen& screen)
     : screen_(screen),
       seenVersion_(screen.version()),
       row_(screen.row()),
-      col_(screen.col()),
-      foreground_(screen.foreground() & 7),
-      background_(screen.background() & 7),
-      bold_((screen.foreground() & 8) != 0),
-      blink_((screen.foreground() & 16) != 0) {}
+      col_(screen.col()) {}
 
 std::uint8_t ConsoleDevice::attribute() const {
   int fg = reverse_ ? background_ : foreground_;

@@ -21,7 +21,8 @@ namespace pc {
 
 class ConsoleDevice {
  public:
-  // Opens the device: it starts at the Screen's cursor, in the Screen's current colour.
+  // Opens the device: it starts at the Screen's cursor, in the driver's own colour, 7 on
+  // 0, whatever colour the program has set.
   explicit ConsoleDevice(Screen& screen);
 
   void write(std::string_view bytes);
@@ -54,8 +55,8 @@ class ConsoleDevice {
   std::uint64_t seenVersion_;
   int row_, col_;
   int savedRow_ = 1, savedCol_ = 1;  // window-relative
-  int foreground_, background_;      // ANSI order mapped to PC colours, 0-7
-  bool bold_, blink_ = false, reverse_ = false, concealed_ = false;
+  int foreground_ = 7, background_ = 0;  // PC colours, 0-7
+  bool bold_ = false, blink_ = false, reverse_ = false, concealed_ = false;
 
   State state_ = State::kText;
   std::string parameters_;

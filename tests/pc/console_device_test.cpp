@@ -70,13 +70,18 @@ TEST(ConsoleColours, SelectGraphicRenditionSetsPcColours) {
   }
 }
 
-TEST(ConsoleColours, StartsInTheScreenColourAndLeavesTheProgramColourAlone) {
+TEST(ConsoleColours, KeepsItsOwnColourApartFromTheProgramsColour) {
   Screen s;
   s.setColor(15, 1);
   ConsoleDevice console(s);
-  console.write("a" + esc("31;42m") + "b");
-  EXPECT_TRUE(TextAt(s, 1, 1, "a", 15, 1));
-  EXPECT_TRUE(TextAt(s, 1, 2, "b", 12, 2));  // bold carried over from colour 15
+  console.write("a" + esc("1;31;42m") + "b");
+  s.locate(2, 1);
+  s.print("c");
+  console.write("d");
+  EXPECT_TRUE(TextAt(s, 1, 1, "a", 7, 0));
+  EXPECT_TRUE(TextAt(s, 1, 2, "b", 12, 2));
+  EXPECT_TRUE(TextAt(s, 2, 1, "c", 15, 1));
+  EXPECT_TRUE(TextAt(s, 2, 2, "d", 12, 2));
   EXPECT_EQ(s.foreground(), 15);
   EXPECT_EQ(s.background(), 1);
 }

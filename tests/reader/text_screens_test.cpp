@@ -199,6 +199,7 @@ TEST_F(MessageViewer, ALongBodyScrollsWithoutPausingAndRedisplayUsesRowOne) {
   EXPECT_EQ(again.row(1), "body 7");
   EXPECT_EQ(again.row(24), "body 30");
   EXPECT_EQ(again.text(25, 30, 20), "<R>edisplay ■ <Q>uit");
+  EXPECT_EQ(testing_support::trimmedRow(screen, 25), "");  // not left behind on leaving
 }
 
 }  // namespace

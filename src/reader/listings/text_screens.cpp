@@ -180,6 +180,12 @@ void showMessageBody(pc::Screen& screen, const std::string& messagesPath,
   }
 }
 
+// The reading screen ends at row 24; the legend must not stay behind below it.
+void clearBottomRow(pc::Screen& screen) {
+  std::uint8_t attr = pc::Screen::attribute(7, 0);
+  for (int col = 1; col <= pc::Screen::kCols; ++col) screen.put(kMessageBodyBottom, col, ' ', attr);
+}
+
 void placeMessageLegend(pc::Screen& screen, bool escapeWritten) {
   int row = escapeWritten ? 24 : 23;
   screen.locate(row, 1);
@@ -200,7 +206,7 @@ void showMessageColours(pc::Machine& machine, const std::string& messagesPath,
     placeMessageLegend(screen, output.escapeWritten());
     for (;;) {
       char key = upperKey(machine.waitKey());
-      if (key == 'Q') return;
+      if (key == 'Q') return clearBottomRow(screen);
       if (key == 'R') break;
     }
     screen.setWindow(1, kMessageBodyBottom);
