@@ -176,3 +176,58 @@ TEST(MessageScreen, AutomaticCycleGoesOnFiveSecondsAfterThePause) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MessageScreen, PauseKeys) {
+  struct Case {
+    const char* what;
+    std::string keys;  // at the first message's pause
+    int row;
+    const char* shown;  // once the keys have run out
+    const char* called;
+  };
+  const Case cases[] = {
+      {"M: the main menu", "m", 14, "ZORAVEL (tm) MAIN MENU", ""},
+      {"C: the conference prompt", "c", 15, "Conf # to Scan:", ""},
+      {"N: the name search", "n", 15, "Search: (T)o Field", ""},
+      {"H: help, then the message again from its start", "h", 3, " Message #: 1 ", "help"},
+      {"P: capture, then the main menu", "p", 14, "ZORAVEL (tm) MAIN MENU", "capture"},
+      {"L: the reply index, then the main menu", "l", 14, "ZORAVEL (tm) MAIN MENU", "reply index"},
+      {"T: the attachments, then on to the next message", "t", 3, " Message #: 2 ",
+       "files T from the reader"},
+      {"F1: print; the pause goes on", std::string(1, '\0') + char(59), 23, "(<┘)Next", "print"},
+      {"V: no voice settings in silent mode", "v", 3, " Message #: 1 ", ""},
+      {"an unknown key", "z", 3, " Message #: 1 ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reading t(messageWithLines(1) + messageWithLines(1));
+    std::string called;
+    t.r.screens.helpScreen = [&](reader::Reader& r) {
+      called = r.state.helpFromReader ? "help" : "help from the menu";
+    };
+    t.r.screens.capture = [&](reader::Reader&) { called = "capture"; };
+    t.r.screens.replyIndex = [&](reader::Reader&) { called = "reply index"; };
+    t.r.screens.filesCommand = [&](reader::Reader& r) {
+      called = "files " + r.state.pendingCommand +
+               (r.state.listingsFromReader ? " from the reader" : " from the menu");
+      r.state.pendingCommand = reader::pending::kBackToMessage;
+    };
+    t.r.screens.printMessage = [&](reader::Reader&) { called = "print"; };
+    t.r.screens.voiceSettings = [&](reader::Reader&) { called = "voice"; };
+    readEverything(t.keys());
+    t.keys().type("\r");
+    if (c.keys.size() == 2 && c.keys[0] == '\0')
+      t.keys().key(c.keys);
+    else
+      t.keys().type(c.keys);
+    t.run();
+    EXPECT_TRUE(testing_support::trimmedRow(t.screen(), c.row).find(c.shown) != std::string::npos)
+        << testing_support::trimmedRow(t.screen(), c.row);
+    EXPECT_EQ(called, c.called);
+    EXPECT_FALSE(t.r.state.indexMode);
+  }
+}
+
+}  // namespace
