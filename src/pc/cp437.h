@@ -28,7 +28,7 @@ inline constexpr char32_t kHighHalf[128] = {
     0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
     0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
-consteval int cp437FromUnicode(char32_t cp) {
+constexpr int cp437FromUnicode(char32_t cp) {
   if (cp < 0x80) return static_cast<int>(cp);
   for (int i = 0; i < 128; ++i)
     if (kHighHalf[i] == cp) return 128 + i;
@@ -41,7 +41,7 @@ struct Utf8Text {
   consteval Utf8Text(const char (&s)[N]) {
     for (std::size_t i = 0; i < N; ++i) bytes[i] = s[i];
   }
-  consteval char32_t decode(std::size_t& i) const {
+  constexpr char32_t decode(std::size_t& i) const {
     auto b = static_cast<unsigned char>(bytes[i]);
     int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
     char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
@@ -49,7 +49,7 @@ struct Utf8Text {
     ++i;
     return cp;
   }
-  consteval std::size_t glyphCount() const {
+  constexpr std::size_t glyphCount() const {
     std::size_t n = 0;
     for (std::size_t i = 0; i + 1 < N;) {
       decode(i);
@@ -62,7 +62,9 @@ struct Utf8Text {
 template <Utf8Text S>
 struct Cp437Literal {
   static constexpr std::size_t kSize = S.glyphCount();
-  static consteval std::array<char, kSize + 1> build() {
+  // constexpr, not consteval: clang 14 rejects consteval calls in a static member initialiser;
+  // kBytes being constexpr still forces the conversion to happen at compile time.
+  static constexpr std::array<char, kSize + 1> build() {
     std::array<char, kSize + 1> out{};
     std::size_t n = 0;
     for (std::size_t i = 0; i + 1 < sizeof(S.bytes);) {
