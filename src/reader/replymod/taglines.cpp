@@ -28,7 +28,7 @@ std::optional<std::string> taglineOf(const std::string& line, std::string_view o
 }  // namespace
 
 std::string fixedTagline(int draw) {
-  std::string phone = kMakerBbsPhone;
+  std::string phone = kMakerBbsPhoneWithAreaCode;
   switch (draw) {
     case 2:
       return "Have you *HEARD* your mail lately? * " + phone;

@@ -1,6 +1,8 @@
 #include "reader/zoravel/run.h"
 
 #include "reader/listings/listing_links.h"
+#include "reader/replymod/reply_links.h"
+#include "reader/timbral/index_browser.h"
 #include "reader/zoravel/capture.h"
 #include "reader/zoravel/closing.h"
 #include "reader/zoravel/dispatcher.h"
@@ -9,6 +11,7 @@
 #include "reader/zoravel/packet_list.h"
 #include "reader/zoravel/program_end.h"
 #include "reader/zoravel/reply_rescue.h"
+#include "reader/zoravel/speech_path.h"
 #include "reader/zoravel/speech_program.h"
 #include "reader/zoravel/startup.h"
 #include "reader/zoravel/work_directory.h"
@@ -25,9 +28,12 @@ void run(Reader& reader) {
     closingSequence(reader, nullptr, false);
   }
   reader.packet = openPacket(reader, *chosen);
-  buildMessageIndex(reader, reader.packet);
+  connectSpeech(reader);
+  buildMessageIndex(reader, reader.packet, spokenWelcome(reader));
   connectListings(reader.screens);
   connectCapture(reader.screens);
+  connectIndexBrowser(reader.screens);
+  connectReplies(reader.screens);
   runMainLoop(reader, reader.packet);
 }
 

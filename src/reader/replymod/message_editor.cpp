@@ -1,0 +1,124 @@
+#include "reader/replymod/message_editor.h"
+
+#include "pc/files.h"
+#include "pc/numbers.h"
+#include "qwk/message_file.h"
+#include "qwk/text.h"
+#include "reader/mainmenu/carbon_copy.h"
+#include "reader/mainmenu/carbon_copy_file.h"
+#include "reader/mainmenu/centre.h"
+#include "reader/mainmenu/screen_frame.h"
+#include "reader/replymod/conference_chooser.h"
+#include "reader/replymod/extract_text.h"
+#include "reader/replymod/taglines.h"
+#include "reader/replymod/work_file.h"
+#include "reader/zoravel/conference_list.h"
+#include "reader/zoravel/index_files.h"
+#include "reader/zoravel/work_directory.h"
+
+namespace reader {
+
+namespace {
+
+constexpr int kSavingRow = 16;
+
+void runOutsideEditor(EditorSession& s) {
+  s.machine.runEditor(s.config.editorCommand, s.workFile);
+}
+
+// The passes of the field screen with the outside editor between them; false when the
+// user abandoned the message.
+bool fillInFields(EditorSession& s, MessageDraft& draft, FieldScreenState& fields) {
+  if (fieldScreenPass(s.machine, draft, fields, s.conferenceList) == PassEnd::kAbandoned)
+    return false;
+  for (;;) {
+    runOutsideEditor(s);
+    fields.textEdited = true;
+    PassEnd end = fieldScreenPass(s.machine, draft, fields, s.conferenceList);
+    if (end == PassEnd::kAbandoned) return false;
+    if (end == PassEnd::kAccepted) return true;
+  }
+}
+
+void store(EditorSession& s, const MessageDraft& draft, const std::string& to,
+           const std::string& conference) {
+  ReplyMessage message;
+  message.fields = {draft.isPrivate ? qwk::kPrivateStatus : qwk::kPublicStatus,
+                    conference,
+                    to,
+                    draft.from,
+                    draft.subject,
+                    draft.reference};
+  message.tagline = draft.tagline;
+  s.packet.nextReplyBlock =
+      writeReply(s.packet.replyFile, s.workFile, message, s.counter, s.machine.clock());
+}
+
+void showSaving(pc::Machine& machine) {
+  drawTitleBanner(machine);
+  machine.screen().setForeground(1);
+  printCentred(machine.screen(), kSavingRow, "Saving Reply...");
+  machine.present();
+}
+
+// The answered message's header gives the defaults and its text the quote.
+void prepareAnswer(Reader& reader, EditorSession& s, MessageDraft& draft) {
+  qwk::MessageFile messages(pc::files::resolve(workPath(kMessageFile)));
+  long long block = pc::numericValue(reader.state.currentHeaderBlock);
+  qwk::Header header = messages.header(block);
+  long long blocks = header.blockCountValue();
+  draft.to = header.from;
+  draft.subject = header.subject;
+  draft.conference = std::to_string(static_cast<std::uint16_t>(header.conference));
+  draft.reference = header.number;
+  extractQuoted(messages, block, blocks, quotePrefix(header.from), s.workFile);
+  draft.answeredTagline = taglineOfMessage(qwk::messageLines(messages.textBlocks(block, blocks)));
+}
+
+}  // namespace
+
+EditorSession::EditorSession(pc::Machine& m, const Config& c, Packet& p)
+    : machine(m),
+      config(c),
+      packet(p),
+      workFile(workPath(kReplyWorkFile)),
+      conferenceList(workPath(kConferenceList)),
+      carbonCopyFile(kCarbonCopyFile) {}
+
+EditorEnd editAndStore(EditorSession& s, MessageDraft& draft) {
+  FieldScreenState fields;
+  if (!fillInFields(s, draft, fields)) {
+    pc::files::removeFile(s.workFile);
+    return EditorEnd::kAbandoned;
+  }
+  if (fields.carbonCopy)
+    fields.carbonCopy = carbonCopyList(s.machine, s.conferenceList, s.carbonCopyFile);
+  drawTitleBanner(s.machine);
+  if (!s.config.noAppendFile) appendFileTo(s.workFile, withSlashes(s.config.replyAppendFile));
+  showSaving(s.machine);
+  store(s, draft, draft.to, draft.conference);
+  if (fields.carbonCopy)
+    for (const CarbonCopy& copy : selectedCarbonCopies(s.carbonCopyFile))
+      store(s, draft, copy.name, copy.conference);
+  pc::files::removeFile(s.workFile);
+  return EditorEnd::kStored;
+}
+
+EditorEnd messageEditor(Reader& reader, EditorMode mode) {
+  EditorSession session(reader.machine, reader.config, reader.packet);
+  MessageDraft draft;
+  draft.tagline = pickTagline(reader.machine.clock());
+  draft.isPrivate = reader.state.currentPrivateFlag != ' ';
+  draft.from = reader.packet.userName;
+  reader.machine.screen().setColor(0, 7);
+  if (mode == EditorMode::kReply)
+    prepareAnswer(reader, session, draft);
+  else
+    draft.conference =
+        chooseConference(reader.machine, session.conferenceList, ChooserBanner::kDrawn);
+  EditorEnd end = editAndStore(session, draft);
+  reader.state.currentPrivateFlag = draft.isPrivate ? qwk::kPrivateStatus : qwk::kPublicStatus;
+  return end;
+}
+
+}  // namespace reader

@@ -1,0 +1,246 @@
+#include "reader/rindex/reply_index.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "pc/files.h"
+#include "pc/keys.h"
+#include "pc/numbers.h"
+#include "qwk/message_file.h"
+#include "qwk/reply_block.h"
+#include "qwk/text.h"
+#include "reader/mainmenu/centre.h"
+#include "reader/mainmenu/screen_frame.h"
+#include "reader/replymod/extract_text.h"
+#include "reader/replymod/message_editor.h"
+#include "reader/replymod/taglines.h"
+#include "reader/replymod/work_file.h"
+#include "reader/rindex/reply_list.h"
+#include "reader/zoravel/screen_text.h"
+#include "reader/zoravel/work_directory.h"
+
+namespace reader {
+
+namespace {
+
+constexpr int kHeadingRow = 12;
+constexpr int kFirstRow = 13, kLastRow = 22;
+constexpr int kPerPage = kLastRow - kFirstRow + 1;
+constexpr int kKeyRow = 23, kKeyCol = 8;
+constexpr int kLine = 8, kLineBackground = 7;
+constexpr int kHighlight = 0, kHighlightBackground = 11;
+constexpr int kKeyName = 4;
+constexpr double kNothingSeconds = 2;
+constexpr double kDeletingSeconds = 1;
+constexpr const char* kHeading =
+    "NUM      TO                        FROM                      SUBJECT";
+
+bool isBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string::npos;
+}
+
+// The lines of a stored message's text without the program tag line it was stored with,
+// nor the blank padding after it.
+std::vector<std::string> linesWithoutTagLine(const std::string& text) {
+  std::vector<std::string> lines = qwk::textLines(text);
+  while (!lines.empty() && isBlank(lines.back())) lines.pop_back();
+  std::size_t n = lines.size();
+  if (n >= 2 && lines[n - 2] == qwk::kTearLine && lines[n - 1].starts_with(qwk::kProgramName))
+    lines.resize(n - 2);
+  return lines;
+}
+
+class ReplyIndex {
+ public:
+  explicit ReplyIndex(Reader& reader)
+      : reader_(reader),
+        machine_(reader.machine),
+        screen_(reader.machine.screen()),
+        replyFile_(reader.packet.replyFile),
+        indexFile_(workPath(kReplyIndexFile)) {}
+
+  void run() {
+    tagline_ = pickTagline(machine_.clock());
+    drawTitleBanner(machine_);
+    putText(screen_, 11, 2, "REPLIES", 15, 1);
+    replies_ = storedReplies(replyFile_);
+    writeReplyIndex(indexFile_, replies_);
+    bool small =
+        !pc::files::exists(replyFile_) || pc::files::size(replyFile_) <= kSmallestReplyFile;
+    if (small || replies_.empty())
+      nothingToList();
+    else
+      browse();
+    close();
+  }
+
+ private:
+  void nothingToList() {
+    screen_.setColor(0, 7);
+    screen_.clear();
+    screen_.setForeground(4);
+    printCentred(screen_, 17, "No REPLIES Found");
+    machine_.pause(kNothingSeconds);
+  }
+
+  void close() {
+    pc::files::removeFile(indexFile_);
+    std::string work = workPath(kReplyWorkFile);
+    if (pc::files::exists(work) && pc::files::size(work) > 0) pc::files::removeFile(work);
+    reader_.packet.nextReplyBlock = nextReplyBlock(replyFile_);
+  }
+
+  bool moreFollow() const { return first_ + kPerPage < static_cast<int>(replies_.size()); }
+
+  void listPage(int first) {
+    first_ = first;
+    putText(screen_, kHeadingRow, 1, qwk::fitField(kHeading, pc::Screen::kCols), 14, 4);
+    screen_.setWindow(kFirstRow, kWorkAreaBottom);
+    screen_.setColor(kLine, kLineBackground);
+    screen_.clear();
+    int last = std::min<int>(first + kPerPage, static_cast<int>(replies_.size()));
+    for (int i = first; i < last; ++i)
+      putText(screen_, kFirstRow + i - first, 1, listLine(i), kLine, kLineBackground);
+    drawKeyLine();
+    row_ = 0;
+    highlight(kFirstRow);
+  }
+
+  std::string listLine(int i) const {
+    std::string record = replyIndexRecord(replies_[static_cast<std::size_t>(i)], i + 1);
+    std::string line = record.substr(reply::kSequence, reply::kSequenceWidth) + " ";
+    line += record.substr(0, 1);
+    line += record.substr(reply::kTo, qwk::kNameWidth) + " ";
+    line += record.substr(reply::kFrom, qwk::kNameWidth) + " ";
+    line += record.substr(reply::kSubject, 19);
+    return line;
+  }
+
+  void drawKeyLine() {
+    screen_.locate(kKeyRow, kKeyCol);
+    std::vector<Piece> pieces;
+    if (moreFollow())
+      pieces = {{"<", 0}, {"Dn Arrow", kKeyName}, {"> Next Msg \xFE <", 0}};
+    else
+      pieces = {{"<", 0}, {"Space Bar", kKeyName}, {"> Relist \xFE <", 0}};
+    pieces.insert(pieces.end(), {{"ENTER", kKeyName},
+                                 {"> Edit \xFE <", 0},
+                                 {"F9", kKeyName},
+                                 {"> Delete \xFE <", 0},
+                                 {"Q", kKeyName},
+                                 {">uit Index", 0}});
+    printPieces(screen_, pieces);
+  }
+
+  void highlight(int row) {
+    if (row_ != 0) putText(screen_, row_, 1, screen_.rowText(row_), kLine, kLineBackground);
+    row_ = row;
+    putText(screen_, row_, 1, screen_.rowText(row_), kHighlight, kHighlightBackground);
+    screen_.locate(row_, 1);
+  }
+
+  void moveTo(int row) {
+    if (isBlank(screen_.rowText(row))) return machine_.refusalBeep();
+    highlight(row);
+  }
+
+  void browse() {
+    listPage(0);
+    for (;;) {
+      std::string key = machine_.waitKey();
+      char c = key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])))
+                               : '\0';
+      if (c == 'Q') return;
+      if (c == ' ') {
+        listPage(moreFollow() ? first_ + kPerPage : 0);
+      } else if (pc::isSpecial(key, pc::scan::kF9)) {
+        if (const StoredReply* reply = highlighted()) return remove(*reply);
+      } else if (c == pc::kEnter) {
+        if (const StoredReply* reply = highlighted()) return edit(*reply);
+      } else if (pc::isSpecial(key, pc::scan::kUp)) {
+        if (row_ == kFirstRow)
+          machine_.refusalBeep();
+        else
+          moveTo(row_ - 1);
+      } else if (pc::isSpecial(key, pc::scan::kDown)) {
+        if (row_ < kLastRow)
+          moveTo(row_ + 1);
+        else if (moreFollow())
+          listPage(first_ + kPerPage);
+        else
+          machine_.refusalBeep();
+      }
+    }
+  }
+
+  // The message whose number the highlighted row shows, looked up in the index file.
+  const StoredReply* highlighted() const {
+    long long sequence = pc::numericValue(screen_.text(row_, 1, reply::kSequenceWidth));
+    pc::files::RecordFile index(indexFile_, kReplyIndexRecordLength);
+    for (std::int64_t n = 1; n <= index.count(); ++n) {
+      std::string record = index.get(n);
+      if (pc::numericValue(record.substr(reply::kSequence, reply::kSequenceWidth)) != sequence)
+        continue;
+      long long block = pc::numericValue(record.substr(reply::kBlock, reply::kBlockWidth));
+      for (const StoredReply& r : replies_)
+        if (r.headerBlock == block) return &r;
+    }
+    return nullptr;
+  }
+
+  void remove(const StoredReply& reply) {
+    putText(screen_, row_, 1, screen_.text(row_, 1, 61), 4, 0);
+    putText(screen_, row_, 62, "**** DELETING **** ", 12, 0);
+    machine_.pause(kDeletingSeconds);
+    removeStoredReply(replyFile_, reader_.packet.baseName, reply);
+  }
+
+  void edit(const StoredReply& reply) {
+    EditorSession session(machine_, reader_.config, reader_.packet);
+    std::string textFile = workPath(kReplyTextFile);
+    {
+      qwk::MessageFile file(pc::files::resolve(replyFile_));
+      extractPlain(file, reply.headerBlock, reply.blocks, textFile);
+    }
+    std::string work;
+    for (const std::string& line : linesWithoutTagLine(pc::files::readAll(textFile)))
+      work += line + "\r\n";
+    pc::files::writeAll(session.workFile, work);
+    MessageDraft draft = draftOf(reply.header);
+    EditorEnd end = editAndStore(session, draft);
+    pc::files::removeFile(session.workFile);
+    pc::files::removeFile(textFile);
+    if (end == EditorEnd::kStored) removeStoredReply(replyFile_, reader_.packet.baseName, reply);
+  }
+
+  MessageDraft draftOf(const qwk::Header& header) const {
+    MessageDraft draft;
+    draft.to = header.to;
+    draft.from = header.from;
+    draft.subject = header.subject;
+    draft.conference = std::to_string(static_cast<std::uint16_t>(header.conference));
+    draft.isPrivate = header.status != qwk::kPublicStatus;
+    draft.tagline = tagline_;
+    draft.reference = header.reference;
+    return draft;
+  }
+
+  Reader& reader_;
+  pc::Machine& machine_;
+  pc::Screen& screen_;
+  std::string replyFile_;
+  std::string indexFile_;
+  std::string tagline_;
+  std::vector<StoredReply> replies_;
+  int first_ = 0;
+  int row_ = 0;
+};
+
+}  // namespace
+
+void replyIndex(Reader& reader) {
+  ReplyIndex(reader).run();
+}
+
+}  // namespace reader
