@@ -1,0 +1,156 @@
+#include "reader/timbral/voice_settings.h"
+
+#include <cctype>
+#include <string_view>
+#include <vector>
+
+#include "pc/cp437.h"
+#include "pc/files.h"
+#include "pc/text_reader.h"
+#include "reader/mainmenu/centre.h"
+#include "reader/mainmenu/screen_frame.h"
+#include "reader/zoravel/config.h"
+#include "reader/zoravel/speech_path.h"
+#include "reader/zoravel/work_directory.h"
+
+namespace reader {
+
+using pc::operator""_cp;
+
+namespace {
+
+constexpr int kKeptItems = 6;
+constexpr int kPromptRow = 17;
+constexpr int kText = 0, kKey = 4;
+constexpr std::string_view kDigits = "0123456789";
+
+// The six leading items as they stand, and the line end the file uses.
+struct KeptItems {
+  std::string lines;  // each with its line end
+  std::string lineEnd;
+};
+
+std::string lineEndOf(const std::string& content) {
+  std::size_t end = content.find_first_of("\r\n");
+  if (end == std::string::npos || content.compare(end, 2, "\r\n") == 0) return "\r\n";
+  return std::string(1, content[end]);
+}
+
+KeptItems readKeptItems() {
+  std::string content = pc::files::readAll(kConfigFile);
+  pc::TextReader reader(content, kConfigFile);
+  KeptItems kept{.lines = {}, .lineEnd = lineEndOf(content)};
+  for (int i = 0; i < kKeptItems; ++i) kept.lines += reader.readLine() + kept.lineEnd;
+  return kept;
+}
+
+struct Question {
+  std::string_view subject;  // "Voice Tone Setting <"
+  std::string_view low, high;
+  std::string_view allowed;
+};
+
+const Question kTone{"Voice Tone Setting <", "for BASS ■ "_cp, "for TREBLE>", "01"};
+const Question kVolume{"Voice Volume Setting <", "for Softest ■ "_cp, "for Loudest>", kDigits};
+const Question kPitch{"Voice Pitch Setting <", "for Lowtest ■ "_cp, "for Highest>", kDigits};
+const Question kSpeed{"Voice Speed Setting <", "for Slowest ■ "_cp, "for Fastest>", kDigits};
+
+// Other keys are ignored without a word.
+char answer(pc::Machine& machine, const Question& q) {
+  pc::Screen& screen = machine.screen();
+  screen.clear();
+  std::string first(1, q.allowed.front()), last(1, q.allowed.back());
+  printCentred(screen, kPromptRow,
+               {{std::string(q.subject), kText},
+                {first + " ", kKey},
+                {std::string(q.low), kText},
+                {last + " ", kKey},
+                {std::string(q.high), kText}});
+  for (;;) {
+    std::string key = machine.waitKey();
+    if (key.size() == 1 && q.allowed.find(key[0]) != std::string_view::npos) return key[0];
+  }
+}
+
+void showSummary(pc::Screen& screen, const VoiceAnswers& a) {
+  screen.clear();
+  screen.setForeground(1);
+  printCentred(screen, 16, "SETUP COMPLETE");
+  auto value = [](char c) { return Piece{std::string(1, c), kKey}; };
+  printCentred(screen, 18,
+               {{"Tone: ", kText},
+                value(a.tone),
+                {std::string(" ■ Volume: "_cp), kText},
+                value(a.volume),
+                {std::string(" ■ Pitch: "_cp), kText},
+                value(a.pitch),
+                {std::string(" ■ Speed: "_cp), kText},
+                value(a.speed)});
+}
+
+std::string testText(const VoiceAnswers& a) {
+  const std::vector<std::string> lines = {
+      "Testing vo-karis voice module settings",
+      std::string("tone ") + a.tone,
+      std::string("vol-ume ") + a.volume,
+      std::string("Pitch ") + a.pitch,
+      std::string("Speed ") + a.speed,
+      "press R to re-configure voyce setting...or...Cee to continue",
+  };
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+void showLastPrompt(pc::Screen& screen) {
+  constexpr int kPrompt = 8;
+  printCentred(screen, 23,
+               {{"Press <", kPrompt},
+                {"R", kKey},
+                {std::string(">econfigure Voice Settings ■ <"_cp), kPrompt},
+                {"C", kKey},
+                {">ontinue", kPrompt}});
+}
+
+// True for R (ask again), false for C.
+bool askAgain(pc::Machine& machine) {
+  for (;;) {
+    std::string key = machine.waitKey();
+    if (key.size() != 1) continue;
+    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+    if (c == 'R') return true;
+    if (c == 'C') return false;
+  }
+}
+
+}  // namespace
+
+std::string voiceConfiguration(const std::string& keptLines, const VoiceAnswers& a,
+                               const std::string& lineEnd) {
+  std::string text = keptLines + "1" + lineEnd;
+  for (char value : {a.tone, a.volume, a.pitch, a.speed}) text += value + lineEnd;
+  return text;
+}
+
+void voiceSettings(pc::Machine& machine) {
+  pc::Screen& screen = machine.screen();
+  drawTitleBanner(machine);
+  std::string talkFile = workPath(kTalkFile);
+  do {
+    KeptItems kept = readKeptItems();
+    VoiceAnswers a;
+    a.tone = answer(machine, kTone);
+    a.volume = answer(machine, kVolume);
+    a.pitch = answer(machine, kPitch);
+    a.speed = answer(machine, kSpeed);
+    showSummary(screen, a);
+    // Written beside the old one and renamed over it: a crash keeps one whole file.
+    pc::files::replaceAtomically(kConfigFile, voiceConfiguration(kept.lines, a, kept.lineEnd));
+    pc::files::writeAll(talkFile, testText(a));
+    machine.run({kSpeakingTool}, pc::Output::kTerminal);
+    showLastPrompt(screen);
+  } while (askAgain(machine));
+  pc::files::removeFile(talkFile);
+}
+
+}  // namespace reader

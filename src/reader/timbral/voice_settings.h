@@ -1,0 +1,29 @@
+// The voice settings screen: tone, volume, pitch and speed asked one key each, written
+// into zoravel.cfg after its six leading items, and tried out at once by the speaking
+// tool with its messages on the screen. R asks again, C goes back.
+#pragma once
+
+#include <string>
+
+#include "pc/machine.h"
+
+namespace reader {
+
+// The four answers, one character each.
+struct VoiceAnswers {
+  char tone = '1';
+  char volume = '5';
+  char pitch = '5';
+  char speed = '5';
+};
+
+// The configuration file as the screen writes it: the kept lines as they stood, then
+// the first voice value 1 and the four answers, each line ended by `lineEnd`.
+std::string voiceConfiguration(const std::string& keptLines, const VoiceAnswers& answers,
+                               const std::string& lineEnd);
+
+// Runs the screen from its title banner; the caller has closed its own talk file and
+// draws its own screen again afterwards. The talk file is gone when it returns.
+void voiceSettings(pc::Machine& machine);
+
+}  // namespace reader

@@ -1,0 +1,155 @@
+#include "reader/zoravel/speech_path.h"
+
+#include <cctype>
+#include <string_view>
+
+#include "pc/cp437.h"
+#include "pc/files.h"
+#include "reader/timbral/voice_settings.h"
+#include "reader/voicefil/voicefil.h"
+#include "reader/zoravel/help_screen.h"
+#include "reader/zoravel/reader.h"
+#include "reader/zoravel/work_directory.h"
+
+namespace reader {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+const std::string kFifteenBlocks = pc::repeat(15, 219);
+const std::string kFifteenInfinity = pc::repeat(15, 236);
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string_view withoutLeadingBlanks(std::string_view text) {
+  std::size_t b = text.find_first_not_of(' ');
+  return b == std::string_view::npos ? std::string_view() : text.substr(b);
+}
+
+bool startsMessage(std::string_view line) {
+  std::string_view first = withoutLeadingBlanks(line).substr(0, 11);
+  return first == "NEW MESSAGE" || first == "FIRST MESSA";
+}
+
+// The line that parts the header from the text: from its fourth character on, fifteen ∞.
+bool endsHeader(std::string_view line) {
+  return line.size() > 3 && line.substr(3, 15) == kFifteenInfinity;
+}
+
+// Lines that are shown but never said: the board block's first line, and lines with an
+// at sign among their first five characters, as colour codes have.
+bool neverSpoken(std::string_view line) {
+  return line.substr(0, 15) == kFifteenBlocks || line.substr(0, 5).find('@') != line.npos;
+}
+
+// With silent headers only the line that starts a message is said of its header; the
+// board block is said in either mode.
+bool silentHeaderLine(const ReaderState& s, std::string_view line) {
+  return !startsMessage(line) && !s.insideBoardBlock && s.speechPhase == SpeechPhase::kHeader &&
+         s.headerMode == 'L';
+}
+
+std::string spokenForm(ReaderState& s, std::string_view line) {
+  bool quoted = s.quoteFlag != 0;
+  std::string filtered = voicefil::filterLine(line, quoted);
+  s.quoteFlag = quoted ? 1 : 0;
+  return lower(pc::trimBlanks(filtered));
+}
+
+}  // namespace
+
+void TalkFileSpeech::create() {
+  pc::files::writeAll(workPath(kTalkFile), {});
+  open_ = std::string();
+}
+
+void TalkFileSpeech::write(const std::string& text) {
+  if (!open_) create();
+  *open_ += text;
+}
+
+void TalkFileSpeech::close() {
+  if (!open_) return;
+  pc::files::writeAll(workPath(kTalkFile), *open_);
+  open_.reset();
+}
+
+void TalkFileSpeech::beginScreen(Reader&) {
+  create();
+}
+
+void TalkFileSpeech::messageLine(Reader& reader, const std::string& line) {
+  ReaderState& s = reader.state;
+  if (line.empty()) {
+    write(std::string(kLineEnd));
+    s.quoteFlag = 0;
+    return;
+  }
+  if (endsHeader(line)) {
+    s.speechPhase = SpeechPhase::kBody;
+    s.quoteFlag = 0;
+    return;
+  }
+  if (silentHeaderLine(s, line)) return;
+  if (startsMessage(line)) s.insideBoardBlock = false;
+  if (neverSpoken(line) || reader.silent) return;
+  std::string spoken = spokenForm(s, line);
+  if (spoken.empty()) return;
+  // The body runs on as one talk line, which the filter breaks into sentences itself.
+  write(spoken + (s.speechPhase == SpeechPhase::kBody ? std::string(" ") : std::string(kLineEnd)));
+}
+
+void TalkFileSpeech::fixedLine(Reader&, const std::string& text) {
+  write(text + std::string(kLineEnd));
+}
+
+void TalkFileSpeech::speakPage(Reader& reader) {
+  close();
+  speakTalkFile(reader);
+  create();
+}
+
+void TalkFileSpeech::closeTalkFile(Reader&) {
+  close();
+}
+
+void TalkFileSpeech::reopenTalkFile(Reader&) {
+  create();
+}
+
+void TalkFileSpeech::writeTalkFile(Reader&, const std::vector<std::string>& lines) {
+  close();
+  create();
+  for (const std::string& line : lines) write(line + std::string(kLineEnd));
+  close();
+}
+
+void TalkFileSpeech::speakTalkFile(Reader& reader) {
+  if (!reader.silent) reader.machine.run({kSpeakingTool}, pc::Output::kDiscard);
+}
+
+void connectSpeech(Reader& reader) {
+  reader.speech = std::make_unique<TalkFileSpeech>();
+  reader.screens.helpScreen = helpScreen;
+  reader.screens.voiceSettings = [](Reader& r) { voiceSettings(r.machine); };
+}
+
+WelcomeSpeech spokenWelcome(Reader& reader) {
+  return {
+      .writeTalkFile =
+          [&reader](const std::string& firstName) {
+            reader.speech->writeTalkFile(
+                reader, {"welcome! to Or-landa software's zora-vel, " + lower(firstName),
+                         "you are about to enter the next generation in electronic mail "
+                         "processing",
+                         ",now, sit back, relax and experience the future!"});
+          },
+      .speak = [&reader] { reader.speech->speakTalkFile(reader); },
+  };
+}
+
+}  // namespace reader

@@ -1,0 +1,199 @@
+// The reader speaking: the speaking tool run at every pause on what the page wrote, the
+// automatic cycle counted from the end of the speech, the help screen and the welcome.
+#include <gtest/gtest.h>
+
+#include "pc/files.h"
+#include "reader/zoravel/help_screen.h"
+#include "reader/zoravel/index_build.h"
+#include "reader/zoravel/speech_path.h"
+#include "reading_fixture.h"
+
+namespace {
+
+using reading_test::Reading;
+using testing_support::Shot;
+
+const pc::ProgramRun kTool{{"lektaro"}, pc::Output::kDiscard};
+const pc::ProgramRun kEngineOff{{"hushkav"}, pc::Output::kDiscard};
+const pc::ProgramRun kEngineOn{{"vokaris"}, pc::Output::kDiscard};
+
+const std::string kMessage =
+    "message\nto: PAT RIVERS\nfrom: JANE DOE\nsubject: Greetings\ntext <<END\n"
+    "Hello, World!\n\nSee you at 5.\nEND\n";
+
+// A reader that speaks, with a speaking tool that notes what the talk file held each
+// time it ran and, when `takesKeys`, takes a waiting key as the real one does.
+struct Speaking : Reading {
+  explicit Speaking(const std::string& description, bool silent = false, bool takesKeys = false)
+      : Reading(description) {
+    r.silent = silent;
+    r.packet.headerMode = reader::kSpokenHeaders;
+    reader::connectSpeech(r);
+    wm.programs.effect = [this, takesKeys](const pc::ProgramRun& run) {
+      if (run != kTool) return;
+      talks.push_back(pc::files::readAll("ZORAVEL$/TALK.TXT"));
+      clock().advance(speechSeconds);
+      if (takesKeys && wm.machine().keyWaiting()) wm.machine().inkey();
+    };
+  }
+  pc::VirtualClock& clock() { return wm.clock; }
+  const std::vector<pc::ProgramRun>& runs() const { return wm.programs.runs; }
+
+  std::vector<std::string> talks;
+  double speechSeconds = 0;
+};
+
+TEST(Speaking, EveryPauseSpeaksWhatItsPageWrote) {
+  Speaking t(kMessage);
+  t.keys().type("C\r");
+  t.keys().type("\r\r");
+  t.run();
+
+  EXPECT_EQ(t.runs(), std::vector<pc::ProgramRun>(2, kTool));
+  ASSERT_EQ(t.talks.size(), 2u);
+  // The board block filtered, its last line as it stands in small letters, the summary.
+  EXPECT_EQ(t.talks[0],
+            "b b s  name: zora-vel test board\r\n"
+            "b b s phone number: 555-0100\r\n"
+            "door i d & quick- name: 0,zora-vel\r\n"
+            "quick- date & time: 01-22-1994,10:04:00\r\n"
+            "user name: john smith\r\n"
+            "  # of conferences: unavaliable\r\n"
+            "search name; to;   all\r\n"
+            "search name; from;    all\r\n"
+            "search conference: all\r\n"
+            "total messages  1 \r\n");
+  // The message: its start, each header line on its own, the body run on; the empty
+  // line closes the running line and is one of its own.
+  EXPECT_EQ(t.talks[1],
+            "first message\r\n"
+            "message #: 1               message status: unread\r\n"
+            "date: 01-21-94                       time: 22:13\r\n"
+            "to: pat rivers                       from: jane doe\r\n"
+            "conference: 0                    reference:\r\n"
+            "subject: greetings\r\n"
+            "hello, world !\r\n \r\nsee you at 5 ");
+}
+
+TEST(Speaking, SilentModeNeverStartsTheTool) {
+  Speaking t(kMessage, true);
+  t.keys().type("C\r");
+  t.keys().type("\r\r");
+  t.run();
+  EXPECT_TRUE(t.runs().empty());
+  EXPECT_TRUE(t.wm.firstShowing("FIRST MESSAGE") != nullptr);
+}
+
+TEST(Speaking, TheAutomaticCycleCountsFiveSecondsFromTheEndOfTheSpeech) {
+  Speaking t(kMessage);
+  t.r.packet.automaticCycle = true;
+  t.speechSeconds = 12;
+  t.keys().type("C\r");
+  t.keys().wait(4.9);
+  t.keys().type("X");  // ignored: the board block is still shown
+  t.keys().wait(0.3);
+  t.keys().type("X");
+  t.run();
+  EXPECT_EQ(t.wm.atKey(2).row(3).substr(0, 18), "          BBS Name");
+  EXPECT_EQ(t.wm.atKey(3).row(2).substr(0, 13), "FIRST MESSAGE");
+}
+
+const std::string kWelcome =
+    "welcome! to Or-landa software's zora-vel, john\r\n"
+    "you are about to enter the next generation in electronic mail processing\r\n"
+    ",now, sit back, relax and experience the future!\r\n";
+
+struct WelcomeCase {
+  bool silent;
+  std::vector<pc::ProgramRun> runs;
+  bool waitsFiveSeconds;
+};
+
+// The welcome is written to the talk file either way; silent, it is shown for 5 seconds.
+TEST(Speaking, TheWelcomeIsSpokenOrShownForFiveSeconds) {
+  for (const WelcomeCase& c :
+       {WelcomeCase{false, {kEngineOff, kEngineOn, kTool}, false}, WelcomeCase{true, {}, true}}) {
+    SCOPED_TRACE(c.silent ? "silent" : "speaking");
+    Speaking t(kMessage, c.silent);
+    double before = t.clock().elapsed();
+    reader::buildMessageIndex(t.r, t.r.packet, reader::spokenWelcome(t.r));
+    EXPECT_EQ(t.runs(), c.runs);
+    EXPECT_EQ(t.folder.read("ZORAVEL$/TALK.TXT"), kWelcome);
+    EXPECT_EQ(t.talks, c.silent ? std::vector<std::string>{} : std::vector<std::string>{kWelcome});
+    EXPECT_EQ(t.clock().elapsed() - before >= 5, c.waitsFiveSeconds);
+    const Shot* shown = t.wm.firstShowing("WELCOME, To ORLANDA SOFTWARE'S ZORAVEL, JOHN");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->foreground(16, 20), 1);
+    EXPECT_EQ(shown->row(20).substr(15), "Now, Sit back, Relax, and EXPERIENCE THE FUTURE!");
+  }
+}
+
+std::string spokenHelpFile() {
+  std::string text;
+  for (const std::string& line : reader::spokenHelp()) text += line + "\r\n";
+  return text;
+}
+
+void expectHelpBoxAt(const Shot& shot, int row) {
+  std::string bar;
+  for (int i = 0; i < 71; ++i) bar += "═";
+  EXPECT_EQ(shot.text(row, 5, 73), "╔" + bar + "╗");
+  EXPECT_EQ(shot.text(row + 1, 5, 73),
+            "║                  MENU HELP * PRESS ANY KEY TO CONTINUE                ║");
+  EXPECT_EQ(shot.text(row + 10, 5, 73),
+            "║         (V) Voice Utilities ■ (D)OS ■ (Q)uit ■ (H) This Menu          ║");
+  EXPECT_EQ(shot.text(row + 11, 5, 1), "╚");
+  EXPECT_EQ(shot.foreground(row + 4, 30), 14);
+  EXPECT_EQ(shot.background(row + 4, 30), 4);
+}
+
+struct MenuHelpCase {
+  bool silent;
+  std::string keys;  // after "H"
+  std::vector<pc::ProgramRun> runs;
+};
+
+// Speaking, the key that stops the speech goes to the tool and a second one leaves.
+TEST(Speaking, HelpFromTheMainMenu) {
+  for (const MenuHelpCase& c :
+       {MenuHelpCase{false, "xy", {kEngineOff, kEngineOn, kTool}}, MenuHelpCase{true, "y", {}}}) {
+    SCOPED_TRACE(c.silent ? "silent" : "speaking");
+    Speaking t(kMessage, c.silent, true);
+    t.keys().type("H" + c.keys);
+    t.run();
+    EXPECT_EQ(t.runs(), c.runs);
+    EXPECT_EQ(t.talks,
+              c.silent ? std::vector<std::string>{} : std::vector<std::string>{spokenHelpFile()});
+    EXPECT_EQ(t.folder.read("ZORAVEL$/TALK.TXT"), "");
+    ASSERT_EQ(t.wm.keysTaken(), c.keys.size() + 1);
+    expectHelpBoxAt(t.wm.atKey(c.keys.size()), 12);
+    EXPECT_NE(testing_support::trimmedRow(t.screen(), 14).find("ZORAVEL (tm) MAIN MENU"),
+              std::string::npos)
+        << "the key after the speech leaves for the main menu";
+  }
+}
+
+TEST(Speaking, HelpFromTheMessageScreenShowsAndSpeaksTheMessageAgain) {
+  Speaking t(kMessage, false, true);
+  t.keys().type("C\r");
+  t.keys().wait(1);
+  t.keys().type("\r");  // the board block's pause
+  t.keys().wait(1);
+  t.keys().type("H");  // the message's pause
+  t.keys().type("x");  // stops the help speech, taken by the tool
+  t.keys().wait(1);
+  t.keys().type("y");  // leaves the help screen
+  t.keys().wait(1);
+  t.keys().type("\r");  // the message's pause again
+  t.run();
+
+  expectHelpBoxAt(t.wm.atKey(5), 9);
+  EXPECT_EQ(t.wm.atKey(6).row(2).substr(0, 13), "FIRST MESSAGE");
+  EXPECT_EQ(t.runs(),
+            (std::vector<pc::ProgramRun>{kTool, kTool, kEngineOff, kEngineOn, kTool, kTool}));
+  ASSERT_EQ(t.talks.size(), 4u);
+  EXPECT_EQ(t.talks[2], spokenHelpFile());
+  EXPECT_EQ(t.talks[3], t.talks[1]);
+}
+
+}  // namespace

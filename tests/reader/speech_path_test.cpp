@@ -1,0 +1,101 @@
+// What the talk file holds for the lines of a message, and when the speaking tool runs.
+#include "reader/zoravel/speech_path.h"
+
+#include <gtest/gtest.h>
+
+#include "pc/cp437.h"
+#include "pc/files.h"
+#include "reader/zoravel/reader.h"
+#include "support/headless.h"
+
+namespace {
+
+using reader::SpeechPhase;
+
+const std::string kSeparator = pc::repeat(80, 236);
+const std::string kBoardTop = pc::repeat(80, 219);
+
+struct TalkCase {
+  const char* what;
+  char headerMode;
+  bool silent;
+  bool insideBoardBlock;
+  std::vector<std::string> lines;
+  std::string talk;  // the talk file once closed
+};
+
+const TalkCase kTalkCases[] = {
+    {"spoken headers: each header line its own talk line, the body run together",
+     'S',
+     false,
+     false,
+     {"FIRST MESSAGE  ", "   Subject: Greetings", kSeparator, "Hello, World!", "See you soon"},
+     "first message\r\nsubject: greetings\r\nhello, world !\r\n see you soon "},
+    {"silent headers: only the line that starts the message, then the body",
+     'L',
+     false,
+     false,
+     {"NEW MESSAGE    ", "   Subject: Greetings", "        To: PAT", kSeparator, "Body here"},
+     "new message\r\nbody here "},
+    {"silent headers and an empty body say only the start",
+     'L',
+     false,
+     false,
+     {"NEW MESSAGE    ", "   Subject: Greetings", kSeparator},
+     "new message\r\n"},
+    {"an empty line ends the running body line and is a talk line of its own",
+     'S',
+     false,
+     false,
+     {kSeparator, "one", "", "two"},
+     "one \r\ntwo "},
+    {"colour codes in the first five characters and the board's top line are not said",
+     'S',
+     false,
+     true,
+     {kBoardTop, "@X0EColours", "ab@cd text", "abcde@ text"},
+     "abcde text\r\n"},
+    {"board lines are said with silent headers too",
+     'L',
+     false,
+     true,
+     {"          BBS Name: Harbor Lights"},
+     "b b s  name: harbor lights\r\n"},
+    {"a quote is announced once per block; an empty line starts a new block",
+     'S',
+     false,
+     false,
+     {kSeparator, "> one", "> two", "", "> three"},
+     "quote one two \r\nquote three "},
+    {"silent mode: no message text, only the marks of empty lines",
+     'S',
+     true,
+     false,
+     {"FIRST MESSAGE  ", "   Subject: Greetings", kSeparator, "Hello", "", "again"},
+     "\r\n"},
+};
+
+void PrintTo(const TalkCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class TalkFile : public ::testing::TestWithParam<TalkCase> {};
+
+TEST_P(TalkFile, HoldsWhatIsSaid) {
+  const TalkCase& c = GetParam();
+  testing_support::TempFolder folder;
+  testing_support::HeadlessMachine hm;
+  pc::files::makeDirectory("ZORAVEL$");
+  reader::Reader r(hm.machine(), c.silent ? "/S" : "");
+  r.state.headerMode = c.headerMode;
+  r.state.insideBoardBlock = c.insideBoardBlock;
+  reader::TalkFileSpeech speech;
+  speech.beginScreen(r);
+  for (const std::string& line : c.lines) speech.messageLine(r, line);
+  speech.closeTalkFile(r);
+  EXPECT_EQ(folder.read("ZORAVEL$/TALK.TXT"), c.talk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TalkFile, ::testing::ValuesIn(kTalkCases));
+
+}  // namespace

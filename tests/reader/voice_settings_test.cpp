@@ -1,0 +1,117 @@
+// The voice settings screen: its four questions, zoravel.cfg written again with its six
+// leading items untouched, the spoken test with the tool's messages on the terminal.
+#include "reader/timbral/voice_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "pc/files.h"
+#include "support/headless.h"
+#include "support/watched.h"
+
+namespace {
+
+using testing_support::Shot;
+
+// Item 1 with leading blanks, a comma and quotation marks; the rest as a user writes it.
+const std::string kKept = "  edit \"my file\", --wait\r\nNONE\r\nSPARKY\r\nC:\\QWK\\\r\nN\r\nS\r\n";
+
+struct Screen {
+  testing_support::TempFolder folder;
+  testing_support::WatchedMachine wm;
+  std::vector<std::string> talks;  // the talk file each time the tool ran
+
+  explicit Screen(const std::string& config = kKept + "1\r\n0\r\n5\r\n5\r\n5\r\n") {
+    folder.write("zoravel.cfg", config);
+    pc::files::makeDirectory("ZORAVEL$");
+    wm.programs.effect = [this](const pc::ProgramRun&) {
+      talks.push_back(pc::files::readAll("ZORAVEL$/TALK.TXT"));
+    };
+  }
+  void run(const std::string& keys) {
+    wm.script.type(keys);
+    reader::voiceSettings(wm.machine());
+  }
+};
+
+TEST(VoiceSettings, AnswersGoIntoTheConfigurationAndAreSpoken) {
+  Screen t;
+  t.run("1905C");
+
+  EXPECT_EQ(t.folder.read("zoravel.cfg"), kKept + "1\r\n1\r\n9\r\n0\r\n5\r\n");
+  EXPECT_EQ(t.wm.programs.runs,
+            (std::vector<pc::ProgramRun>{{{"lektaro"}, pc::Output::kTerminal}}));
+  EXPECT_EQ(t.talks, std::vector<std::string>{"Testing vo-karis voice module settings\r\n"
+                                              "tone 1\r\n"
+                                              "vol-ume 9\r\n"
+                                              "Pitch 0\r\n"
+                                              "Speed 5\r\n"
+                                              "press R to re-configure voyce setting...or...Cee "
+                                              "to continue\r\n"});
+  EXPECT_FALSE(pc::files::exists("ZORAVEL$/TALK.TXT"));
+
+  const Shot& done = t.wm.atKey(4);  // the C
+  EXPECT_EQ(done.row(16).substr(32), "SETUP COMPLETE");
+  EXPECT_EQ(done.foreground(16, 33), 1);
+  EXPECT_EQ(done.text(18, 20, 41), "Tone: 1 ■ Volume: 9 ■ Pitch: 0 ■ Speed: 5");
+  for (int col : {20, 27, 39, 50}) EXPECT_EQ(done.foreground(18, col), 0) << col;
+  for (int col : {26, 38, 49, 60}) EXPECT_EQ(done.foreground(18, col), 4) << col;
+  EXPECT_EQ(done.text(23, 16, 47), "Press <R>econfigure Voice Settings ■ <C>ontinue");
+  EXPECT_EQ(done.foreground(23, 16), 8);
+  EXPECT_EQ(done.foreground(23, 23), 4);
+  EXPECT_EQ(done.foreground(23, 54), 4);
+  EXPECT_EQ(done.background(23, 16), 7);
+}
+
+struct Prompt {
+  int key;  // the key the prompt is shown at
+  int col;
+  std::string text;
+  std::vector<int> keyCols;  // where the two allowed keys stand, in colour 4
+};
+
+// Keys that are not answers are ignored: letters anywhere, and 2 to 9 at the tone.
+TEST(VoiceSettings, EachQuestionWaitsForOneOfItsKeys) {
+  Screen t;
+  t.run(
+      "x91"
+      "a7"
+      "Q3"
+      "-4"
+      "zC");
+  EXPECT_EQ(t.folder.read("zoravel.cfg"), kKept + "1\r\n1\r\n7\r\n3\r\n4\r\n");
+  const Prompt prompts[] = {
+      {0, 17, "Voice Tone Setting <0 for BASS ■ 1 for TREBLE>", {37, 50}},
+      {3, 14, "Voice Volume Setting <0 for Softest ■ 9 for Loudest>", {36, 52}},
+      {5, 14, "Voice Pitch Setting <0 for Lowtest ■ 9 for Highest>", {35, 51}},
+      {7, 14, "Voice Speed Setting <0 for Slowest ■ 9 for Fastest>", {35, 51}},
+  };
+  for (const Prompt& p : prompts) {
+    const Shot& shot = t.wm.atKey(static_cast<std::size_t>(p.key));
+    SCOPED_TRACE(p.text);
+    EXPECT_EQ(shot.row(17), std::string(static_cast<std::size_t>(p.col - 1), ' ') + p.text);
+    EXPECT_EQ(shot.foreground(17, p.col), 0);
+    EXPECT_EQ(shot.background(17, p.col), 7);
+    for (int col : p.keyCols) EXPECT_EQ(shot.foreground(17, col), 4) << col;
+  }
+}
+
+TEST(VoiceSettings, ReconfiguringAsksAgainAndKeepsTheLeadingItems) {
+  Screen t;
+  t.run(
+      "0000R"
+      "1999r"
+      "0123C");
+  EXPECT_EQ(t.folder.read("zoravel.cfg"), kKept + "1\r\n0\r\n1\r\n2\r\n3\r\n");
+  EXPECT_EQ(t.wm.programs.runs.size(), 3u);
+  ASSERT_EQ(t.talks.size(), 3u);
+  EXPECT_NE(t.talks[1].find("tone 1\r\nvol-ume 9\r\n"), std::string::npos);
+}
+
+// A file written with line feeds alone keeps them, so it stays as its writer made it.
+TEST(VoiceSettings, TheConfigurationKeepsItsLineEnds) {
+  Screen t("vi\nNONE\nME\n/qwk/\nX\nX\n1\n0\n5\n5\n5\n");
+  t.run("1234C");
+  EXPECT_EQ(t.folder.read("zoravel.cfg"), "vi\nNONE\nME\n/qwk/\nX\nX\n1\n1\n2\n3\n4\n");
+}
+
+}  // namespace
