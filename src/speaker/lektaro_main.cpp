@@ -12,6 +12,7 @@
 #include "pc/file_error.h"
 #include "pc/files.h"
 #include "pc/speech/console_keys.h"
+#include "pc/speech/program_location.h"
 #include "pc/speech/shared_library.h"
 #include "speaker/driver_finder.h"
 #include "speaker/driver_interface.h"
@@ -40,10 +41,18 @@ class Driver {
   speaker::DriverEntry* entry_;
 };
 
+// The installed driver: in the tree this program was installed with, wherever that
+// was put, else where the build meant to install it.
+std::string installedDriverFile() {
+  std::string here = pc::executableDirectory();
+  std::string beside = here + "/" + ZORAVEL_DRIVER_FROM_PROGRAM;
+  return !here.empty() && pc::files::exists(beside) ? beside : ZORAVEL_DRIVER_FILE;
+}
+
 // The driver loader: nothing when the file is missing or is no driver.
 std::optional<Driver> loadDriver() {
   std::optional<std::string> file =
-      speaker::findDriverFile(std::getenv("SOUND"), ZORAVEL_DRIVER_FILE);
+      speaker::findDriverFile(std::getenv("SOUND"), installedDriverFile());
   if (!file) return std::nullopt;
   std::unique_ptr<pc::SharedLibrary> image = pc::SharedLibrary::open(*file);
   if (!image) return std::nullopt;

@@ -1,0 +1,44 @@
+// The eleven items of zoravel.cfg as the set-up program asks for them, the defaults it
+// offers, and the file it writes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace instaro {
+
+inline constexpr const char* kConfigFile = "zoravel.cfg";
+
+// What the defaults depend on outside the program.
+struct Surroundings {
+  std::string editorVariable = {};  // $EDITOR, "" when unset
+  bool nanoInstalled = false;
+  std::string loginName = {};  // for the alias offered to a first set-up
+  std::string home = {};       // what "~" stands for in a folder name
+};
+
+struct Settings {
+  std::string editorCommand;
+  std::string replyAppendFile = "NONE";
+  std::string alias;  // code page 437, as the reader compares it with the packet's names
+  std::string packetDirectory = "./packets/";
+  char autoCycle = 'A';  // 'N' on, 'F' off, 'A' ask at every start
+  char headers = 'A';    // 'S' spoken, 'L' silent, 'A' ask at every start
+  int tone = 0;          // 0 bass, 1 treble
+  int volume = 5;        // 0 to 9 each
+  int pitch = 5;
+  int speed = 5;
+};
+
+// A first set-up: the editor from $EDITOR, else nano where it is installed, else vi.
+Settings defaultSettings(const Surroundings& surroundings);
+
+// The values of an existing zoravel.cfg in place of the defaults, item by item where the
+// item is there and means something to the question.
+Settings withExistingValues(std::string_view fileText, Settings defaults);
+
+// The file: one item per line. An item of 2 to 6 that holds a comma is written in
+// quotation marks, since the reader would otherwise end it at the comma.
+std::string configText(const Settings& settings);
+
+}  // namespace instaro

@@ -1,0 +1,143 @@
+#include "instaro/setup.h"
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <system_error>
+
+#include "instaro/checks.h"
+#include "pc/cp437.h"
+#include "pc/files.h"
+
+namespace instaro {
+
+namespace {
+
+using Check = std::function<Checked(const std::string&)>;
+
+std::optional<std::string> askUntilUsable(Dialogue& d, std::string_view question,
+                                          const std::string& defaultAnswer, const Check& check) {
+  for (;;) {
+    std::optional<std::string> answer = d.ask(question, defaultAnswer);
+    if (!answer) return std::nullopt;
+    Checked checked = check(*answer);
+    if (checked.ok()) return checked.value;
+    d.say("  " + checked.problem);
+  }
+}
+
+// A folder that is not there may be made on the spot; declining asks for another.
+std::optional<std::string> askPacketDirectory(Dialogue& d, const std::string& defaultAnswer,
+                                              const std::string& home) {
+  Check check = [&](const std::string& typed) { return checkPacketDirectory(typed, home); };
+  for (;;) {
+    std::optional<std::string> folder =
+        askUntilUsable(d, "Folder that holds your QWK packets", defaultAnswer, check);
+    if (!folder) return std::nullopt;
+    if (packetDirectoryExists(*folder)) return folder;
+    std::optional<std::string> create =
+        askUntilUsable(d, "  There is no folder " + *folder + ". Create it (Y/N)", "Y",
+                       [](const std::string& typed) { return checkLetter(typed, "YN"); });
+    if (!create) return std::nullopt;
+    if (*create == "N") continue;
+    std::error_code error;
+    std::filesystem::create_directories(*folder, error);
+    if (!error && packetDirectoryExists(*folder)) return folder;
+    d.say("  Cannot create " + *folder + (error ? ": " + error.message() : "."));
+  }
+}
+
+std::optional<char> askLetter(Dialogue& d, std::string_view question, char defaultLetter,
+                              std::string_view letters) {
+  std::optional<std::string> answer =
+      askUntilUsable(d, question, std::string(1, defaultLetter),
+                     [letters](const std::string& typed) { return checkLetter(typed, letters); });
+  if (!answer) return std::nullopt;
+  return (*answer)[0];
+}
+
+std::optional<int> askDigit(Dialogue& d, std::string_view question, int defaultValue, int highest) {
+  std::optional<std::string> answer =
+      askUntilUsable(d, question, std::to_string(defaultValue),
+                     [highest](const std::string& typed) { return checkDigit(typed, highest); });
+  if (!answer) return std::nullopt;
+  return (*answer)[0] - '0';
+}
+
+// Takes an answer into its setting; false when there was none.
+template <class T>
+bool into(std::optional<T> answer, T& setting) {
+  if (answer) setting = *answer;
+  return answer.has_value();
+}
+
+bool holdsPackets(const std::string& folder) {
+  for (const pc::files::DirEntry& entry : pc::files::listDirectory(folder))
+    if (!entry.directory && pc::files::wildcardMatch("*.?W?", entry.shortName)) return true;
+  return false;
+}
+
+void sayWhatNext(Dialogue& d, const Settings& s) {
+  d.say("");
+  d.say(std::string(kConfigFile) + " written in " + std::filesystem::current_path().string() + ".");
+  if (!holdsPackets(s.packetDirectory))
+    d.say("Put the QWK packets you fetch from your board (such as MYBOARD.QWK) in " +
+          s.packetDirectory + ".");
+  d.say("Start zoravel in this folder to read your mail.");
+}
+
+}  // namespace
+
+std::optional<Settings> askSettings(Dialogue& d, const Settings& defaults,
+                                    const Surroundings& surroundings) {
+  Settings s = defaults;
+  bool answered =
+      into(askUntilUsable(d, "Editor command for the messages you write", defaults.editorCommand,
+                          checkEditorCommand),
+           s.editorCommand) &&
+      into(askUntilUsable(d, "File added to every message you write, or NONE",
+                          defaults.replyAppendFile, checkReplyAppendFile),
+           s.replyAppendFile) &&
+      into(askUntilUsable(d, "Your alias (mail to it counts as your own)",
+                          pc::cp437ToUtf8(defaults.alias), checkAlias),
+           s.alias) &&
+      into(askPacketDirectory(d, defaults.packetDirectory, surroundings.home), s.packetDirectory) &&
+      into(askLetter(d, "Automatic message cycle: N on, F off, A ask at every start",
+                     defaults.autoCycle, "NFA"),
+           s.autoCycle) &&
+      into(askLetter(d, "Message headers: S spoken, L silent, A ask at every start",
+                     defaults.headers, "SLA"),
+           s.headers) &&
+      into(askDigit(d, "Voice tone: 0 bass, 1 treble", defaults.tone, 1), s.tone) &&
+      into(askDigit(d, "Voice volume: 0 softest to 9 loudest", defaults.volume, 9), s.volume) &&
+      into(askDigit(d, "Voice pitch: 0 lowest to 9 highest", defaults.pitch, 9), s.pitch) &&
+      into(askDigit(d, "Voice speed: 0 slowest to 9 fastest", defaults.speed, 9), s.speed);
+  if (!answered) return std::nullopt;
+  return s;
+}
+
+int runSetup(std::istream& in, std::ostream& out, const Surroundings& surroundings) {
+  Dialogue d(in, out);
+  d.say("ZORAVEL set-up: the settings of " + std::string(kConfigFile) + " in " +
+        std::filesystem::current_path().string());
+  Settings defaults = defaultSettings(surroundings);
+  if (pc::files::exists(kConfigFile)) {
+    defaults = withExistingValues(pc::files::readAll(pc::files::resolve(kConfigFile)), defaults);
+    d.say("Its current values are offered in [brackets]: press Enter to keep one.");
+  } else {
+    d.say("Press Enter to take the value offered in [brackets].");
+  }
+  d.say(std::string(kConfigFile) +
+        " is written after the last answer; Ctrl+C leaves it as it was.");
+  d.say("");
+  std::optional<Settings> settings = askSettings(d, defaults, surroundings);
+  if (!settings) {
+    d.say("Set-up left before the last answer; " + std::string(kConfigFile) + " is unchanged.");
+    return 1;
+  }
+  pc::files::replaceAtomically(kConfigFile, configText(*settings));
+  sayWhatNext(d, *settings);
+  return 0;
+}
+
+}  // namespace instaro

@@ -1,0 +1,101 @@
+// The set-up dialogue from the first question to the file it leaves behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "instaro/setup.h"
+#include "support/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SetupRun {
+  int status;
+  std::string output;
+};
+
+SetupRun setup(const std::string& answers,
+               const instaro::Surroundings& surroundings = {.editorVariable = "",
+                                                            .nanoInstalled = true,
+                                                            .loginName = "pat",
+                                                            .home = "/home/pat"}) {
+  std::istringstream in(answers);
+  std::ostringstream out;
+  int status = instaro::runSetup(in, out, surroundings);
+  return {status, out.str()};
+}
+
+TEST(Setup, FirstRunOffersDefaultsCreatesThePacketFolderAndWritesTheFile) {
+  testing_support::TempFolder folder;
+  // Enter for every question, and yes to creating ./packets/.
+  SetupRun run = setup("\n\n\n\n\n\n\n\n\n\n\n\n");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(folder.read("zoravel.cfg"), "nano\nNONE\npat\n./packets/\nA\nA\n1\n0\n5\n5\n5\n");
+  EXPECT_TRUE(fs::is_directory(folder.path() / "packets"));
+  for (const char* shown :
+       {"Editor command for the messages you write [nano]: ",
+        "There is no folder ./packets/. Create it (Y/N) [Y]: ",
+        "Voice speed: 0 slowest to 9 fastest [5]: ", "zoravel.cfg written in",
+        "Put the QWK packets you fetch from your board (such as MYBOARD.QWK) in ./packets/."})
+    EXPECT_NE(run.output.find(shown), std::string::npos) << shown << "\n" << run.output;
+}
+
+TEST(Setup, WrongAnswersAreExplainedAndAskedAgain) {
+  testing_support::TempFolder folder;
+  fs::create_directory(folder.path() / "qwk");
+  folder.write("qwk/BOARD.QWK", "");
+  SetupRun run = setup(
+      "\n"      // editor: nano
+      "none\n"  // names a missing file
+      "NONE\n"
+      "Pat ✓\n"  // a character packets cannot carry
+      "Sparky\n"
+      "./missing\n"  // missing folder ...
+      "n\n"          // ... not created
+      "./qwk\n"
+      "on\nN\n"  // not one letter
+      "s\n"
+      "2\n1\n"  // the tone is 0 or 1
+      "x\n9\n0\n7\n");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(folder.read("zoravel.cfg"), "nano\nNONE\nSparky\n./qwk/\nN\nS\n1\n1\n9\n0\n7\n");
+  EXPECT_FALSE(fs::exists(folder.path() / "missing"));
+  for (const char* said :
+       {"NONE in capitals means no file", "cannot carry", "There is no folder ./missing/.",
+        "Answer N, F or A.", "Answer 0 or 1.", "Answer a digit from 0 to 9."})
+    EXPECT_NE(run.output.find(said), std::string::npos) << said << "\n" << run.output;
+  EXPECT_EQ(run.output.find("Put the QWK packets"), std::string::npos) << "the folder has one";
+}
+
+TEST(Setup, RunAgainOffersTheCurrentValuesAndEnterKeepsTheFileAsItWas) {
+  testing_support::TempFolder folder;
+  fs::create_directory(folder.path() / "qwk");
+  folder.write("sig.txt", "-- Pat\n");
+  const std::string current =
+      "emacs -nw, --no-splash\nsig.txt\nP\x82t\x82\n./qwk/\nF\nL\n1\n1\n2\n3\n4\n";
+  folder.write("ZORAVEL.CFG", current);  // found whatever the case of its name
+  SetupRun run = setup(std::string(10, '\n'));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(folder.read("ZORAVEL.CFG"), current);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"ZORAVEL.CFG", "qwk", "sig.txt"}));
+  for (const char* offered : {"[emacs -nw, --no-splash]", "[sig.txt]", "[Pété]", "[./qwk/]", "[F]",
+                              "[L]", "tone: 0 bass, 1 treble [1]", "[4]: "})
+    EXPECT_NE(run.output.find(offered), std::string::npos) << offered << "\n" << run.output;
+}
+
+TEST(Setup, InputEndingBeforeTheLastAnswerLeavesTheFileUnchanged) {
+  testing_support::TempFolder folder;
+  const std::string current = "vi\nNONE\nPat\n./\nN\nS\n1\n0\n5\n5\n5\n";
+  for (const char* answers : {"", "joe\n", "joe\nNONE\nBob\n./\nF\nL\n1\n1\n1\n"}) {
+    folder.write("zoravel.cfg", current);
+    SetupRun run = setup(answers);
+    EXPECT_EQ(run.status, 1) << answers;
+    EXPECT_EQ(folder.read("zoravel.cfg"), current) << answers;
+    EXPECT_NE(run.output.find("zoravel.cfg is unchanged"), std::string::npos) << run.output;
+  }
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"zoravel.cfg"}));
+}
+
+}  // namespace
