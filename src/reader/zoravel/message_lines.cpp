@@ -27,15 +27,20 @@ std::optional<PositionedLine> MessageLines::next() {
   PositionedLine line;
   line.position = bufferStart_ + at_;
   for (;;) {
-    if (at_ >= buffer_.size() && !fill()) return line;  // a last line without a line end
-    char c = buffer_[at_++];
-    if (c == '\n') return line;
-    if (c == '\r') {
+    std::size_t end = buffer_.find_first_of("\r\n", at_);
+    if (end == std::string::npos) {
+      line.text.append(buffer_, at_, std::string::npos);
+      at_ = buffer_.size();
+      if (!fill()) return line;  // a last line without a line end
+      continue;
+    }
+    line.text.append(buffer_, at_, end - at_);
+    at_ = end + 1;
+    if (buffer_[end] == '\r') {
       if (at_ >= buffer_.size()) fill();
       if (at_ < buffer_.size() && buffer_[at_] == '\n') ++at_;
-      return line;
     }
-    line.text += c;
+    return line;
   }
 }
 

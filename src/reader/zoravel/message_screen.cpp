@@ -117,7 +117,8 @@ class MessageScreen {
         s_(reader.state),
         machine_(reader.machine),
         screen_(reader.machine.screen()),
-        lines_(workPath(kMessageWorkFile)) {}
+        lines_(workPath(kMessageWorkFile)),
+        headList_(workPath(kHeadList), head::kRecordLength) {}
 
   Next run();
 
@@ -167,6 +168,7 @@ class MessageScreen {
   pc::Machine& machine_;
   pc::Screen& screen_;
   MessageLines lines_;
+  pc::files::RecordFile headList_;  // open while the screen runs, for the read marks
   int lineCounter_ = 1;
   int phiLines_ = 0;
   std::string startLine_;  // "NEW MESSAGE" or "FIRST MESSAGE" line of the current message
@@ -212,7 +214,7 @@ std::optional<Next> MessageScreen::handle(const PositionedLine& line) {
   std::string trimmed = withoutLeadingBlanks(text);
   if (startsWith(trimmed, "Message #")) {
     std::string number = trimmed.size() > 11 ? trimmed.substr(11, 7) : std::string();
-    r_.readMarks.markRead(workPath(kHeadList), pc::numericValue(number));
+    r_.readMarks.markRead(workPath(kHeadList), headList_, pc::numericValue(number));
   }
   noteCurrentMessage(text, trimmed);
   bool starts = startsMessage(trimmed);

@@ -28,15 +28,15 @@ void ReadMarks::load(const std::string& path, std::int64_t recordCount) {
       records_[pc::numericValue(number)].push_back(++record);
     }
   }
-  loadedPath_ = path;
   loadedCount_ = recordCount;
 }
 
-void ReadMarks::markRead(const std::string& path, long long messageNumber) {
-  pc::files::RecordFile file(path, head::kRecordLength);
+// head.lst is written once per packet, and each run of the reader opens one packet: its
+// length tells whether the look-up is still the file's.
+void ReadMarks::markRead(const std::string& path, pc::files::RecordFile& file,
+                         long long messageNumber) {
   std::int64_t count = file.count();
-  std::string resolved = pc::files::resolve(path);
-  if (resolved != loadedPath_ || count != loadedCount_) load(resolved, count);
+  if (count != loadedCount_) load(pc::files::resolve(path), count);
   auto found = records_.find(messageNumber);
   if (found == records_.end()) return;
   for (std::int64_t record : found->second) {

@@ -8,18 +8,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pc/files.h"
+
 namespace reader {
 
 class ReadMarks {
  public:
-  // Marks the records of `messageNumber` in the head.lst at `path`. Numbers are compared
-  // by their numeric value.
-  void markRead(const std::string& path, long long messageNumber);
+  // Marks the records of `messageNumber` in `headList`, the head.lst at `path` opened by
+  // the caller. Numbers are compared by their numeric value.
+  void markRead(const std::string& path, pc::files::RecordFile& headList, long long messageNumber);
 
  private:
   void load(const std::string& path, std::int64_t recordCount);
 
-  std::string loadedPath_;
   std::int64_t loadedCount_ = -1;
   std::unordered_map<long long, std::vector<std::int64_t>> records_;
 };

@@ -1,5 +1,5 @@
-// Texts placed on the screen at a row and column in a colour, without moving the cursor
-// or changing the current colour: for bars, indicators and legends drawn around a window.
+// Texts placed on the screen at a row and column in a colour, leaving the cursor and the
+// current colour as they were: for bars, indicators and legends drawn around a window.
 #pragma once
 
 #include <string_view>
@@ -8,10 +8,16 @@
 
 namespace reader {
 
+// The text must end by column 80 of its row.
 inline void putText(pc::Screen& screen, int row, int col, std::string_view text, int foreground,
                     int background) {
-  std::uint8_t attr = pc::Screen::attribute(foreground, background);
-  for (char c : text) screen.put(row, col++, static_cast<std::uint8_t>(c), attr);
+  int cursorRow = screen.row(), cursorCol = screen.col();
+  int fg = screen.foreground(), bg = screen.background();
+  screen.setColor(foreground, background);
+  screen.locate(row, col);
+  screen.print(text);
+  screen.setColor(fg, bg);
+  screen.locate(cursorRow, cursorCol);
 }
 
 }  // namespace reader
