@@ -9,6 +9,7 @@
 #include "pc/keys.h"
 #include "qwk/header.h"
 #include "reader/mainmenu/carbon_copy_file.h"
+#include "reader/replymod/conference_chooser.h"
 #include "reader/replymod/field_input.h"
 #include "reader/replymod/work_file.h"
 #include "reader/rindex/reply_list.h"
@@ -351,6 +352,35 @@ TEST(FieldInput, ReplacesTheValueAndEndsAsTheKeysSay) {
     EXPECT_EQ(testing_support::rowText(m.screen(), 14, 17, static_cast<int>(c.result.size())),
               c.result);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The conference chooser pages through a long conference list.
+TEST(ConferenceChooser, TenRowsOfFourAPage) {
+  testing_support::TempFolder folder;
+  std::string list;
+  for (int n = 1; n <= 45; ++n)
+    list += " " + std::to_string(n) + " \r\nCONF " + std::to_string(n) + "\r\n";
+  folder.write("conf.lst", list);
+  testing_support::WatchedMachine watched;
+  watched.script.type("\r\r12\r");  // the second page, the first again, then 12
+  EXPECT_EQ(reader::chooseConference(watched.machine(), "conf.lst", reader::ChooserBanner::kDrawn),
+            "12");
+  const testing_support::Shot& first = watched.atKey(0);
+  EXPECT_EQ(first.text(12, 1, 10), " 1 CONF 1 ");
+  EXPECT_EQ(first.text(12, 61, 9), " 4 CONF 4");
+  EXPECT_EQ(first.text(21, 61, 11), " 40 CONF 40");
+  EXPECT_EQ(first.row(22), "");
+  EXPECT_EQ(first.text(23, 24, 34), "Conference <#> Or <ENTER> For More");
+  EXPECT_EQ(first.foreground(23, 36), 4);
+  EXPECT_EQ(first.foreground(23, 24), 8);
+  const testing_support::Shot& second = watched.atKey(1);
+  EXPECT_EQ(second.text(12, 1, 11), " 41 CONF 41");
+  EXPECT_EQ(second.row(14), "");
+  EXPECT_EQ(watched.atKey(2).text(12, 1, 10), " 1 CONF 1 ");
 }
 
 }  // namespace

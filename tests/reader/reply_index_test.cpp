@@ -10,6 +10,7 @@
 #include "pc/archive.h"
 #include "pc/files.h"
 #include "pc/keys.h"
+#include "reader/replymod/reply_links.h"
 #include "reader/replymod/reply_writer.h"
 #include "reader/rindex/reply_list.h"
 
@@ -248,6 +249,17 @@ TEST_F(ReplyIndexTest, DamagedReplyFilesListWhatIsSound) {
     type("q");
     visit();
   }
+}
+
+TEST_F(ReplyIndexTest, TheSpeechEngineIsTakenOutAroundIt) {
+  reader::Reader speaking(watched.machine(), "");
+  speaking.packet = reader.packet;
+  reader::connectReplies(speaking.screens);
+  speaking.screens.replyIndex(speaking);
+  std::vector<pc::ProgramRun> expected = {{{"hushkav"}, pc::Output::kDiscard},
+                                          {{"vokaris"}, pc::Output::kDiscard}};
+  EXPECT_EQ(watched.programs.runs, expected);
+  EXPECT_TRUE(speaking.state.repliesWritten);
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+// Answering a message of the demo packet on the real terminal at 80 x 25, silently: R at
+// the pause, the outside editor (a script that adds a line), F10 twice, Q from the main
+// menu; the reply packet then holds the answer, and the reply index lists it next time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/tmux.h"
+#include "mkqwk_lib/description.h"
+#include "mkqwk_lib/packet.h"
+#include "pc/archive.h"
+#include "pc/files.h"
+#include "reader/rindex/reply_list.h"
+#include "support/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kDemo = fs::path(ZORAVEL_SOURCE_DIR) / "demo";
+const std::string kCommandBar = "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame";
+const std::string kMainMenu = "ZORAVEL (tm) MAIN MENU";
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class DemoReply : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The configuration with an editor that adds one line to the file it is given.
+    std::string config = fileText(kDemo / "zoravel.cfg");
+    config = "./add-a-line" + config.substr(config.find('\n'));
+    std::ofstream(folder.path() / "zoravel.cfg", std::ios::binary) << config;
+    std::ofstream(folder.path() / "add-a-line")
+        << "#!/bin/sh\nprintf 'Added by the editor.\\r\\n' >> \"$1\"\n";
+    fs::permissions(folder.path() / "add-a-line", fs::perms::owner_all);
+    fs::create_directory(folder.path() / "packets");
+    mkqwk::writeArchive(mkqwk::parseDescription(fileText(kDemo / "demo-packet.txt")),
+                        (folder.path() / "packets" / "DEMO.QWK").string());
+  }
+
+  // Starts the reader and opens the demo packet up to its main menu.
+  void openDemo() {
+    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel", "/S"},
+                               .cwd = folder.path()});
+    ASSERT_TRUE(s->waitForText("<Space Bar> to Relist", 20s)) << s->screenText();
+    s->sendKeys(e2e::key::Enter);
+    ASSERT_TRUE(s->waitForText("[S]poken or si[L]ent Headers", 20s)) << s->screenText();
+    s->sendKeys("l");
+    ASSERT_TRUE(s->waitForText("o(N) or o(F)f", 20s)) << s->screenText();
+    s->sendKeys("f");
+    ASSERT_TRUE(s->waitForText(kMainMenu, 30s)) << s->screenText();
+  }
+
+  void quitFromTheMainMenu() {
+    ASSERT_TRUE(s->waitForText(kMainMenu, 20s)) << s->screenText();
+    s->sendKeys("q");
+    ASSERT_TRUE(s->waitForExit(30s)) << s->screenText();
+  }
+
+  testing_support::TempFolder folder;
+  std::optional<e2e::TmuxSession> s;
+};
+
+TEST_F(DemoReply, AnAnswerGoesIntoTheReplyPacketAndTheIndexListsIt) {
+  openDemo();
+  s->sendKeys("c");
+  ASSERT_TRUE(s->waitForText("Conf # to Scan:", 20s)) << s->screenText();
+  s->sendKeys(e2e::key::Enter);
+  ASSERT_TRUE(s->waitForText("Search Name [FROM]: ALL", 20s)) << s->screenText();
+  s->sendKeys(e2e::key::Enter);  // past the board block to the first message
+  ASSERT_TRUE(s->waitForText("Welcome to the new mail door", 20s)) << s->screenText();
+  ASSERT_TRUE(s->waitForText(kCommandBar, 20s)) << s->screenText();
+
+  s->sendKeys("r");
+  ASSERT_TRUE(s->waitForText("* ZORAVEL *", 20s)) << s->screenText();
+  EXPECT_NE(s->row(14).find("TO: MAREN OKAFOR"), std::string::npos) << s->screenText();
+  s->sendKeys(e2e::key::F10);  // the first pass; the editor runs
+  ASSERT_TRUE(s->waitForText("<F1> Redit", 20s)) << s->screenText();
+  s->sendKeys(e2e::key::F10);
+  ASSERT_TRUE(s->waitForTextGone("<F1> Redit", 20s)) << s->screenText();
+  ASSERT_TRUE(s->waitForText(kCommandBar, 20s)) << s->screenText();
+  s->sendKeys("m");
+  quitFromTheMainMenu();
+
+  fs::path replyPacket = folder.path() / "packets" / "DEMO.rep";
+  ASSERT_TRUE(fs::exists(replyPacket));
+  fs::path unpacked = folder.path() / "unpacked";
+  fs::create_directory(unpacked);
+  pc::archive::extract(replyPacket.string(), unpacked.string(), [](std::string_view) {});
+  std::string replies = (unpacked / "DEMO.MSG").string();
+  ASSERT_TRUE(fs::exists(replies));
+  std::string bytes = fileText(replies);
+  EXPECT_EQ(bytes.substr(0, 128), "DEMO" + std::string(124, ' '));
+  std::vector<reader::StoredReply> stored = reader::storedReplies(replies);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].header.to.substr(0, 13), "MAREN OKAFOR ");
+  EXPECT_EQ(stored[0].header.from.substr(0, 11), "PAT RIVERS ");
+  EXPECT_EQ(stored[0].header.number.substr(0, 2), "0 ");
+  EXPECT_EQ(stored[0].header.reference, "101     ");
+  std::string text = bytes.substr(256);
+  EXPECT_NE(text.find("\xE3MO> Hello everyone,\xE3"), std::string::npos) << text;
+  EXPECT_NE(text.find("\xE3"
+                      "Added by the editor.\xE3---\xE3 \xFE ZORAVEL 4.0 \xFE "),
+            std::string::npos)
+      << text;
+
+  openDemo();
+  s->sendKeys("l");
+  ASSERT_TRUE(s->waitForText(">uit Index", 20s)) << s->screenText();
+  EXPECT_EQ(s->row(13).substr(0, 21), " 1" + std::string(7, ' ') + "MAREN OKAFOR")
+      << s->screenText();
+  EXPECT_NE(s->row(13).find("Welcome to the new"), std::string::npos) << s->screenText();
+  s->sendKeys("q");
+  quitFromTheMainMenu();
+}
+
+}  // namespace
