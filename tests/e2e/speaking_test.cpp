@@ -1,0 +1,190 @@
+// The reader speaking on the real terminal, through its own engine, driver and tool: the
+// engine writes what it says to a log and a WAV file instead of the sound card.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "e2e/tmux.h"
+#include "mkqwk_lib/description.h"
+#include "mkqwk_lib/packet.h"
+#include "pc/machine.h"
+#include "pc/speech/background.h"
+#include "pc/speech/local_socket.h"
+#include "reader/voicefil/voicefil.h"
+#include "speaker/engine_location.h"
+#include "support/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kDemo = fs::path(ZORAVEL_SOURCE_DIR) / "demo";
+const fs::path kSpeaker = ZORAVEL_SPEAKER_BINARY_DIR;
+const std::string kCommandBar = "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame";
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The log's texts, one per utterance, without the voice values before the tab.
+std::vector<std::string> utterances(const fs::path& log) {
+  std::vector<std::string> said;
+  std::istringstream in(fileText(log));
+  for (std::string line; std::getline(in, line);) {
+    std::size_t tab = line.find('\t');
+    EXPECT_EQ(line.substr(0, tab), "1 0 5 5 5") << line;
+    said.push_back(tab == std::string::npos ? line : line.substr(tab + 1));
+  }
+  return said;
+}
+
+// Audio bytes of the WAV file; 0 when it is not there yet.
+std::uintmax_t audioBytes(const fs::path& wav) {
+  if (!fs::exists(wav)) return 0;
+  std::string head = fileText(wav).substr(0, 12);
+  EXPECT_EQ(head.substr(0, 4), "RIFF");
+  EXPECT_EQ(head.substr(8, 4), "WAVE");
+  return fs::file_size(wav) - 44;
+}
+
+// A message line as the reader says it: filtered, trimmed, in small letters.
+std::string spoken(const std::string& line) {
+  bool quoted = false;
+  std::string text = pc::trimBlanks(reader::voicefil::filterLine(line, quoted));
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+class SpeakingReader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy_file(kDemo / "zoravel.cfg", folder.path() / "zoravel.cfg");
+    fs::copy_file(kSpeaker / "CTTS.DRV", folder.path() / "CTTS.DRV");
+    fs::create_directory(folder.path() / "packets");
+    fs::create_directory(folder.path() / "home");
+    fs::create_directory(run);
+    fs::permissions(run, fs::perms::owner_all);
+    mkqwk::writeArchive(mkqwk::parseDescription(fileText(kDemo / "demo-packet.txt")),
+                        (folder.path() / "packets" / "DEMO.QWK").string());
+    const char* path = std::getenv("PATH");
+    s.emplace(e2e::TmuxOptions{
+        .command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel"},
+        .cwd = folder.path(),
+        .env = {{"PATH", kSpeaker.string() + ":" + (path ? path : "/usr/bin:/bin")},
+                {"BLASTER", "A220 I5 D1 H5 T6"},
+                {"HOME", (folder.path() / "home").string()},
+                {"XDG_RUNTIME_DIR", run.string()},
+                {"ZORAVEL_SPEECH_LOG", log.string()},
+                {"ZORAVEL_SPEECH_WAV", wav.string()}}});
+  }
+
+  void TearDown() override {
+    // A test that failed half-way must not leave its engine running.
+    if (enginePid > 0 && pc::processAlive(enginePid)) pc::endProcessNow(enginePid);
+  }
+
+  // The engine's process, as its socket tells it; 0 when none listens.
+  int engineProcess() const {
+    std::optional<pc::LocalConnection> engine =
+        pc::connectLocal(speaker::engineSocketPath((run / "zoravel").string()));
+    return engine ? engine->peer().pid : 0;
+  }
+
+  // Waits until the log holds `count` utterances and the screen shows `text`.
+  bool spokenUpTo(std::size_t count, const std::string& text) {
+    return waitUntil([&] {
+      return utterances(log).size() >= count && s->screenText().find(text) != std::string::npos;
+    });
+  }
+
+  testing_support::TempFolder folder;
+  fs::path run = folder.path() / "run";
+  fs::path log = folder.path() / "speech.log";
+  fs::path wav = folder.path() / "speech.wav";
+  std::optional<e2e::TmuxSession> s;
+  int enginePid = 0;
+};
+
+TEST_F(SpeakingReader, SpeaksTheWelcomeTheBoardAndTheFirstMessageThenTakesTheEngineOut) {
+  ASSERT_TRUE(s->waitForText("<Space Bar> to Relist", 20s)) << s->screenText();
+  s->sendKeys(e2e::key::Enter);
+  ASSERT_TRUE(s->waitForText("[S]poken or si[L]ent Headers", 20s)) << s->screenText();
+  s->sendKeys("s");
+  ASSERT_TRUE(s->waitForText("o(N) or o(F)f", 20s)) << s->screenText();
+  s->sendKeys("f");
+  ASSERT_TRUE(spokenUpTo(3, "ZORAVEL (tm) MAIN MENU")) << s->screenText();
+  enginePid = engineProcess();
+  ASSERT_GT(enginePid, 0) << "the engine is resident while the reader runs";
+  std::vector<std::string> welcome = utterances(log);
+  EXPECT_EQ(welcome, (std::vector<std::string>{
+                         "welcome! to Or-landa software's zora-vel, pat",
+                         "you are about to enter the next generation in electronic mail processing",
+                         ",now, sit back, relax and experience the future!"}));
+  std::uintmax_t afterWelcome = audioBytes(wav);
+
+  s->sendKeys("c");
+  ASSERT_TRUE(s->waitForText("Conf # to Scan:", 20s)) << s->screenText();
+  s->sendKeys(e2e::key::Enter);
+  ASSERT_TRUE(spokenUpTo(welcome.size() + 1, kCommandBar)) << s->screenText();
+  std::vector<std::string> board = utterances(log);
+  ASSERT_GE(board.size(), welcome.size() + 4);
+  EXPECT_EQ(std::vector<std::string>(board.end() - 4, board.end()),
+            (std::vector<std::string>{"search name; to;   all", "search name; from;    all",
+                                      "search conference: all", "total messages  11 "}));
+  std::uintmax_t afterBoard = audioBytes(wav);
+
+  s->sendKeys(e2e::key::Enter);
+  ASSERT_TRUE(s->waitForText("FIRST MESSAGE", 20s)) << s->screenText();
+  ASSERT_TRUE(spokenUpTo(board.size() + 1, kCommandBar)) << s->screenText();
+  std::vector<std::string> all = utterances(log);
+  std::vector<std::string> message(all.begin() + static_cast<std::ptrdiff_t>(board.size()),
+                                   all.end());
+  ASSERT_GE(message.size(), 8u);
+  EXPECT_EQ(message[0], "first message");
+  EXPECT_EQ(message[5], spoken("   Subject: Welcome to the new mail door"));
+  // The body: its lines run on into one talk line until the empty line after the first.
+  EXPECT_EQ(message[6], spoken("Hello everyone,") + " ");
+  EXPECT_EQ(message[7].substr(0, spoken("the board now sends mail").size()),
+            spoken("the board now sends mail"));
+  std::uintmax_t afterMessage = audioBytes(wav);
+
+  // More text, more audio: the message says more than the board block.
+  auto characters = [](const std::vector<std::string>& said, std::size_t from, std::size_t to) {
+    std::size_t n = 0;
+    for (std::size_t i = from; i < to; ++i) n += said[i].size();
+    return n;
+  };
+  std::size_t boardCharacters = characters(all, welcome.size(), board.size());
+  std::size_t messageCharacters = characters(all, board.size(), all.size());
+  ASSERT_GT(messageCharacters, boardCharacters);
+  EXPECT_GT(afterWelcome, 0u);
+  EXPECT_GT(afterBoard, afterWelcome);
+  EXPECT_GT(afterMessage - afterBoard, afterBoard - afterWelcome);
+
+  s->sendKeys("q");
+  ASSERT_TRUE(s->waitForText("THANK YOU FOR USING", 20s)) << s->screenText();
+  ASSERT_TRUE(s->waitForExit(30s)) << s->screenText();
+  EXPECT_FALSE(pc::processAlive(enginePid)) << "the engine ended with the reader";
+  EXPECT_FALSE(fs::exists(run / "zoravel" / "vokaris.sock"));
+}
+
+}  // namespace
