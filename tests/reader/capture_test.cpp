@@ -152,6 +152,19 @@ TEST_F(Capture, BinaryCaptureNumbersItsFilesAndKeepsOnlyTheEncodedLines) {
   EXPECT_EQ(reader::nextBinaryNumber(), 11);
 }
 
+TEST(BinaryCounter, MissingEmptyOrZeroMeansOne) {
+  testing_support::TempFolder temp;
+  EXPECT_EQ(reader::nextBinaryNumber(), 1);  // no file
+  for (const auto& [record, number] : std::vector<std::pair<std::string, long long>>{
+           {"", 1}, {" 0      ", 1}, {" 7      ", 7}, {std::string(8, '\0'), 1}}) {
+    temp.write("zrvlbin.cnt", record);
+    EXPECT_EQ(reader::nextBinaryNumber(), number) << record;
+  }
+  EXPECT_EQ(reader::binaryFileName(1), "zrvlkbin.001");
+  EXPECT_EQ(reader::binaryFileName(10), "zrvlkbin.010");
+  EXPECT_EQ(reader::binaryFileName(1234), "zrvlkbin.234");
+}
+
 TEST_F(Capture, AHostileBeginLineDecodesToAPlainNameHere) {
   // The message's file, as uuencode wrote it for a name that climbs out of the folder.
   const std::string encoded =
