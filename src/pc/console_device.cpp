@@ -30,10 +30,7 @@ bool isFinalByte(std::uint8_t b) {
 }  // namespace
 
 ConsoleDevice::ConsoleDevice(Screen& screen)
-    : screen_(screen),
-      seenVersion_(screen.version()),
-      row_(screen.row()),
-      col_(screen.col()) {}
+    : screen_(screen), seenVersion_(screen.version()), row_(screen.row()), col_(screen.col()) {}
 
 std::uint8_t ConsoleDevice::attribute() const {
   int fg = reverse_ ? background_ : foreground_;

@@ -54,7 +54,7 @@ class ConsoleDevice {
   Screen& screen_;
   std::uint64_t seenVersion_;
   int row_, col_;
-  int savedRow_ = 1, savedCol_ = 1;  // window-relative
+  int savedRow_ = 1, savedCol_ = 1;      // window-relative
   int foreground_ = 7, background_ = 0;  // PC colours, 0-7
   bool bold_ = false, blink_ = false, reverse_ = false, concealed_ = false;
 
