@@ -86,6 +86,7 @@ class CarbonCopyList {
       printCentred(screen_, 16, "No Names Found");
     } else {
       drawEntries();
+      row_ = 0;  // nothing highlighted yet
       highlight(kFirstRow, kLeftCol);
     }
     drawKeyLine();
@@ -112,9 +113,7 @@ class CarbonCopyList {
   }
 
   void highlight(int row, int col) {
-    if (!entries_.empty() && row_ >= kFirstRow &&
-        indexAt(row_, col_) < static_cast<int>(entries_.size()))
-      drawEntry(indexAt(row_, col_), kBackground);
+    if (row_ != 0) drawEntry(indexAt(row_, col_), kBackground);
     row_ = row;
     col_ = col;
     drawEntry(indexAt(row, col), kHighlightBackground);
@@ -166,7 +165,6 @@ class CarbonCopyList {
 
   void remove() {
     removeCarbonCopy(path_, indexAt(row_, col_) + 1);
-    row_ = 0;
     open();
   }
 
@@ -192,7 +190,6 @@ class CarbonCopyList {
     std::string conference = chooseConference(machine_, conferenceList_, ChooserBanner::kLeftAlone);
     writeCarbonCopyRecord(path_, n,
                           carbonCopyRecord(n, name, conference, conferenceName(conference)));
-    row_ = 0;
     open();
   }
 
