@@ -2,9 +2,15 @@
 // automatic cycle counted from the end of the speech, the help screen and the welcome.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "pc/files.h"
+#include "reader/listings/listing_links.h"
+#include "reader/replymod/reply_links.h"
+#include "reader/zoravel/capture.h"
 #include "reader/zoravel/help_screen.h"
 #include "reader/zoravel/index_build.h"
+#include "reader/zoravel/program_end.h"
 #include "reader/zoravel/speech_path.h"
 #include "reading_fixture.h"
 
@@ -194,6 +200,75 @@ TEST(Speaking, HelpFromTheMessageScreenShowsAndSpeaksTheMessageAgain) {
   ASSERT_EQ(t.talks.size(), 4u);
   EXPECT_EQ(t.talks[2], spokenHelpFile());
   EXPECT_EQ(t.talks[3], t.talks[1]);
+}
+
+struct EngineRuleCase {
+  const char* activity;
+  std::function<void(pc::ScriptedKeys&)> keys;
+  std::vector<std::string> runs;  // of the speech programs, once the keys ran out
+};
+
+void readToTheMessagePause(pc::ScriptedKeys& keys) {
+  keys.type("C\r\r");
+}
+
+// The engine goes out around outside activities and comes back afterwards; the voice
+// settings and the shell run beside it; the closing sequence takes it out for good.
+const EngineRuleCase kEngineRule[] = {
+    {"reply index", [](pc::ScriptedKeys& k) { k.type("L"); }, {"hushkav", "vokaris"}},
+    {"capture",
+     [](pc::ScriptedKeys& k) {
+       readToTheMessagePause(k);
+       k.type("P1\rN");
+     },
+     {"lektaro", "lektaro", "hushkav", "vokaris"}},
+    {"print",
+     [](pc::ScriptedKeys& k) {
+       readToTheMessagePause(k);
+       k.special(pc::scan::kF1);
+     },
+     {"lektaro", "lektaro", "hushkav", "vokaris"}},
+    {"news file", [](pc::ScriptedKeys& k) { k.type("SQ"); }, {"hushkav", "vokaris"}},
+    {"help", [](pc::ScriptedKeys& k) { k.type("Hx"); }, {"hushkav", "vokaris", "lektaro"}},
+    {"voice settings", [](pc::ScriptedKeys& k) { k.type("V1905C"); }, {"lektaro on the terminal"}},
+    {"DOS shell", [](pc::ScriptedKeys& k) { k.type("D"); }, {}},
+    {"closing", [](pc::ScriptedKeys& k) { k.type("Q"); }, {"hushkav"}},
+};
+
+// The speech programs run, by name.
+std::vector<std::string> speechRuns(const std::vector<pc::ProgramRun>& runs) {
+  std::vector<std::string> speech;
+  for (const pc::ProgramRun& run : runs) {
+    const std::string& name = run.argv.front();
+    if (name != "lektaro" && name != "hushkav" && name != "vokaris") continue;
+    speech.push_back(run.output == pc::Output::kTerminal ? name + " on the terminal" : name);
+  }
+  return speech;
+}
+
+TEST(Speaking, TheEngineIsTakenOutAroundOutsideActivitiesAndNeverWhenSilent) {
+  for (bool silent : {false, true}) {
+    for (const EngineRuleCase& c : kEngineRule) {
+      SCOPED_TRACE(std::string(c.activity) + (silent ? ", silent" : ""));
+      Speaking t(kMessage, silent);
+      t.folder.write("zoravel.cfg",
+                     "ed\r\nNONE\r\nME\r\nQWK\\\r\nX\r\nX\r\n1\r\n1\r\n5\r\n5\r\n5\r\n");
+      t.folder.write("ZORAVEL$/NEWS", "Board news\r\n");
+      t.r.packet.available.news = true;
+      t.r.packet.newsFile = "NEWS";
+      reader::connectListings(t.r.screens);
+      reader::connectCapture(t.r.screens);
+      reader::connectReplies(t.r.screens);
+      c.keys(t.keys());
+      try {
+        t.run();
+      } catch (const reader::EndProgram&) {
+      }
+      std::vector<std::string> expected;
+      if (!silent) expected = c.runs;
+      EXPECT_EQ(speechRuns(t.runs()), expected);
+    }
+  }
 }
 
 }  // namespace
