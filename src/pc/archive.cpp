@@ -160,4 +160,29 @@ void move(const std::string& archivePath, const std::string& file) {
   if (unlink(source.c_str()) != 0) throw FileError(errorNameForErrno(errno), file);
 }
 
+bool removeEntry(const std::string& archivePath, const std::string& name) {
+  std::string target = detail::existingCaseVariant(archivePath);
+  auto opened = detail::openArchive(target, 0);
+  if (!opened.zip) return false;
+  ZipHandle zip = std::move(opened.zip);
+  zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  zip_int64_t kept = count;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* entry = zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), 0);
+    if (entry == nullptr || !detail::equalIgnoringCase(entry, name)) continue;
+    if (zip_delete(zip.get(), static_cast<zip_uint64_t>(i)) != 0)
+      throw FileError(errorNameFor(zip_get_error(zip.get())), target);
+    --kept;
+  }
+  if (kept == count) return false;
+  if (kept == 0) {
+    // Nothing is left to keep: the archive goes rather than staying as an empty shell.
+    zip.reset();
+    if (unlink(target.c_str()) != 0) throw FileError(errorNameForErrno(errno), target);
+    return true;
+  }
+  closeOrThrow(zip, target);
+  return true;
+}
+
 }  // namespace pc::archive

@@ -58,6 +58,10 @@ void addQuickly(const std::string& archivePath, const std::vector<std::string>& 
 // archive is complete and holds it. On any failure the file stays and FileError is thrown.
 void move(const std::string& archivePath, const std::string& file);
 
+// Removes the entries of that name (ignoring case); an archive left with no entries is
+// deleted. False when the archive or the entry is not there.
+bool removeEntry(const std::string& archivePath, const std::string& name);
+
 // Writes a new archive from named contents held in memory (for the packet builder);
 // names are stored exactly as given, an existing file is replaced.
 void create(const std::string& archivePath,

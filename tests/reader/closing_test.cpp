@@ -120,6 +120,22 @@ TEST_F(ClosingTest, QuittingWithoutRepliesLeavesTheReplyPacketAlone) {
   EXPECT_FALSE(fs::exists("ZORAVEL$"));
 }
 
+TEST_F(ClosingTest, DeletingEveryReplyTakesThemOutOfTheReplyPacket) {
+  pc::archive::create("QWK/TEST.REP", {{"TEST.MSG", replyFile("TEST", 2)}, {"KEEP.TXT", "k"}});
+  reader::Packet p = openAndIndex();
+  folder.write("ZORAVEL$/TEST.msg", replyFile("TEST", 0));  // the reply index removed them all
+  reader::closePacket(reader, &p, true);
+  EXPECT_EQ(entry("QWK/TEST.REP", "TEST.MSG"), "(none)");
+  EXPECT_EQ(entry("QWK/TEST.REP", "KEEP.TXT"), "k");
+
+  pc::archive::create("QWK/TEST.REP", {{"TEST.MSG", replyFile("TEST", 2)}});
+  reader.config.autoCycleSetting = "F";  // the setting answers only once a run
+  reader::Packet again = openAndIndex();
+  folder.write("ZORAVEL$/TEST.msg", replyFile("TEST", 0));
+  reader::closePacket(reader, &again, true);
+  EXPECT_FALSE(fs::exists("QWK/TEST.REP"));  // nothing left in it to upload
+}
+
 TEST_F(ClosingTest, AFailedMoveKeepsTheRepliesAndSaysSo) {
   reader::Packet p = openAndIndex();
   std::string replies = replyFile("TEST", 3);

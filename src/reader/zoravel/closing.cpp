@@ -46,6 +46,16 @@ bool movedIntoReplyPacket(const std::string& replyPacket, const std::string& rep
   return !pc::files::exists(replyFile);
 }
 
+// Every reply was deleted in this run: the reply packet brought in at the start still
+// holds them, and must not carry them to the board.
+void forgetDeletedReplies(const std::string& dir, const Packet& packet) {
+  std::string replyPacket = pc::files::resolve(dir + packet.baseName + ".rep");
+  try {
+    pc::archive::removeEntry(replyPacket, packet.baseName + ".msg");
+  } catch (const pc::FileError&) {
+  }
+}
+
 void showKeptReplies(pc::Machine& machine, const std::vector<std::string>& kept) {
   pc::Screen& screen = machine.screen();
   screen.setForeground(4);
@@ -103,6 +113,8 @@ RepliesOutcome closePacket(Reader& reader, const Packet* packet, bool repliesWri
     outcome = movedIntoReplyPacket(replyPacket, packet->replyFile) ? RepliesOutcome::kPacked
                                                                    : RepliesOutcome::kKept;
   }
+
+  if (packet != nullptr && repliesWritten && !holdsNew) forgetDeletedReplies(dir, *packet);
 
   showStep(screen, 1, "Cleaning Up!");
   pc::files::removeFile(kLeftoverDiskFile);
