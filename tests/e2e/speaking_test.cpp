@@ -36,13 +36,14 @@ std::string fileText(const fs::path& path) {
   return ss.str();
 }
 
-// The log's texts, one per utterance, without the voice values before the tab.
-std::vector<std::string> utterances(const fs::path& log) {
+// The log's texts, one per utterance, without the voice values before the tab; each
+// said with `voice`.
+std::vector<std::string> utterances(const fs::path& log, const std::string& voice = "1 0 5 5 5") {
   std::vector<std::string> said;
   std::istringstream in(fileText(log));
   for (std::string line; std::getline(in, line);) {
     std::size_t tab = line.find('\t');
-    EXPECT_EQ(line.substr(0, tab), "1 0 5 5 5") << line;
+    if (tab != std::string::npos && line.substr(0, tab) != voice) continue;
     said.push_back(tab == std::string::npos ? line : line.substr(tab + 1));
   }
   return said;
@@ -109,6 +110,26 @@ class SpeakingReader : public ::testing::Test {
     return engine ? engine->peer().pid : 0;
   }
 
+  // Picks the demo packet, spoken headers, no automatic cycle; waits for the main menu
+  // after the welcome.
+  void openTheDemoPacket() {
+    ASSERT_TRUE(s->waitForText("<Space Bar> to Relist", 20s)) << s->screenText();
+    s->sendKeys(e2e::key::Enter);
+    ASSERT_TRUE(s->waitForText("[S]poken or si[L]ent Headers", 20s)) << s->screenText();
+    s->sendKeys("s");
+    ASSERT_TRUE(s->waitForText("o(N) or o(F)f", 20s)) << s->screenText();
+    s->sendKeys("f");
+    ASSERT_TRUE(spokenUpTo(3, "ZORAVEL (tm) MAIN MENU")) << s->screenText();
+  }
+
+  void quit() {
+    s->sendKeys("q");
+    ASSERT_TRUE(s->waitForText("THANK YOU FOR USING", 20s)) << s->screenText();
+    ASSERT_TRUE(s->waitForExit(30s)) << s->screenText();
+    EXPECT_FALSE(pc::processAlive(enginePid)) << "the engine ended with the reader";
+    EXPECT_FALSE(fs::exists(run / "zoravel" / "vokaris.sock"));
+  }
+
   // Waits until the log holds `count` utterances and the screen shows `text`.
   bool spokenUpTo(std::size_t count, const std::string& text) {
     return waitUntil([&] {
@@ -125,13 +146,7 @@ class SpeakingReader : public ::testing::Test {
 };
 
 TEST_F(SpeakingReader, SpeaksTheWelcomeTheBoardAndTheFirstMessageThenTakesTheEngineOut) {
-  ASSERT_TRUE(s->waitForText("<Space Bar> to Relist", 20s)) << s->screenText();
-  s->sendKeys(e2e::key::Enter);
-  ASSERT_TRUE(s->waitForText("[S]poken or si[L]ent Headers", 20s)) << s->screenText();
-  s->sendKeys("s");
-  ASSERT_TRUE(s->waitForText("o(N) or o(F)f", 20s)) << s->screenText();
-  s->sendKeys("f");
-  ASSERT_TRUE(spokenUpTo(3, "ZORAVEL (tm) MAIN MENU")) << s->screenText();
+  ASSERT_NO_FATAL_FAILURE(openTheDemoPacket());
   enginePid = engineProcess();
   ASSERT_GT(enginePid, 0) << "the engine is resident while the reader runs";
   std::vector<std::string> welcome = utterances(log);
@@ -180,11 +195,28 @@ TEST_F(SpeakingReader, SpeaksTheWelcomeTheBoardAndTheFirstMessageThenTakesTheEng
   EXPECT_GT(afterBoard, afterWelcome);
   EXPECT_GT(afterMessage - afterBoard, afterBoard - afterWelcome);
 
-  s->sendKeys("q");
-  ASSERT_TRUE(s->waitForText("THANK YOU FOR USING", 20s)) << s->screenText();
-  ASSERT_TRUE(s->waitForExit(30s)) << s->screenText();
-  EXPECT_FALSE(pc::processAlive(enginePid)) << "the engine ended with the reader";
-  EXPECT_FALSE(fs::exists(run / "zoravel" / "vokaris.sock"));
+  quit();
+}
+
+TEST_F(SpeakingReader, TheVoiceTestIsSpokenWithTheNewVoice) {
+  ASSERT_NO_FATAL_FAILURE(openTheDemoPacket());
+  enginePid = engineProcess();
+  s->sendKeys("v");
+  ASSERT_TRUE(s->waitForText("Voice Tone Setting <0 for BASS", 20s)) << s->screenText();
+  s->sendKeys("1905");
+  ASSERT_TRUE(s->waitForText("Press <R>econfigure Voice Settings", 20s)) << s->screenText();
+  EXPECT_NE(s->row(18).find("Tone: 1 ■ Volume: 9 ■ Pitch: 0 ■ Speed: 5"), std::string::npos)
+      << s->screenText();
+  EXPECT_EQ(utterances(log, "1 1 9 0 5"),
+            (std::vector<std::string>{"Testing vo-karis voice module settings", "tone 1",
+                                      "vol-ume 9", "Pitch 0", "Speed 5",
+                                      "press R to re-configure voyce setting...or...Cee to "
+                                      "continue"}));
+  s->sendKeys("c");
+  ASSERT_TRUE(s->waitForText("ZORAVEL (tm) MAIN MENU", 20s)) << s->screenText();
+  EXPECT_EQ(fileText(folder.path() / "zoravel.cfg"),
+            "nano\nNONE\nSparky\n./packets/\nX\nX\n1\n1\n9\n0\n5\n");
+  quit();
 }
 
 }  // namespace
