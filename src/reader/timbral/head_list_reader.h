@@ -1,0 +1,39 @@
+// head.lst as the index browser reads it: its records in order from any record on, taken
+// from the file in large sequential pieces, so a pass over a packet of many thousand
+// messages costs a few dozen reads rather than one per record.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace reader {
+
+class HeadListReader {
+ public:
+  static constexpr std::size_t kRecordsPerRead = 600;  // about 64 KB a read
+
+  // Opens head.lst, creating it empty when it is missing. The records are the whole
+  // 108-byte records of the file as it stands now.
+  explicit HeadListReader(const std::string& path, std::size_t recordsPerRead = kRecordsPerRead);
+
+  std::int64_t count() const { return count_; }
+
+  // Record `n`, from 1 to count(). The view lasts until the next call. Reading on from
+  // the last record asked for costs nothing until the piece held is used up.
+  std::string_view record(std::int64_t n);
+
+ private:
+  void fill(std::int64_t first);
+
+  std::string path_;
+  std::ifstream in_;
+  std::int64_t count_ = 0;
+  std::size_t perRead_;
+  std::string piece_;
+  std::int64_t first_ = 0;  // the record piece_ starts with
+  std::int64_t held_ = 0;   // whole records in piece_
+};
+
+}  // namespace reader

@@ -1,0 +1,51 @@
+#include "reader/timbral/index_filter.h"
+
+#include <cctype>
+
+#include "pc/numbers.h"
+#include "reader/zoravel/index_files.h"
+
+namespace reader {
+
+namespace {
+
+std::string_view field(std::string_view record, std::size_t at, std::size_t width) {
+  return record.substr(std::min(at, record.size()), width);
+}
+
+// The field with its trailing blanks removed, upper-cased, equals `name` (in capitals).
+bool nameIs(std::string_view field, const std::string& name) {
+  std::size_t end = field.find_last_not_of(' ');
+  field = end == std::string_view::npos ? std::string_view() : field.substr(0, end + 1);
+  if (field.size() != name.size()) return false;
+  for (std::size_t i = 0; i < field.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(field[i])) != static_cast<unsigned char>(name[i]))
+      return false;
+  return true;
+}
+
+// A blank conference field belongs to no conference, whatever number is asked for.
+bool conferenceIs(std::string_view field, long long wanted) {
+  std::string digits;
+  for (char c : field)
+    if (c != ' ') digits += c;
+  return !digits.empty() && pc::numericValue(digits) == wanted;
+}
+
+}  // namespace
+
+bool IndexFilter::matches(std::string_view record) const {
+  if (!toName.empty()) {
+    std::string_view to = field(record, head::kTo, head::kToWidth);
+    if (!nameIs(to, toName) && !(ownMail && nameIs(to, alias))) return false;
+  }
+  if (!fromName.empty() && !nameIs(field(record, head::kFrom, head::kFromWidth), fromName))
+    return false;
+  if (!conferenceChoice.empty() &&
+      !conferenceIs(field(record, head::kConference, head::kConferenceWidth),
+                    pc::numericValue(conferenceChoice)))
+    return false;
+  return true;
+}
+
+}  // namespace reader

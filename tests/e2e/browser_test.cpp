@@ -1,0 +1,97 @@
+// The message index on the real terminal at 80 x 25: the user's own mail listed through
+// "Index by:", a message picked with the arrows and Enter and read, the list back with
+// that message first and marked read, and Q back to the main menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "e2e/tmux.h"
+#include "mkqwk_lib/description.h"
+#include "mkqwk_lib/packet.h"
+#include "support/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The browser discards keys typed ahead of a move, so each key waits for the last one's
+// effect: the highlight (black on cyan) on `row`.
+bool waitForHighlight(const e2e::TmuxSession& s, int row) {
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (s.captureWithColours().colour(row, 1).background == 3) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+const std::string kColumnHeader =
+    "NUM     CNF   TO                   FROM                   SUBJECT";
+
+TEST(IndexOnTheTerminal, OwnMailPickedReadAndListedAgainFromIt) {
+  testing_support::TempFolder folder;
+  fs::path demo = fs::path(ZORAVEL_SOURCE_DIR) / "demo";
+  fs::copy_file(demo / "zoravel.cfg", folder.path() / "zoravel.cfg");
+  fs::create_directory(folder.path() / "packets");
+  mkqwk::writeArchive(mkqwk::parseDescription(fileText(demo / "demo-packet.txt")),
+                      (folder.path() / "packets" / "DEMO.QWK").string());
+  e2e::TmuxSession s(
+      {.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel", "/S"}, .cwd = folder.path()});
+  ASSERT_TRUE(s.waitForText("<Space Bar> to Relist", 20s)) << s.screenText();
+  s.sendKeys(e2e::key::Enter);
+  ASSERT_TRUE(s.waitForText("[S]poken or si[L]ent Headers", 20s)) << s.screenText();
+  s.sendKeys("l");
+  ASSERT_TRUE(s.waitForText("o(N) or o(F)f", 20s)) << s.screenText();
+  s.sendKeys("f");
+  ASSERT_TRUE(s.waitForText("ZORAVEL (tm) MAIN MENU", 30s)) << s.screenText();
+
+  s.sendKeys("i");
+  ASSERT_TRUE(s.waitForText("Index by:")) << s.screenText();
+  s.sendKeys("y");
+  ASSERT_TRUE(s.waitForText("Alias Name:")) << s.screenText();
+  s.sendKeys(e2e::key::Enter);  // the alias of the configuration, SPARKY
+  ASSERT_TRUE(s.waitForText(kColumnHeader)) << s.screenText();
+  ASSERT_TRUE(s.waitForText("<Q>uit Index")) << s.screenText();
+  // Mail to the user's name and to the alias, in packet order.
+  EXPECT_EQ(s.row(13).substr(0, 3), "102") << s.screenText();
+  EXPECT_EQ(s.row(14).substr(0, 3), "202") << s.screenText();
+  EXPECT_EQ(s.row(15).substr(0, 3), "303") << s.screenText();
+  EXPECT_EQ(s.row(16).substr(0, 3), "402") << s.screenText();
+  EXPECT_EQ(s.row(17), "") << s.screenText();
+  EXPECT_TRUE(waitForHighlight(s, 13));
+
+  s.sendKeys(e2e::key::Down);
+  ASSERT_TRUE(waitForHighlight(s, 14)) << s.screenText();
+  s.sendKeys(e2e::key::Down);
+  ASSERT_TRUE(waitForHighlight(s, 15)) << s.screenText();
+  s.sendKeys(e2e::key::Enter);
+  ASSERT_TRUE(s.waitForText("Message #: 303")) << s.screenText();
+  ASSERT_TRUE(s.waitForText("(<┘)Next")) << s.screenText();
+  s.sendKeys(e2e::key::Enter);
+
+  ASSERT_TRUE(s.waitForText(kColumnHeader)) << s.screenText();
+  ASSERT_TRUE(s.waitForText("<Q>uit Index")) << s.screenText();
+  std::string first = s.row(13);
+  EXPECT_EQ(first.substr(0, 3), "303") << s.screenText();
+  EXPECT_EQ(first.substr(13, 1), "*") << s.screenText();
+  EXPECT_EQ(s.row(14).substr(0, 3), "402") << s.screenText();
+  EXPECT_TRUE(waitForHighlight(s, 13));
+
+  s.sendKeys("q");
+  ASSERT_TRUE(s.waitForText("ZORAVEL (tm) MAIN MENU")) << s.screenText();
+  s.sendKeys("q");
+  ASSERT_TRUE(s.waitForExit(30s)) << s.screenText();
+}
+
+}  // namespace
