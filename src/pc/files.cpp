@@ -168,6 +168,11 @@ void replaceAtomically(const std::string& path, std::string_view content) {
   syncDirectoryOf(target);
 }
 
+void truncate(const std::string& path, std::uint64_t size) {
+  std::string real = resolve(path);
+  if (::truncate(real.c_str(), static_cast<off_t>(size)) != 0) fail(errno, real);
+}
+
 void makeDirectory(const std::string& path) {
   std::string real = resolve(path);
   if (::mkdir(real.c_str(), 0777) == 0) return;

@@ -24,6 +24,8 @@ void writeAll(const std::string& path, std::string_view content);
 // Writes beside the target and renames over it: a crash keeps the old file whole.
 void replaceAtomically(const std::string& path, std::string_view content);
 void append(const std::string& path, std::string_view content);
+// Cuts a file back to its first `size` bytes: undoes an append that failed part way.
+void truncate(const std::string& path, std::uint64_t size);
 
 void makeDirectory(const std::string& path);         // no error when it exists
 void removeEmptyDirectory(const std::string& path);  // no error when missing or not empty

@@ -94,7 +94,15 @@ class PartWriter {
 
 long long writeReply(const std::string& replyFile, const std::string& workFile,
                      const ReplyMessage& message, ReplyCounter& counter, pc::Clock& clock) {
-  return PartWriter(replyFile, workFile, message, counter, clock).writeAll();
+  // A message the disk could not take in full is taken out again: the file then ends with
+  // the last whole message, where the next one goes.
+  std::uint64_t before = pc::files::exists(replyFile) ? pc::files::size(replyFile) : 0;
+  try {
+    return PartWriter(replyFile, workFile, message, counter, clock).writeAll();
+  } catch (const pc::FileError&) {
+    pc::files::truncate(replyFile, before);
+    throw;
+  }
 }
 
 long long nextReplyBlock(const std::string& replyFile) {
