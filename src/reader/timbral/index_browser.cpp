@@ -69,6 +69,7 @@ class IndexBrowser {
   void leaveWithNoMatches();
   void startPage();
   void drawEntries();
+  void drawEntry(std::int64_t current, std::string_view record);
   Go browsePage();
   std::optional<Go> placeHighlight(int target, int from);
   std::optional<Go> moveUp();
@@ -177,20 +178,7 @@ void IndexBrowser::drawEntries() {
     }
     std::string_view record = head_->record(current);
     if (!filter_.matches(record)) continue;
-    if (!b_.firstPageRecorded) screen_.clear();
-    int row = screen_.row();
-    screen_.locate(row, 1);
-    screen_.print(std::string(pc::Screen::kCols, ' '));
-    screen_.locate(row, 1);
-    if (row == kIndexFirstRow) pages_.store(b_.indexPageNumber, current);
-    screen_.printLine(entryText(record));
-    rowRecords_[static_cast<std::size_t>(rowsOnPage_)] = current;
-    if (!b_.firstPageRecorded) {
-      b_.firstMatchRecord = current;
-      b_.firstPageRecorded = true;
-    }
-    ++runRows_;
-    ++rowsOnPage_;
+    drawEntry(current, record);
     if (runRows_ >= matches_ || current == last) {
       b_.listEnd = true;
       b_.lastShownRecord = current;
@@ -202,6 +190,24 @@ void IndexBrowser::drawEntries() {
       return;
     }
   }
+}
+
+// On the row the cursor is on; the cursor moves to the next.
+void IndexBrowser::drawEntry(std::int64_t current, std::string_view record) {
+  if (!b_.firstPageRecorded) screen_.clear();
+  int row = screen_.row();
+  screen_.locate(row, 1);
+  screen_.print(std::string(pc::Screen::kCols, ' '));
+  screen_.locate(row, 1);
+  if (row == kIndexFirstRow) pages_.store(b_.indexPageNumber, current);
+  screen_.printLine(entryText(record));
+  rowRecords_[static_cast<std::size_t>(rowsOnPage_)] = current;
+  if (!b_.firstPageRecorded) {
+    b_.firstMatchRecord = current;
+    b_.firstPageRecorded = true;
+  }
+  ++runRows_;
+  ++rowsOnPage_;
 }
 
 Go IndexBrowser::browsePage() {
