@@ -1,0 +1,255 @@
+// A newcomer's first hour: install the programs, start the reader with nothing set up,
+// answer the set-up's questions, start again with no packets, build the demo packet, and
+// read and hear it with the installed programs alone, voice settings included. The
+// speech engine writes what it says to a log instead of the sound card.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "e2e/tmux.h"
+#include "support/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kSource = ZORAVEL_SOURCE_DIR;
+const std::string kCommandBar = "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame";
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string quoted(const fs::path& path) {
+  std::string text = "'";
+  for (char c : path.string()) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return text + "'";
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// The pane's text with lines that wrapped at the right edge joined again, since a long
+// folder name can carry a question over two rows.
+std::string logicalText(const e2e::TmuxSession& s) {
+  std::string text;
+  for (const std::string& row : s.capture()) {
+    text += row;
+    int glyphs = 0;
+    for (char c : row) glyphs += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (glyphs < s.cols()) text += '\n';
+  }
+  return text;
+}
+
+// The pane drops blanks at the ends of rows, so a question's last blank is not looked for.
+bool waitForLine(const e2e::TmuxSession& s, std::string text) {
+  while (text.ends_with(' ')) text.pop_back();
+  return waitUntil([&] { return logicalText(s).find(text) != std::string::npos; });
+}
+
+class Newcomer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(mail);
+    fs::create_directory(run);
+    fs::permissions(run, fs::perms::owner_all);
+    std::string install = std::string(quoted(ZORAVEL_CMAKE_COMMAND)) + " --install " +
+                          quoted(ZORAVEL_BINARY_DIR) + " --prefix " + quoted(prefix) + " > " +
+                          quoted(folder.path() / "install.log") + " 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << fileText(folder.path() / "install.log");
+  }
+
+  void TearDown() override {
+    // A test that failed half-way must not leave its engine running.
+    std::string hush = "XDG_RUNTIME_DIR=" + quoted(run) + " " + quoted(bin / "hushkav");
+    if (fs::exists(bin / "hushkav")) {
+      EXPECT_EQ(std::system(hush.c_str()), 0);
+    }
+  }
+
+  // A program of the install, started in the mail folder with a plain PATH, so nothing of
+  // the build tree can stand in for what the install lacks.
+  e2e::TmuxSession start(const std::vector<std::string>& command) const {
+    std::vector<std::string> argv = command;
+    argv[0] = (bin / argv[0]).string();
+    return e2e::TmuxSession({.command = argv,
+                             .cwd = mail,
+                             .env = {{"PATH", "/usr/bin:/bin"},
+                                     {"HOME", home.string()},
+                                     {"USER", "pat"},
+                                     {"EDITOR", "nano"},
+                                     {"BLASTER", "A220 I5 D1 H5 P330 T6"},
+                                     {"XDG_RUNTIME_DIR", run.string()},
+                                     {"ZORAVEL_SPEECH_LOG", log.string()},
+                                     {"ZORAVEL_SPEECH_WAV", wav.string()}}});
+  }
+
+  // Answers each question once its text shows; an empty answer is Enter.
+  void answer(e2e::TmuxSession& s,
+              const std::vector<std::pair<std::string, std::string>>& questions) const {
+    for (const auto& [question, typed] : questions) {
+      ASSERT_TRUE(waitForLine(s, question)) << "waiting for " << question << "\n" << s.screenText();
+      if (!typed.empty()) s.sendKeys(typed);
+      s.sendKeys(e2e::key::Enter);
+    }
+  }
+
+  void setUpWithInstaro() {
+    e2e::TmuxSession s = start({"instaro"});
+    ASSERT_NO_FATAL_FAILURE(answer(
+        s, {{"Editor command for the messages you write [nano]: ", ""},
+            {"File added to every message you write, or NONE [NONE]: ", ""},
+            {"Your alias (mail to it counts as your own) [pat]: ", "Sparky"},
+            {"Folder that holds your QWK packets [./packets/]: ", "~/qwk"},
+            {"There is no folder " + (home / "qwk").string() + "/. Create it (Y/N) [Y]: ", ""},
+            {"Automatic message cycle: N on, F off, A ask at every start [A]: ", "f"},
+            {"Message headers: S spoken, L silent, A ask at every start [A]: ", "s"},
+            {"Voice tone: 0 bass, 1 treble [0]: ", ""},
+            {"Voice volume: 0 softest to 9 loudest [5]: ", ""},
+            {"Voice pitch: 0 lowest to 9 highest [5]: ", ""},
+            {"Voice speed: 0 slowest to 9 fastest [5]: ", ""}}));
+    ASSERT_TRUE(s.waitForText("Start zoravel in this folder")) << s.screenText();
+    ASSERT_TRUE(s.waitForExit()) << s.screenText();
+    EXPECT_EQ(s.exitStatus(), 0);
+    ASSERT_EQ(fileText(mail / "zoravel.cfg"),
+              "nano\nNONE\nSparky\n" + (home / "qwk").string() + "/\nF\nS\n1\n0\n5\n5\n5\n");
+    ASSERT_TRUE(fs::is_directory(home / "qwk"));
+  }
+
+  // What the engine said with `voice`, one entry per utterance.
+  std::vector<std::string> said(const std::string& voice) const {
+    std::vector<std::string> texts;
+    std::istringstream in(fileText(log));
+    for (std::string line; std::getline(in, line);)
+      if (line.starts_with(voice + "\t")) texts.push_back(line.substr(voice.size() + 1));
+    return texts;
+  }
+
+  bool saidWith(const std::string& voice, const std::string& text) const {
+    std::vector<std::string> texts = said(voice);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+
+  testing_support::TempFolder folder;
+  fs::path prefix = folder.path() / "prefix";
+  fs::path bin = prefix / ZORAVEL_INSTALL_BINDIR;
+  fs::path home = folder.path() / "home";
+  fs::path mail = home / "mail";
+  fs::path run = folder.path() / "run";
+  fs::path log = folder.path() / "speech.log";
+  fs::path wav = folder.path() / "speech.wav";
+};
+
+TEST_F(Newcomer, TheInstallHoldsEveryProgramTheDriverAndTheManualPages) {
+  for (const char* program : {"zoravel", "lektaro", "vokaris", "hushkav", "instaro", "mkqwk"}) {
+    fs::path file = bin / program;
+    ASSERT_TRUE(fs::is_regular_file(file)) << file;
+    EXPECT_NE(fs::status(file).permissions() & fs::perms::owner_exec, fs::perms::none) << file;
+  }
+  EXPECT_TRUE(fs::is_regular_file(prefix / ZORAVEL_INSTALL_LIBDIR / "zoravel" / "CTTS.DRV"));
+  for (const char* voice : {"bass", "treble"})
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "zoravel" / "voices" / voice)) << voice;
+  fs::path man = prefix / ZORAVEL_INSTALL_MANDIR / "man1";
+  for (const char* page : {"zoravel", "lektaro", "vokaris", "instaro"}) {
+    std::string text = fileText(man / (std::string(page) + ".1"));
+    std::string title = ".TH " + std::string(page) + " 1";
+    for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(text.starts_with(title)) << page;
+  }
+  EXPECT_EQ(fileText(man / "hushkav.1"), ".so man1/vokaris.1\n");
+}
+
+TEST_F(Newcomer, FirstStartIsSentToTheSetUpWhichLeadsToTheEmptyPacketFolder) {
+  {
+    e2e::TmuxSession s = start({"zoravel", "/S"});
+    ASSERT_TRUE(s.waitForText("ZORAVEL: File not found: zoravel.cfg")) << s.screenText();
+    ASSERT_TRUE(s.waitForExit()) << s.screenText();
+    EXPECT_FALSE(fs::exists(mail / "ZORAVEL$")) << "nothing is touched without a configuration";
+  }
+  ASSERT_NO_FATAL_FAILURE(setUpWithInstaro());
+  e2e::TmuxSession s = start({"zoravel", "/S"});
+  ASSERT_TRUE(s.waitForText("NO QWK FILES FOUND...RE-RUN INSTARO.EXE AND ASSIGN NEW PATH"))
+      << s.screenText();
+  ASSERT_TRUE(s.waitForExit()) << s.screenText();
+}
+
+TEST_F(Newcomer, ReadsAndHearsTheDemoPacketWithTheInstalledProgramsAlone) {
+  ASSERT_NO_FATAL_FAILURE(setUpWithInstaro());
+  std::string build = quoted(bin / "mkqwk") + " -o " + quoted(home / "qwk" / "DEMO.QWK") + " " +
+                      quoted(kSource / "demo" / "demo-packet.txt");
+  ASSERT_EQ(std::system(build.c_str()), 0);
+
+  e2e::TmuxSession s = start({"zoravel"});
+  ASSERT_TRUE(s.waitForText("<Space Bar> to Relist", 20s)) << s.screenText();
+  EXPECT_NE(s.row(13).find("DEMO     QWK"), std::string::npos) << s.screenText();
+  s.sendKeys(e2e::key::Enter);
+  // Headers and cycle come from the set-up's answers: no questions before the welcome,
+  // which the engine says with the set-up's voice.
+  ASSERT_TRUE(s.waitForText("ZORAVEL (tm) MAIN MENU", 30s)) << s.screenText();
+  EXPECT_FALSE(said("1 0 5 5 5").empty()) << fileText(log);
+  EXPECT_NE(said("1 0 5 5 5").front().find("welcome"), std::string::npos) << fileText(log);
+
+  s.sendKeys("c");
+  ASSERT_TRUE(s.waitForText("Conf # to Scan:", 20s)) << s.screenText();
+  s.sendKeys(e2e::key::Enter);
+  ASSERT_TRUE(s.waitForText(kCommandBar, 30s)) << s.screenText();
+  s.sendKeys(e2e::key::Enter);
+  ASSERT_TRUE(s.waitForText("Subject: Welcome to the new mail door", 20s)) << s.screenText();
+  ASSERT_TRUE(s.waitForText(kCommandBar, 30s)) << s.screenText();
+  EXPECT_TRUE(saidWith("1 0 5 5 5", "first message")) << fileText(log);
+
+  // The voice settings rewrite the voice values and speak the test with them.
+  s.sendKeys("v");
+  for (const auto& [question, key] : std::vector<std::pair<std::string, std::string>>{
+           {"Voice Tone Setting <0 for BASS", "1"},
+           {"Voice Volume Setting <0 for Softest", "9"},
+           {"Voice Pitch Setting <0 for Lowtest", "0"},
+           {"Voice Speed Setting <0 for Slowest", "7"}}) {
+    ASSERT_TRUE(s.waitForText(question, 20s)) << s.screenText();
+    s.sendKeys(key);
+  }
+  ASSERT_TRUE(s.waitForText("Press <R>econfigure Voice Settings ■ <C>ontinue", 30s))
+      << s.screenText();
+  EXPECT_TRUE(saidWith("1 1 9 0 7", "Testing vo-karis voice module settings")) << fileText(log);
+  s.sendKeys("c");
+  ASSERT_TRUE(s.waitForTextGone("<C>ontinue", 20s)) << s.screenText();
+  s.sendKeys("q");
+  ASSERT_TRUE(s.waitForText("THANK YOU FOR USING", 20s)) << s.screenText();
+  ASSERT_TRUE(s.waitForExit(30s)) << s.screenText();
+
+  EXPECT_FALSE(fs::exists(mail / "ZORAVEL$"));
+  EXPECT_FALSE(fs::exists(run / "zoravel" / "vokaris.sock")) << "the engine left with the reader";
+  ASSERT_EQ(fileText(mail / "zoravel.cfg"),
+            "nano\nNONE\nSparky\n" + (home / "qwk").string() + "/\nF\nS\n1\n1\n9\n0\n7\n");
+
+  // The set-up run again offers what the voice settings chose, and Enter keeps it all.
+  e2e::TmuxSession again = start({"instaro"});
+  std::vector<std::pair<std::string, std::string>> enter;
+  for (const char* offered :
+       {"[nano]: ", "[NONE]: ", "[Sparky]: ", "qwk/]: ", "every start [F]: ", "every start [S]: ",
+        "treble [1]: ", "loudest [9]: ", "highest [0]: ", "fastest [7]: "})
+    enter.emplace_back(offered, "");
+  ASSERT_NO_FATAL_FAILURE(answer(again, enter));
+  ASSERT_TRUE(again.waitForExit()) << again.screenText();
+  EXPECT_EQ(again.exitStatus(), 0);
+  EXPECT_EQ(fileText(mail / "zoravel.cfg"),
+            "nano\nNONE\nSparky\n" + (home / "qwk").string() + "/\nF\nS\n1\n1\n9\n0\n7\n");
+}
+
+}  // namespace
