@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 #include "pc/cp437.h"
 
@@ -105,6 +106,9 @@ std::string trimmedRow(const pc::Screen& screen, int row) {
 
 std::string corpusPath(const std::string& relative) {
   fs::path from = fs::path(ZORAVEL_CORPUS_DIR) / relative;
+  // The corpus lies beside the repository, never in it; CTest counts a test that finds
+  // it missing as skipped.
+  if (!fs::exists(from)) throw std::runtime_error("corpus missing: " + from.string());
   fs::path to = fs::current_path() / from.filename();
   fs::copy_file(from, to, fs::copy_options::overwrite_existing);
   fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
