@@ -9,8 +9,8 @@ std::string trimBlanks(std::string_view text) {
   return std::string(text.substr(b, e - b + 1));
 }
 
-Machine::Machine(Display& display, KeySource& keys, Clock& clock, Tones& tones,
-                 Programs& programs, Printer& printer)
+Machine::Machine(Display& display, KeySource& keys, Clock& clock, Tones& tones, Programs& programs,
+                 Printer& printer)
     : display_(display),
       keys_(keys),
       clock_(clock),
@@ -91,8 +91,7 @@ std::string Machine::lineInput(int maxLength) {
       screen_.locate(screen_.row(), col);
       continue;
     }
-    if (static_cast<unsigned char>(c) < 32 || static_cast<int>(typed.size()) >= maxLength)
-      continue;
+    if (static_cast<unsigned char>(c) < 32 || static_cast<int>(typed.size()) >= maxLength) continue;
     typed += c;
     screen_.print(std::string_view(&c, 1));
   }
@@ -100,7 +99,29 @@ std::string Machine::lineInput(int maxLength) {
   return trimBlanks(typed);
 }
 
+void Machine::printProgramOutput(const std::string& text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    std::string line =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (end == std::string::npos) {
+      screen_.print(line);
+      break;
+    }
+    screen_.printLine(line);
+    start = end + 1;
+  }
+}
+
 void Machine::run(const std::vector<std::string>& argv, Output output) {
+  if (output == Output::kScreen) {
+    display_.present(screen_);
+    printProgramOutput(programs_.runCapturing(argv));
+    display_.present(screen_);
+    return;
+  }
   if (output == Output::kTerminal) display_.suspend();
   programs_.run(argv, output);
   if (output == Output::kTerminal) display_.resume();

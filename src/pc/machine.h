@@ -58,6 +58,7 @@ class Machine {
 
  private:
   void poll(double seconds);
+  void printProgramOutput(const std::string& text);
 
   Screen screen_;
   Display& display_;

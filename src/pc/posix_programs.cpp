@@ -1,5 +1,8 @@
 #include "pc/posix_programs.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "pc/process.h"
@@ -16,6 +19,28 @@ void PosixPrograms::run(const std::vector<std::string>& argv, Output output) {
   auto path = process::find(argv[0], toolDirectory_);
   if (!path) return;  // as a command the interpreter cannot find: nothing happens
   process::runAndWait(*path, argv, {.discardOutput = output == Output::kDiscard});
+}
+
+std::string PosixPrograms::runCapturing(const std::vector<std::string>& argv) {
+  if (argv.empty()) return {};
+  auto path = process::find(argv[0], toolDirectory_);
+  if (!path) return {};
+  // A file rather than a pipe: the program can never block on a full pipe while we wait.
+  char name[] = "/tmp/zoravel-output-XXXXXX";
+  int fd = mkstemp(name);
+  if (fd < 0) {
+    process::runAndWait(*path, argv, {});
+    return {};
+  }
+  unlink(name);
+  process::runAndWait(*path, argv, {.output = fd});
+  std::string text;
+  char buffer[4096];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
+  return text;
 }
 
 void PosixPrograms::runEditor(const std::string& command, const std::string& file) {

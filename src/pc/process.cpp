@@ -78,7 +78,10 @@ class SpawnSetup {
     posix_spawn_file_actions_init(&actions_);
     posix_spawnattr_init(&attributes_);
     if (streams.input >= 0) posix_spawn_file_actions_adddup2(&actions_, streams.input, 0);
-    if (streams.discardOutput) {
+    if (streams.output >= 0) {
+      posix_spawn_file_actions_adddup2(&actions_, streams.output, 1);
+      posix_spawn_file_actions_adddup2(&actions_, streams.output, 2);
+    } else if (streams.discardOutput) {
       posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0);
       posix_spawn_file_actions_adddup2(&actions_, 1, 2);
     }

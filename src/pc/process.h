@@ -19,6 +19,7 @@ std::optional<std::string> find(const std::string& name, const std::string& firs
 struct Streams {
   bool discardOutput = false;  // stdout and stderr to /dev/null
   int input = -1;              // a descriptor for stdin; -1 keeps ours
+  int output = -1;             // a descriptor for stdout and stderr; -1 keeps ours
 };
 
 // Starts `path` with `argv` and waits until it ends. Interrupt and quit keys reach only

@@ -11,6 +11,7 @@ namespace pc {
 enum class Output {
   kDiscard,   // like "> NUL": nothing shows
   kTerminal,  // the program uses the terminal; the screen is redrawn afterwards
+  kScreen,    // what the program prints stays on the Screen, at the cursor, as on the PC
 };
 
 struct ProgramRun {
@@ -24,6 +25,8 @@ class Programs {
   virtual ~Programs() = default;
   // Runs a tool found beside our executable, then on PATH; a missing one is ignored.
   virtual void run(const std::vector<std::string>& argv, Output output) = 0;
+  // Runs a tool as run() does and gives back what it printed (stdout and stderr).
+  virtual std::string runCapturing(const std::vector<std::string>& argv) = 0;
   // Runs the configured editor command with the work file's path appended, quoted.
   virtual void runEditor(const std::string& command, const std::string& file) = 0;
   // The interactive shell ($SHELL, else /bin/sh).
@@ -37,10 +40,13 @@ std::string editorCommandLine(const std::string& command, const std::string& fil
 class RecordedPrograms : public Programs {
  public:
   void run(const std::vector<std::string>& argv, Output output) override;
+  std::string runCapturing(const std::vector<std::string>& argv) override;
   void runEditor(const std::string& command, const std::string& file) override;
   void runShell() override;
 
   std::vector<ProgramRun> runs;
+  // What a captured run gives back.
+  std::string capturedOutput;
   // Lets a test stand in for a program's effect (an editor writing its file).
   std::function<void(const ProgramRun&)> effect;
 };

@@ -19,6 +19,12 @@ void RecordedPrograms::run(const std::vector<std::string>& argv, Output output) 
   if (effect) effect(runs.back());
 }
 
+std::string RecordedPrograms::runCapturing(const std::vector<std::string>& argv) {
+  runs.push_back({argv, Output::kScreen});
+  if (effect) effect(runs.back());
+  return capturedOutput;
+}
+
 void RecordedPrograms::runEditor(const std::string& command, const std::string& file) {
   runs.push_back({{"/bin/sh", "-c", editorCommandLine(command, file)}, Output::kTerminal});
   if (effect) effect(runs.back());

@@ -127,6 +127,20 @@ TEST(PosixPrograms, DiscardedOutputDoesNotReachTheTerminal) {
   EXPECT_EQ(temp.read("terminal.txt"), "out\nerr\n");
 }
 
+TEST(PosixPrograms, CapturedOutputComesBackForTheScreenAndNotToTheTerminal) {
+  TempFolder temp;
+  writeScript(temp, "tools/chatty", "echo out; echo err >&2\n");
+  pc::PosixPrograms programs(temp.file("tools"));
+  std::string text;
+  {
+    CapturedOutput captured(temp.file("terminal.txt"));
+    text = programs.runCapturing({"chatty"});
+  }
+  EXPECT_EQ(text, "out\nerr\n");
+  EXPECT_EQ(temp.read("terminal.txt"), "");
+  EXPECT_EQ(programs.runCapturing({"no-such-tool"}), "");
+}
+
 TEST(PosixPrograms, AnInterruptWhileAProgramRunsDoesNotEndUs) {
   TempFolder temp;
   writeScript(temp, "tools/interrupts", "kill -INT $PPID; kill -QUIT $PPID; echo done > \"$1\"\n");

@@ -33,13 +33,23 @@ struct Screen {
   }
 };
 
+TEST(VoiceSettings, TheSpeakingToolsMessagesStayOnTheScreen) {
+  Screen t;
+  t.wm.programs.capturedOutput = "Environment setting not found.\n";
+  t.run("1905C");
+  const Shot& done = t.wm.atKey(4);  // the C: the message was printed before it
+  bool shown = false;
+  for (int row = 12; row <= 24; ++row)
+    shown = shown || done.row(row).find("Environment setting not found.") != std::string::npos;
+  EXPECT_TRUE(shown);
+}
+
 TEST(VoiceSettings, AnswersGoIntoTheConfigurationAndAreSpoken) {
   Screen t;
   t.run("1905C");
 
   EXPECT_EQ(t.folder.read("zoravel.cfg"), kKept + "1\r\n1\r\n9\r\n0\r\n5\r\n");
-  EXPECT_EQ(t.wm.programs.runs,
-            (std::vector<pc::ProgramRun>{{{"lektaro"}, pc::Output::kTerminal}}));
+  EXPECT_EQ(t.wm.programs.runs, (std::vector<pc::ProgramRun>{{{"lektaro"}, pc::Output::kScreen}}));
   EXPECT_EQ(t.talks, std::vector<std::string>{"Testing vo-karis voice module settings\r\n"
                                               "tone 1\r\n"
                                               "vol-ume 9\r\n"

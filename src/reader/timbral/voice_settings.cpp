@@ -147,7 +147,9 @@ void voiceSettings(pc::Machine& machine) {
     // Written beside the old one and renamed over it: a crash keeps one whole file.
     pc::files::replaceAtomically(kConfigFile, voiceConfiguration(kept.lines, a, kept.lineEnd));
     pc::files::writeAll(talkFile, testText(a));
-    machine.run({kSpeakingTool}, pc::Output::kTerminal);
+    // The speaking tool's own messages (a missing driver, say) show below the summary.
+    screen.newLine();
+    machine.run({kSpeakingTool}, pc::Output::kScreen);
     showLastPrompt(screen);
   } while (askAgain(machine));
   pc::files::removeFile(talkFile);
