@@ -95,6 +95,21 @@ void restoreActiveTerminal() {
   endwin();
 }
 
+// A dropped terminal (SIGHUP) ends the program the way curses ends it on SIGTERM and
+// SIGINT: the terminal's modes are put back first, then the signal takes its usual course.
+void restoreThenHangUp(int signal) {
+  restoreActiveTerminal();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+// Only when nobody chose otherwise (a program started to ignore hang-ups keeps doing so).
+void restoreOnHangUp() {
+  struct sigaction current {};
+  if (sigaction(SIGHUP, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+    std::signal(SIGHUP, restoreThenHangUp);
+}
+
 [[noreturn]] void restoreThenTerminate() {
   restoreActiveTerminal();
   std::terminate_handler previous = activeTerminal().previousTerminate;
@@ -250,6 +265,7 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
   werase(stdscr);
   activeTerminal().inRawMode = true;
   activeTerminal().previousTerminate = std::set_terminate(restoreThenTerminate);
+  restoreOnHangUp();
   static const bool atExitRegistered = std::atexit(restoreActiveTerminal) == 0;
   (void)atExitRegistered;
 }

@@ -1,0 +1,142 @@
+// The reader on the real terminal when the outside world interferes: ended by SIGTERM or
+// a dropped terminal (SIGHUP) after writing a reply, it gives the terminal back and the
+// next start saves the reply; a terminal smaller than 80 x 25 gets a plain message, and
+// the reader's screen comes back once the terminal is large enough again.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "e2e/tmux.h"
+#include "mkqwk_lib/description.h"
+#include "mkqwk_lib/packet.h"
+#include "pc/archive.h"
+#include "reader/rindex/reply_list.h"
+#include "support/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kDemo = fs::path(ZORAVEL_SOURCE_DIR) / "demo";
+const std::string kCommandBar = "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame";
+const std::string kMainMenu = "ZORAVEL (tm) MAIN MENU";
+const std::string kPacketList = "<Space Bar> to Relist";
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class Interference : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // An editor that adds one line to the file it is given.
+    std::string config = fileText(kDemo / "zoravel.cfg");
+    config = "./add-a-line" + config.substr(config.find('\n'));
+    std::ofstream(folder.path() / "zoravel.cfg", std::ios::binary) << config;
+    std::ofstream(folder.path() / "add-a-line")
+        << "#!/bin/sh\nprintf 'Added by the editor.\\r\\n' >> \"$1\"\n";
+    fs::permissions(folder.path() / "add-a-line", fs::perms::owner_all);
+    fs::create_directory(folder.path() / "packets");
+    mkqwk::writeArchive(mkqwk::parseDescription(fileText(kDemo / "demo-packet.txt")),
+                        (folder.path() / "packets" / "DEMO.QWK").string());
+  }
+
+  // The reader, started by a shell that notes its process number and, once it has ended,
+  // shows whether the terminal's line editing is back on.
+  e2e::TmuxSession startNotingThePid() {
+    return e2e::TmuxSession({.command = {"/bin/sh", "-c",
+                                         "sh -c 'echo $$ > reader.pid; exec \"$0\" /S' \"$0\"; "
+                                         "stty -a | tr ' ' '\\n' | grep -x -e icanon -e -icanon",
+                                         ZORAVEL_READER},
+                             .cwd = folder.path()});
+  }
+
+  // From the packet list to the first message, answered with the outside editor.
+  void writeAReply(e2e::TmuxSession& s) {
+    ASSERT_TRUE(s.waitForText(kPacketList, 20s)) << s.screenText();
+    s.sendKeys(e2e::key::Enter);
+    ASSERT_TRUE(s.waitForText("[S]poken or si[L]ent Headers", 20s)) << s.screenText();
+    s.sendKeys("l");
+    ASSERT_TRUE(s.waitForText("o(N) or o(F)f", 20s)) << s.screenText();
+    s.sendKeys("f");
+    ASSERT_TRUE(s.waitForText(kMainMenu, 30s)) << s.screenText();
+    s.sendKeys("c");
+    ASSERT_TRUE(s.waitForText("Conf # to Scan:", 20s)) << s.screenText();
+    s.sendKeys(e2e::key::Enter);
+    ASSERT_TRUE(s.waitForText("Search Name [FROM]: ALL", 20s)) << s.screenText();
+    s.sendKeys(e2e::key::Enter);
+    ASSERT_TRUE(s.waitForText(kCommandBar, 20s)) << s.screenText();
+    s.sendKeys("r");
+    ASSERT_TRUE(s.waitForText("* ZORAVEL *", 20s)) << s.screenText();
+    s.sendKeys(e2e::key::F10);
+    ASSERT_TRUE(s.waitForText("<F1> Redit", 20s)) << s.screenText();
+    s.sendKeys(e2e::key::F10);
+    ASSERT_TRUE(s.waitForTextGone("<F1> Redit", 20s)) << s.screenText();
+    ASSERT_TRUE(s.waitForText(kCommandBar, 20s)) << s.screenText();
+  }
+
+  std::vector<reader::StoredReply> repliesInReplyPacket() {
+    fs::path unpacked = folder.path() / "unpacked";
+    fs::create_directories(unpacked);
+    pc::archive::extract((folder.path() / "packets" / "DEMO.rep").string(), unpacked.string(),
+                         [](std::string_view) {});
+    return reader::storedReplies((unpacked / "DEMO.MSG").string());
+  }
+
+  testing_support::TempFolder folder;
+};
+
+class EndedBySignal : public Interference, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndedBySignal, TheTerminalIsGivenBackAndTheNextStartSavesTheReply) {
+  {
+    e2e::TmuxSession s = startNotingThePid();
+    writeAReply(s);
+    int pid = std::stoi(fileText(folder.path() / "reader.pid"));
+    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    ASSERT_TRUE(s.waitForExit(20s)) << s.screenText();
+    ASSERT_TRUE(s.waitForText("icanon")) << s.screenText();
+    EXPECT_EQ(s.screenText().find("-icanon"), std::string::npos) << s.screenText();
+  }
+  EXPECT_FALSE(fs::exists(folder.path() / "packets" / "DEMO.rep"));
+
+  e2e::TmuxSession again({.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path()});
+  ASSERT_TRUE(again.waitForText("EARLIER REPLIES SAVED IN", 20s)) << again.screenText();
+  ASSERT_TRUE(again.waitForText(kPacketList, 20s)) << again.screenText();
+  again.sendKeys("q");
+  ASSERT_TRUE(again.waitForText("THANK YOU FOR USING", 20s)) << again.screenText();
+  std::vector<reader::StoredReply> replies = repliesInReplyPacket();
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].header.to.substr(0, 13), "MAREN OKAFOR ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGTERM ? "Terminate" : "HangUp");
+                         });
+
+TEST_F(Interference, ASmallTerminalGetsAMessageAndTheScreenComesBackWhenLargeEnough) {
+  e2e::TmuxSession s(
+      {.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path(), .cols = 60, .rows = 20});
+  ASSERT_TRUE(s.waitForText("needs a terminal of at least 80 x 25", 20s)) << s.screenText();
+  s.resize(80, 25);
+  ASSERT_TRUE(s.waitForText(kPacketList, 20s)) << s.screenText();
+  s.resize(79, 25);
+  ASSERT_TRUE(s.waitForText("this one is 79x25.", 20s)) << s.screenText();
+  EXPECT_EQ(s.screenText().find(kPacketList), std::string::npos) << s.screenText();
+  s.resize(100, 30);
+  ASSERT_TRUE(s.waitForText(kPacketList, 20s)) << s.screenText();
+  s.sendKeys("q");
+  ASSERT_TRUE(s.waitForText("THANK YOU FOR USING", 20s)) << s.screenText();
+}
+
+}  // namespace
