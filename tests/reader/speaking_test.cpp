@@ -230,7 +230,7 @@ const EngineRuleCase kEngineRule[] = {
      {"lektaro", "lektaro", "hushkav", "vokaris"}},
     {"news file", [](pc::ScriptedKeys& k) { k.type("SQ"); }, {"hushkav", "vokaris"}},
     {"help", [](pc::ScriptedKeys& k) { k.type("Hx"); }, {"hushkav", "vokaris", "lektaro"}},
-    {"voice settings", [](pc::ScriptedKeys& k) { k.type("V1905C"); }, {"lektaro on the terminal"}},
+    {"voice settings", [](pc::ScriptedKeys& k) { k.type("V1905C"); }, {"lektaro on the screen"}},
     {"DOS shell", [](pc::ScriptedKeys& k) { k.type("D"); }, {}},
     {"closing", [](pc::ScriptedKeys& k) { k.type("Q"); }, {"hushkav"}},
 };
@@ -241,7 +241,7 @@ std::vector<std::string> speechRuns(const std::vector<pc::ProgramRun>& runs) {
   for (const pc::ProgramRun& run : runs) {
     const std::string& name = run.argv.front();
     if (name != "lektaro" && name != "hushkav" && name != "vokaris") continue;
-    speech.push_back(run.output == pc::Output::kTerminal ? name + " on the terminal" : name);
+    speech.push_back(run.output == pc::Output::kScreen ? name + " on the screen" : name);
   }
   return speech;
 }
