@@ -35,7 +35,12 @@ class MessageFile {
   std::vector<std::string> textBlocks(long long headerBlock, long long blockCount);
 
  private:
+  // Reads `bytes` from `offset` into `into`; what lies past the end of the file reads as
+  // zero.
+  void readAt(std::uint64_t offset, char* into, std::size_t bytes);
+
   std::string path_;
+  std::vector<char> streamBuffer_;
   std::ifstream in_;
   std::uint64_t size_ = 0;
   std::uint64_t position_ = 0;

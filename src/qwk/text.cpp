@@ -1,54 +1,79 @@
 #include "qwk/text.h"
 
+#include <cstring>
+
 namespace qwk {
 
 namespace {
 
-bool isBlank(std::string_view converted) {
-  return converted.find_first_not_of(' ') == std::string_view::npos;
-}
-
-std::string lastBlock(std::string block) {
-  std::size_t end = block.find_last_not_of(' ');
-  block.resize(end == std::string::npos ? 0 : end + 1);
-  block.resize(block.size() >= 2 ? block.size() - 2 : 0);
-  return block + "\r\n";
+// A block that converts to nothing but blanks: blanks and zero bytes alone.
+bool isBlank(std::string_view block) {
+  return block.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
 }
 
 }  // namespace
 
+// Line separators are a few to a block and zero bytes rarer still, so the runs between
+// them are copied whole.
+void appendConverted(std::string& out, std::string_view block) {
+  std::size_t start = out.size();
+  const char* at = block.data();
+  const char* end = at + block.size();
+  while (at < end) {
+    const void* found = std::memchr(at, kLineSeparator, static_cast<std::size_t>(end - at));
+    const char* stop = found ? static_cast<const char*>(found) : end;
+    out.append(at, static_cast<std::size_t>(stop - at));
+    if (!found) break;
+    out += "\r\n";
+    at = stop + 1;
+  }
+  for (std::size_t zero = out.find('\0', start); zero != std::string::npos;
+       zero = out.find('\0', zero + 1))
+    out[zero] = ' ';
+}
+
 std::string convertBlock(std::string_view block) {
   std::string out;
-  out.reserve(block.size() + 16);
-  for (char c : block) {
-    if (c == kLineSeparator)
-      out += "\r\n";
-    else
-      out += c == '\0' ? ' ' : c;
-  }
+  appendConverted(out, block);
   return out;
 }
 
+void MessageText::addTo(std::string& out, std::string_view block) {
+  if (isBlank(block)) return;
+  if (holding_) out += held_;
+  held_.clear();
+  appendConverted(held_, block);
+  holding_ = true;
+}
+
+void MessageText::finishTo(std::string& out) {
+  if (!holding_) return;
+  std::size_t end = held_.find_last_not_of(' ');
+  std::size_t kept = end == std::string::npos ? 0 : end + 1;
+  out.append(held_, 0, kept >= 2 ? kept - 2 : 0);
+  out += "\r\n";
+  held_.clear();
+  holding_ = false;
+}
+
 std::string MessageText::add(std::string_view block) {
-  std::string converted = convertBlock(block);
-  if (isBlank(converted)) return {};
-  std::string ready = held_.value_or(std::string());
-  held_ = std::move(converted);
+  std::string ready;
+  addTo(ready, block);
   return ready;
 }
 
 std::string MessageText::finish() {
-  if (!held_) return {};
-  std::string last = lastBlock(std::move(*held_));
-  held_.reset();
+  std::string last;
+  finishTo(last);
   return last;
 }
 
 std::string messageText(const std::vector<std::string>& blocks) {
   MessageText text;
   std::string out;
-  for (const std::string& block : blocks) out += text.add(block);
-  return out + text.finish();
+  for (const std::string& block : blocks) text.addTo(out, block);
+  text.finishTo(out);
+  return out;
 }
 
 std::vector<std::string> textLines(std::string_view text) {

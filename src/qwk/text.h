@@ -1,7 +1,6 @@
 // Message text blocks turned into the lines of the message work file.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +11,7 @@ inline constexpr char kLineSeparator = '\xE3';
 
 // A block as it is written: every line separator becomes CR LF, every zero byte a blank.
 std::string convertBlock(std::string_view block);
+void appendConverted(std::string& out, std::string_view block);
 
 // Builds a message's text block by block, holding one block back: a block of nothing
 // but blanks is dropped, the others run on into the next without a line end, and the
@@ -23,9 +23,13 @@ class MessageText {
   std::string add(std::string_view block);
   // The held-back last block; empty when no block had text.
   std::string finish();
+  // The same two, appending to `out` instead: no block is copied on its way.
+  void addTo(std::string& out, std::string_view block);
+  void finishTo(std::string& out);
 
  private:
-  std::optional<std::string> held_;
+  std::string held_;
+  bool holding_ = false;
 };
 
 // The whole text of a message at once, lines ending in CR LF.

@@ -1,5 +1,7 @@
 #include "reader/zoravel/message_work_file.h"
 
+#include <algorithm>
+
 #include "pc/cp437.h"
 #include "pc/machine.h"
 #include "pc/numbers.h"
@@ -29,12 +31,11 @@ std::string orWhenBlank(const std::string& value, const char* instead) {
   return pc::trimBlanks(value).empty() ? instead : value;
 }
 
-std::string messageText(qwk::MessageFile& file, const qwk::Message& message) {
+void appendMessageText(std::string& out, qwk::MessageFile& file, const qwk::Message& message) {
   qwk::MessageText text;
-  std::string out;
   file.forEachTextBlock(message.headerBlock, message.header.blockCountValue(),
-                        [&](std::string_view block) { out += text.add(block); });
-  return out + text.finish();
+                        [&](std::string_view block) { text.addTo(out, block); });
+  text.finishTo(out);
 }
 
 }  // namespace
@@ -69,10 +70,17 @@ std::string messageHeaderText(const qwk::Message& message, std::string_view conf
 
 std::string messageEntryText(qwk::MessageFile& file, const qwk::Message& message,
                              std::string_view conferenceName, bool firstOfPass) {
-  std::string phiLine = line(pc::repeat(20, kPhi));
-  return (firstOfPass ? phiLine : std::string()) +
-         messageHeaderText(message, conferenceName, firstOfPass) + line(pc::repeat(80, kInfinity)) +
-         messageText(file, message) + phiLine;
+  static const std::string phiLine = line(pc::repeat(20, kPhi));
+  static const std::string infinityLine = line(pc::repeat(80, kInfinity));
+  // Room for the header lines and the text as the block count promises it (within reason).
+  auto blocks = static_cast<std::size_t>(std::clamp(message.header.blockCountValue(), 1LL, 64LL));
+  std::string entry = firstOfPass ? phiLine : std::string();
+  entry.reserve((blocks + 8) * 132);
+  entry += messageHeaderText(message, conferenceName, firstOfPass);
+  entry += infinityLine;
+  appendMessageText(entry, file, message);
+  entry += phiLine;
+  return entry;
 }
 
 }  // namespace reader
