@@ -172,6 +172,23 @@ TEST(MessageFile, TextBlocksAreTheOnesTheFileHolds) {
   EXPECT_EQ(file.header(5).numberValue(), 2);
 }
 
+// A message far longer than one read, ending in a partial block: its text blocks are the
+// file's blocks one by one, in order.
+TEST(MessageFile, LongMessageTextBlocksAreTheFileBlocks) {
+  TempFolder temp;
+  std::string content = packetBlock() + message("1", 700);
+  content.resize(content.size() - 100);
+  temp.write("MESSAGES.DAT", content);
+  qwk::MessageFile file(temp.file("MESSAGES.DAT"));
+  std::vector<std::string> blocks = file.textBlocks(2, 701);
+  ASSERT_EQ(blocks.size(), 700u);
+  for (long long n = 3; n <= 702; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(blocks[static_cast<std::size_t>(n - 3)], file.block(n));
+  }
+  EXPECT_EQ(blocks.back(), content.substr(701 * 128) + std::string(100, '\0'));
+}
+
 TEST(MessageFile, MissingFileIsFileNotFound) {
   TempFolder temp;
   for (const std::string& path : {temp.file("MESSAGES.DAT"), temp.path().string()}) {

@@ -83,6 +83,7 @@ TEST(MessageText, BlocksBecomeLines) {
 TEST(MessageText, ConvertBlock) {
   EXPECT_EQ(qwk::convertBlock(std::string("a\xE3\0b", 4)), "a\r\n b");
   EXPECT_EQ(qwk::convertBlock(""), "");
+  EXPECT_EQ(qwk::convertBlock(std::string("\xE3\xE3\0\0x\0\xE3", 7)), "\r\n\r\n  x \r\n");
 }
 
 TEST(TextLines, LineEnds) {

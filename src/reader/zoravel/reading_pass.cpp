@@ -117,27 +117,59 @@ Verdict conferenceFilter(ReaderState& s, long long conference) {
   return Verdict::kTake;
 }
 
+// The search screen of a pass. Only every few dozenth step of the animation is drawn
+// (finish() draws the last), and the conference line only when it changes: the screen
+// ends as if every message had drawn both.
+class SearchScreen {
+ public:
+  SearchScreen(pc::Screen& screen, bool onBlueScreen)
+      : screen_(screen), onBlueScreen_(onBlueScreen), animation_(screen, onBlueScreen) {}
+
+  void lookedAt(long long foundCount) {
+    if (looked_++ % kDrawEvery == 0)
+      animation_.step(foundCount);
+    else
+      animation_.stepUnseen(foundCount);
+  }
+
+  void finish() { animation_.showLastStep(); }
+
+  void conference(long long number, const std::string& name) {
+    if (shown_ == number) return;
+    showSearchedConference(screen_, number, name, onBlueScreen_);
+    shown_ = number;
+  }
+
+ private:
+  static constexpr long long kDrawEvery = 32;
+  pc::Screen& screen_;
+  bool onBlueScreen_;
+  SearchAnimation animation_;
+  long long looked_ = 0;
+  std::optional<long long> shown_;
+};
+
 void walk(Reader& reader, long long startBlock, SequentialFile& out, bool onBlueScreen) {
   ReaderState& s = reader.state;
-  pc::Screen& screen = reader.machine.screen();
   ConferenceNames names;
   qwk::MessageFile messages(pc::files::resolve(workPath(kMessageFile)));
-  SearchAnimation animation(screen, onBlueScreen);
+  SearchScreen search(reader.machine.screen(), onBlueScreen);
   qwk::MessageWalk walk(messages, startBlock);
   while (std::optional<qwk::Message> m = walk.next()) {
     long long conference = m->header.conference;
     const std::string& name = names.of(conference);
-    if (!s.skipStatusBox) animation.step(s.foundCount);
+    if (!s.skipStatusBox) search.lookedAt(s.foundCount);
     Verdict verdict = conferenceFilter(s, conference);
     if (verdict == Verdict::kEnd) break;
     if (verdict == Verdict::kSkip) continue;
-    if (!s.skipStatusBox) showSearchedConference(screen, conference, name, onBlueScreen);
+    if (!s.skipStatusBox) search.conference(conference, name);
     s.skipStatusBox = false;
     if (!passesNames(reader, m->header)) continue;
     ++s.foundCount;
     out.write(messageEntryText(messages, *m, name, s.foundCount == 1));
     if (s.indexMode) break;
   }
+  search.finish();
 }
 
 // The dispatcher reports what was not found. The pending command that asked for the pass

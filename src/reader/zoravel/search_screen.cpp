@@ -132,18 +132,41 @@ SearchAnimation::SearchAnimation(pc::Screen& screen, bool onBlueScreen)
       textColour_(onBlueScreen ? 15 : 0) {}
 
 void SearchAnimation::step(long long foundCount) {
+  draw(spinner_, lit_, foundCount);
+  advance();
+  lastUnseen_ = false;
+}
+
+void SearchAnimation::stepUnseen(long long foundCount) {
+  advance();
+  lastUnseen_ = true;
+  lastFoundCount_ = foundCount;
+}
+
+void SearchAnimation::showLastStep() {
+  if (!lastUnseen_) return;
+  constexpr int kSpinnerSteps = static_cast<int>(sizeof kSpinner);
+  draw((spinner_ + kSpinnerSteps - 1) % kSpinnerSteps, (lit_ + kRingSteps - 1) % kRingSteps,
+       lastFoundCount_);
+  lastUnseen_ = false;
+}
+
+void SearchAnimation::advance() {
+  spinner_ = (spinner_ + 1) % static_cast<int>(sizeof kSpinner);
+  lit_ = (lit_ + 1) % kRingSteps;
+}
+
+void SearchAnimation::draw(int spinner, int lit, long long foundCount) {
   pc::Screen& s = screen_;
   int bg = s.background();
   const std::string searching = "SEARCHING";
   putText(s, 15, centreColumn(static_cast<int>(searching.size())), searching, labelColour_, bg);
-  putText(s, kSpinnerRow, kSpinnerColumn, pc::repeat(1, kSpinner[spinner_]), textColour_, bg);
-  spinner_ = (spinner_ + 1) % static_cast<int>(sizeof kSpinner);
+  putText(s, kSpinnerRow, kSpinnerColumn, pc::repeat(1, kSpinner[spinner]), textColour_, bg);
   for (int i = 0; i < 8; ++i) {
     unsigned char mark = i % 2 == 0 ? '*' : 249;
-    putText(s, kRing[i].row, kRing[i].col, pc::repeat(1, mark),
-            i == lit_ ? kLitColour : kRingColour, bg);
+    putText(s, kRing[i].row, kRing[i].col, pc::repeat(1, mark), i == lit ? kLitColour : kRingColour,
+            bg);
   }
-  lit_ = (lit_ + 1) % kRingSteps;
   std::string number = pc::numberText(foundCount);
   std::string text = number + " Messages Found";
   int col = centreColumn(static_cast<int>(text.size()));

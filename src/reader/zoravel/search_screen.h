@@ -17,14 +17,24 @@ class SearchAnimation {
  public:
   SearchAnimation(pc::Screen& screen, bool onBlueScreen);
   void step(long long foundCount);  // once per message looked at
+  // A step taken without drawing it: the terminal shows only a few dozen frames a second,
+  // so a long pass draws only some of its steps. showLastStep() then draws the last one,
+  // so the screen ends as if every step had been drawn.
+  void stepUnseen(long long foundCount);
+  void showLastStep();
 
  private:
+  void draw(int spinner, int lit, long long foundCount);
+  void advance();
+
   pc::Screen& screen_;
   int numberColour_;
   int labelColour_;
   int textColour_;
   int spinner_ = 0;
   int lit_ = 0;
+  bool lastUnseen_ = false;
+  long long lastFoundCount_ = 0;
 };
 
 // The conference of the message being looked at, centred on row 16.
