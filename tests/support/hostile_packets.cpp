@@ -47,6 +47,13 @@ std::string fileText(const fs::path& path) {
   return text.str();
 }
 
+// A head.lst record whose block field is `block`, the rest blanks.
+std::string headRecord(const std::string& block) {
+  std::string record = " " + block;
+  record.resize(108, ' ');
+  return record;
+}
+
 HostilePacket described(std::string what, std::string description, std::string error,
                         std::string shown) {
   return {std::move(what),
@@ -145,6 +152,14 @@ std::vector<HostilePacket> hostilePackets() {
           "the same, its size given as a megabyte",
           [](const fs::path&) { return std::vector{zerosEntry("BIG.DAT", 1024, true)}; }, "",
           "Stopped: BIG.DAT (expands beyond the size limit)"),
+      described("a bookmark of junk",
+                messages(2) + "file HEAD.LST raw: " + std::string(250, '\xFF') +
+                    "\nfile NDX.LST raw: 1,2,\"3\n",
+                "", "MAIN MENU"),
+      described("a bookmark naming blocks outside the file",
+                messages(2) + "file HEAD.LST raw: " + headRecord(" -5") + headRecord(" 99999999") +
+                    headRecord(" abc") + headRecord(" 0") + "\nfile NDX.LST: 0 \n",
+                "", "MAIN MENU"),
       {"a file that is no archive",
        [](const std::string& packet, const fs::path&) {
          std::ofstream(packet, std::ios::binary) << "This is a text file, not an archive.\r\n";
