@@ -17,12 +17,6 @@ constexpr unsigned char kBlock = 219;
 constexpr unsigned char kInfinity = 236;
 constexpr unsigned char kPhi = 232;
 
-// Blanks up to `column` (from 1), as a tab stop of the printed line.
-std::string& tabTo(std::string& line, std::size_t column) {
-  if (line.size() + 1 < column) line.resize(column - 1, ' ');
-  return line;
-}
-
 std::string line(std::string text) {
   return text + kEnd;
 }
@@ -51,21 +45,57 @@ std::string boardBlockText(const qwk::BoardInfo& board) {
          line("  # Of Conferences: " + conferences);
 }
 
+// The header lines are put together in one string, each field in place: a pass writes
+// them for every message of the packet.
 std::string messageHeaderText(const qwk::Message& message, std::string_view conferenceName,
                               bool firstOfPass) {
   const qwk::Header& h = message.header;
-  std::string number = " Message #: " + qwk::fitField(h.number, qwk::kNumberWidth);
-  std::string date = "      Date: " + h.date;
-  std::string names = "        To: " + qwk::fitField(h.to, qwk::kNameWidth);
-  std::string conference =
-      "Conference:" + pc::numberText(h.conference) + std::string(conferenceName);
-  return line((firstOfPass ? "FIRST MESSAGE " : "NEW MESSAGE   ") +
-              pc::numberText(message.headerBlock)) +
-         line(tabTo(number, 37) + qwk::statusLine(h.status)) +
-         line(tabTo(date, 42) + "     Time: " + h.time) +
-         line(tabTo(names, 42) + "     From: " + qwk::fitField(h.from, qwk::kNameWidth)) +
-         line(tabTo(conference, 42) + "Reference: " + qwk::shownReference(h.reference)) +
-         line("   Subject: " + qwk::fitField(h.subject, qwk::kSubjectWidth));
+  std::string out;
+  out.reserve(512);
+  std::size_t lineStart = 0;
+  auto text = [&](std::string_view t) { out += t; };
+  auto field = [&](std::string_view t, std::size_t width) {
+    out.append(t.substr(0, width));
+    if (t.size() < width) out.append(width - t.size(), ' ');
+  };
+  auto tab = [&](std::size_t column) {
+    if (out.size() - lineStart + 1 < column) out.resize(lineStart + column - 1, ' ');
+  };
+  auto end = [&] {
+    out += kEnd;
+    lineStart = out.size();
+  };
+  text(firstOfPass ? "FIRST MESSAGE " : "NEW MESSAGE   ");
+  text(pc::numberText(message.headerBlock));
+  end();
+  text(" Message #: ");
+  field(h.number, qwk::kNumberWidth);
+  tab(37);
+  text(qwk::statusLine(h.status));
+  end();
+  text("      Date: ");
+  text(h.date);
+  tab(42);
+  text("     Time: ");
+  text(h.time);
+  end();
+  text("        To: ");
+  field(h.to, qwk::kNameWidth);
+  tab(42);
+  text("     From: ");
+  field(h.from, qwk::kNameWidth);
+  end();
+  text("Conference:");
+  text(pc::numberText(h.conference));
+  text(conferenceName);
+  tab(42);
+  text("Reference: ");
+  text(qwk::shownReference(h.reference));
+  end();
+  text("   Subject: ");
+  field(h.subject, qwk::kSubjectWidth);
+  end();
+  return out;
 }
 
 std::string messageEntryText(qwk::MessageFile& file, const qwk::Message& message,
