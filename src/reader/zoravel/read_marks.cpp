@@ -1,6 +1,8 @@
 #include "reader/zoravel/read_marks.h"
 
+#include <algorithm>
 #include <fstream>
+#include <limits>
 
 #include "pc/files.h"
 #include "pc/numbers.h"
@@ -15,9 +17,10 @@ constexpr std::size_t kRecordsPerRead = 4096;
 // The file is read in pieces of whole records, never held whole.
 void ReadMarks::load(const std::string& path, std::int64_t recordCount) {
   records_.clear();
+  records_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(recordCount, 0)));
   std::ifstream in(path, std::ios::binary);
   std::string piece(kRecordsPerRead * head::kRecordLength, '\0');
-  std::int64_t record = 0;
+  std::uint32_t record = 0;
   while (in) {
     in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
     auto got = static_cast<std::size_t>(in.gcount());
@@ -25,9 +28,12 @@ void ReadMarks::load(const std::string& path, std::int64_t recordCount) {
       std::string_view number = std::string_view(piece).substr(
           at + head::kNumber,
           std::min(head::kNumberWidth, got - std::min(got, at + head::kNumber)));
-      records_[pc::numericValue(number)].push_back(++record);
+      records_.push_back({static_cast<std::int32_t>(pc::numericValue(number)), ++record});
     }
   }
+  std::sort(records_.begin(), records_.end(), [](const Entry& a, const Entry& b) {
+    return a.number != b.number ? a.number < b.number : a.record < b.record;
+  });
   loadedCount_ = recordCount;
 }
 
@@ -37,13 +43,17 @@ void ReadMarks::markRead(const std::string& path, pc::files::RecordFile& file,
                          long long messageNumber) {
   std::int64_t count = file.count();
   if (count != loadedCount_) load(pc::files::resolve(path), count);
-  auto found = records_.find(messageNumber);
-  if (found == records_.end()) return;
-  for (std::int64_t record : found->second) {
-    std::string bytes = file.get(record);
+  if (messageNumber < std::numeric_limits<std::int32_t>::min() ||
+      messageNumber > std::numeric_limits<std::int32_t>::max())
+    return;  // more digits than a number field holds: no record has it
+  auto number = static_cast<std::int32_t>(messageNumber);
+  auto first = std::lower_bound(records_.begin(), records_.end(), number,
+                                [](const Entry& e, std::int32_t n) { return e.number < n; });
+  for (auto e = first; e != records_.end() && e->number == number; ++e) {
+    std::string bytes = file.get(e->record);
     if (bytes[head::kReadMark] == head::kRead) continue;
     bytes[head::kReadMark] = head::kRead;
-    file.put(record, bytes);
+    file.put(e->record, bytes);
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "pc/files.h"
@@ -21,8 +20,15 @@ class ReadMarks {
  private:
   void load(const std::string& path, std::int64_t recordCount);
 
+  // One entry a record, sorted by message number and then record: eight bytes a message.
+  // A number field holds seven characters, so its value fits 32 bits.
+  struct Entry {
+    std::int32_t number;
+    std::uint32_t record;
+  };
+
   std::int64_t loadedCount_ = -1;
-  std::unordered_map<long long, std::vector<std::int64_t>> records_;
+  std::vector<Entry> records_;
 };
 
 }  // namespace reader
