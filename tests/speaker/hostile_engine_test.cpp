@@ -42,13 +42,14 @@ class EngineUnderLoad : public testing::Test {
   ~EngineUnderLoad() override { run("hushkav"); }
 
   ChildResult run(const std::string& program) const {
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin",
-                                    "HOME=" + temp.file("home"),
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + temp.file("home"),
                                     "XDG_RUNTIME_DIR=" + temp.file("run"),
-                                    "BLASTER=A220 I5 D1 H5 T6",
-                                    "SOUND=" + temp.file("sb16"),
+                                    "BLASTER=A220 I5 D1 H5 T6", "SOUND=" + temp.file("sb16"),
                                     "ZORAVEL_SPEECH_WAV=" + temp.file("speech.wav"),
-                                    "ZORAVEL_SPEECH_LOG=" + temp.file("speech.log")};
+                                    "ZORAVEL_SPEECH_LOG=" + temp.file("speech.log"),
+                                    // A sanitizer build keeps freed memory aside unless told
+                                    // not to, which would pass for growth.
+                                    "ASAN_OPTIONS=quarantine_size_mb=0"};
     return runChild({{speaker_testing::programPath(program)}, env, temp.path().string(), -1});
   }
 
@@ -110,7 +111,8 @@ TEST_F(EngineUnderLoad, AThousandRunsLeaveItNoBiggerAndWithNoMoreOpenFiles) {
   speakTimes(950);
   EXPECT_EQ(enginePid(), pid);
   Holdings after = holdingsOf(pid);
-  EXPECT_EQ(after.openFiles, settled.openFiles);
+  // The connection of the run just ended may not be closed on the engine's side yet.
+  EXPECT_LE(after.openFiles, settled.openFiles + 1);
   EXPECT_LT(after.residentKb - settled.residentKb, 2048) << settled.residentKb << " kB before";
   EXPECT_EQ(loggedLines(), 1000u);
 }
