@@ -249,10 +249,10 @@ void readingPasses(Bench& b, int runs) {
 void pageTurns(Bench& b, int runs) {
   b.r.state.boardBlockWritten = false;
   reader::readingPass(b.r);
-  // The pass leaves the disk busy writing messages.txt back, which every file the pause
-  // writes would wait for; a reader turns pages once that is done.
-  ::sync();
   for (int i = 0; i < runs; ++i) {
+    // The pass leaves the disk busy writing messages.txt back, which every file the pause
+    // writes would wait for; a reader turns pages once that is done.
+    ::sync();
     b.keys.start(kKeysPerScreenRun);
     reader::messageScreen(b.r);
   }
