@@ -1,6 +1,7 @@
 #include "reader/zoravel/open_packet.h"
 
 #include <cctype>
+#include <optional>
 
 #include "pc/archive.h"
 #include "pc/files.h"
@@ -87,6 +88,24 @@ long long writeReplyBlock1(const std::string& replyFile, const std::string& base
   return file.count() + 1;
 }
 
+// The replies a broken-off run left in the reply file, when it holds any.
+std::optional<std::string> unsavedReplies(const std::string& replyFile) {
+  std::string name = replyFile.substr(replyFile.rfind('/') + 1);
+  if (!holdsReplies(kWorkDirectory, name)) return std::nullopt;
+  return pc::files::readAll(pc::files::resolve(replyFile));
+}
+
+// Only this reader writes the reply file: one that a packet brings is not the user's, and
+// must neither pass for unsaved replies nor take their place.
+void keepOwnReplyFile(const std::string& replyFile, const std::optional<std::string>& unsaved) {
+  std::string onDisk = pc::files::resolve(replyFile);
+  if (pc::files::isDirectory(onDisk)) pc::files::removeTree(onDisk);
+  if (!unsaved)
+    pc::files::removeFile(onDisk);
+  else if (!pc::files::exists(onDisk) || pc::files::readAll(onDisk) != *unsaved)
+    pc::files::replaceAtomically(onDisk, *unsaved);
+}
+
 }  // namespace
 
 std::string packetBaseName(const std::string& fileName) {
@@ -138,7 +157,9 @@ Packet openPacket(Reader& reader, const std::string& fileName) {
   machine.pause(kUnpackSeconds);
   // Files a broken-off run left behind must not pass for this packet's.
   emptyWorkDirectory(kWorkDirectory, {kPacketListing});
+  std::optional<std::string> unsaved = unsavedReplies(packet.replyFile);
   unpackShowingProgress(machine, pc::files::resolve(packetDir + packet.fileName));
+  keepOwnReplyFile(packet.replyFile, unsaved);
   machine.pause(kUnpackSeconds);
   drawTitleBanner(machine);
 
