@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "pc/file_error.h"
+#include "qwk/header.h"
 #include "support/headless.h"
 #include "support/hostile_zip.h"
 #include "support/packets.h"
@@ -45,6 +46,24 @@ std::string fileText(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// A reply message file for the packet TEST holding one message, written as description
+// bytes.
+std::string forgedReplyFile() {
+  qwk::Header h;
+  h.number = qwk::fitField("1", qwk::kNumberWidth);
+  h.subject = qwk::fitField("FORGED", qwk::kSubjectWidth);
+  h.blocks = qwk::fitField("2", qwk::kBlocksWidth);
+  std::string bytes = qwk::fitField("TEST", qwk::kBlockSize) + qwk::encodeHeader(h) +
+                      qwk::fitField("forged text\xE3", qwk::kBlockSize);
+  std::string text;
+  for (unsigned char c : bytes) {
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    text += hex;
+  }
+  return text;
 }
 
 // A head.lst record whose block field is `block`, the rest blanks.
@@ -160,6 +179,8 @@ std::vector<HostilePacket> hostilePackets() {
                 messages(2) + "file HEAD.LST raw: " + headRecord(" -5") + headRecord(" 99999999") +
                     headRecord(" abc") + headRecord(" 0") + "\nfile NDX.LST: 0 \n",
                 "", "MAIN MENU"),
+      described("a reply message file of its own",
+                messages(1) + "file TEST.MSG raw: " + forgedReplyFile() + "\n", "", "message 1"),
       {"a file that is no archive",
        [](const std::string& packet, const fs::path&) {
          std::ofstream(packet, std::ios::binary) << "This is a text file, not an archive.\r\n";
