@@ -18,6 +18,8 @@ constexpr std::array<char32_t, 256> buildTable() {
   return t;
 }
 
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -30,7 +32,6 @@ void appendUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
-}  // namespace
 
 const std::array<char32_t, 256> kCp437ToUnicode = buildTable();
 
