@@ -12,14 +12,13 @@ namespace fs = std::filesystem;
 
 namespace testing_support {
 
-HeadlessMachine::HeadlessMachine()
-    : machine_(display, keys, clock, tones, programs, printer) {}
+HeadlessMachine::HeadlessMachine() : machine_(display, keys, clock, tones, programs, printer) {}
 
 TempFolder::TempFolder() {
   std::random_device rd;
-  path_ = fs::temp_directory_path() / ("zoravel-test-" + std::to_string(rd()) + "-" +
-                                       std::to_string(::testing::UnitTest::GetInstance()
-                                                          ->random_seed()));
+  path_ = fs::temp_directory_path() /
+          ("zoravel-test-" + std::to_string(rd()) + "-" +
+           std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::create_directories(path_);
   previous_ = fs::current_path();
   fs::current_path(path_);
@@ -70,20 +69,9 @@ std::string trimmedRow(const pc::Screen& screen, int row) {
     if ((c & 0xC0) != 0x80) ++glyphs;
   std::string shown = rowText(screen, row, col, glyphs);
   if (shown != expected)
-    return ::testing::AssertionFailure()
-           << "row " << row << " col " << col << " shows \"" << shown << "\", expected \""
-           << expected << "\"";
-  for (int c = col; c < col + glyphs; ++c) {
-    if (foreground >= 0 && screen.foregroundAt(row, c) != foreground)
-      return ::testing::AssertionFailure() << "row " << row << " col " << c << " foreground "
-                                           << screen.foregroundAt(row, c) << ", expected "
-                                           << foreground;
-    if (background >= 0 && screen.backgroundAt(row, c) != (background & 7))
-      return ::testing::AssertionFailure() << "row " << row << " col " << c << " background "
-                                           << screen.backgroundAt(row, c) << ", expected "
-                                           << (background & 7);
-  }
-  return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "row " << row << " col " << col << " shows \"" << shown
+                                         << "\", expected \"" << expected << "\"";
+  return CellsAre(screen, row, col, col + glyphs - 1, -1, foreground, background);
 }
 
 ::testing::AssertionResult CellsAre(const pc::Screen& screen, int row, int first, int last,
@@ -93,13 +81,13 @@ std::string trimmedRow(const pc::Screen& screen, int row) {
       return ::testing::AssertionFailure() << "row " << row << " col " << c << " holds code "
                                            << int(screen.charAt(row, c)) << ", expected " << code;
     if (foreground >= 0 && screen.foregroundAt(row, c) != foreground)
-      return ::testing::AssertionFailure() << "row " << row << " col " << c << " foreground "
-                                           << screen.foregroundAt(row, c) << ", expected "
-                                           << foreground;
+      return ::testing::AssertionFailure()
+             << "row " << row << " col " << c << " foreground " << screen.foregroundAt(row, c)
+             << ", expected " << foreground;
     if (background >= 0 && screen.backgroundAt(row, c) != (background & 7))
-      return ::testing::AssertionFailure() << "row " << row << " col " << c << " background "
-                                           << screen.backgroundAt(row, c) << ", expected "
-                                           << (background & 7);
+      return ::testing::AssertionFailure()
+             << "row " << row << " col " << c << " background " << screen.backgroundAt(row, c)
+             << ", expected " << (background & 7);
   }
   return ::testing::AssertionSuccess();
 }
