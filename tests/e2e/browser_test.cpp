@@ -4,26 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "e2e/demo_session.h"
 #include "e2e/tmux.h"
-#include "mkqwk_lib/description.h"
-#include "mkqwk_lib/packet.h"
 #include "support/headless.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // The browser discards keys typed ahead of a move, so each key waits for the last one's
 // effect: the highlight (black on cyan) on `row`.
@@ -41,20 +31,10 @@ const std::string kColumnHeader =
 
 TEST(IndexOnTheTerminal, OwnMailPickedReadAndListedAgainFromIt) {
   testing_support::TempFolder folder;
-  fs::path demo = fs::path(ZORAVEL_SOURCE_DIR) / "demo";
-  fs::copy_file(demo / "zoravel.cfg", folder.path() / "zoravel.cfg");
-  fs::create_directory(folder.path() / "packets");
-  mkqwk::writeArchive(mkqwk::parseDescription(fileText(demo / "demo-packet.txt")),
-                      (folder.path() / "packets" / "DEMO.QWK").string());
+  e2e::prepareDemoFolder(folder.path());
   e2e::TmuxSession s(
       {.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel", "/S"}, .cwd = folder.path()});
-  ASSERT_TRUE(s.waitForText("<Space Bar> to Relist", 20s)) << s.screenText();
-  s.sendKeys(e2e::key::Enter);
-  ASSERT_TRUE(s.waitForText("[S]poken or si[L]ent Headers", 20s)) << s.screenText();
-  s.sendKeys("l");
-  ASSERT_TRUE(s.waitForText("o(N) or o(F)f", 20s)) << s.screenText();
-  s.sendKeys("f");
-  ASSERT_TRUE(s.waitForText("ZORAVEL (tm) MAIN MENU", 30s)) << s.screenText();
+  ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(s));
 
   s.sendKeys("i");
   ASSERT_TRUE(s.waitForText("Index by:")) << s.screenText();

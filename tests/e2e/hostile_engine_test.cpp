@@ -5,13 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
+#include "e2e/demo_session.h"
 #include "e2e/tmux.h"
-#include "mkqwk_lib/description.h"
-#include "mkqwk_lib/packet.h"
 #include "pc/speech/background.h"
 #include "pc/speech/local_socket.h"
 #include "speaker/engine_location.h"
@@ -22,28 +19,17 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path kDemo = fs::path(ZORAVEL_SOURCE_DIR) / "demo";
 const fs::path kSpeaker = ZORAVEL_SPEAKER_BINARY_DIR;
 const std::string kCommandBar = "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame";
-
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 TEST(EngineKilledUnderTheReader, TheReaderGoesOnReadingAndQuits) {
   testing_support::TempFolder folder;
   fs::path run = folder.path() / "run";
-  fs::copy_file(kDemo / "zoravel.cfg", folder.path() / "zoravel.cfg");
+  e2e::prepareDemoFolder(folder.path());
   fs::copy_file(kSpeaker / "CTTS.DRV", folder.path() / "CTTS.DRV");
-  fs::create_directory(folder.path() / "packets");
   fs::create_directory(folder.path() / "home");
   fs::create_directory(run);
   fs::permissions(run, fs::perms::owner_all);
-  mkqwk::writeArchive(mkqwk::parseDescription(fileText(kDemo / "demo-packet.txt")),
-                      (folder.path() / "packets" / "DEMO.QWK").string());
   const char* path = std::getenv("PATH");
   e2e::TmuxSession s({.command = {ZORAVEL_READER},
                       .cwd = folder.path(),
@@ -53,13 +39,7 @@ TEST(EngineKilledUnderTheReader, TheReaderGoesOnReadingAndQuits) {
                               {"XDG_RUNTIME_DIR", run.string()},
                               {"ZORAVEL_SPEECH_LOG", (folder.path() / "speech.log").string()},
                               {"ZORAVEL_SPEECH_WAV", (folder.path() / "speech.wav").string()}}});
-  ASSERT_TRUE(s.waitForText("<Space Bar> to Relist", 20s)) << s.screenText();
-  s.sendKeys(e2e::key::Enter);
-  ASSERT_TRUE(s.waitForText("[S]poken or si[L]ent Headers", 20s)) << s.screenText();
-  s.sendKeys("s");
-  ASSERT_TRUE(s.waitForText("o(N) or o(F)f", 20s)) << s.screenText();
-  s.sendKeys("f");
-  ASSERT_TRUE(s.waitForText("ZORAVEL (tm) MAIN MENU", 60s)) << s.screenText();
+  ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(s, e2e::Headers::Spoken, 60s));
 
   std::optional<pc::LocalConnection> engine =
       pc::connectLocal(speaker::engineSocketPath((run / "zoravel").string()));

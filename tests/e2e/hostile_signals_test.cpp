@@ -11,9 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "e2e/demo_session.h"
 #include "e2e/tmux.h"
-#include "mkqwk_lib/description.h"
-#include "mkqwk_lib/packet.h"
 #include "pc/archive.h"
 #include "reader/rindex/reply_list.h"
 #include "support/headless.h"
@@ -23,7 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path kDemo = fs::path(ZORAVEL_SOURCE_DIR) / "demo";
 const std::string kCommandBar = "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame";
 const std::string kMainMenu = "ZORAVEL (tm) MAIN MENU";
 const std::string kPacketList = "<Space Bar> to Relist";
@@ -39,15 +37,7 @@ class Interference : public ::testing::Test {
  protected:
   void SetUp() override {
     // An editor that adds one line to the file it is given.
-    std::string config = fileText(kDemo / "zoravel.cfg");
-    config = "./add-a-line" + config.substr(config.find('\n'));
-    std::ofstream(folder.path() / "zoravel.cfg", std::ios::binary) << config;
-    std::ofstream(folder.path() / "add-a-line")
-        << "#!/bin/sh\nprintf 'Added by the editor.\\r\\n' >> \"$1\"\n";
-    fs::permissions(folder.path() / "add-a-line", fs::perms::owner_all);
-    fs::create_directory(folder.path() / "packets");
-    mkqwk::writeArchive(mkqwk::parseDescription(fileText(kDemo / "demo-packet.txt")),
-                        (folder.path() / "packets" / "DEMO.QWK").string());
+    e2e::prepareDemoFolderWithLineAddingEditor(folder.path());
   }
 
   // The reader, started by a shell that notes its process number and, once it has ended,
@@ -62,13 +52,7 @@ class Interference : public ::testing::Test {
 
   // From the packet list to the first message, answered with the outside editor.
   void writeAReply(e2e::TmuxSession& s) {
-    ASSERT_TRUE(s.waitForText(kPacketList, 20s)) << s.screenText();
-    s.sendKeys(e2e::key::Enter);
-    ASSERT_TRUE(s.waitForText("[S]poken or si[L]ent Headers", 20s)) << s.screenText();
-    s.sendKeys("l");
-    ASSERT_TRUE(s.waitForText("o(N) or o(F)f", 20s)) << s.screenText();
-    s.sendKeys("f");
-    ASSERT_TRUE(s.waitForText(kMainMenu, 30s)) << s.screenText();
+    ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(s));
     s.sendKeys("c");
     ASSERT_TRUE(s.waitForText("Conf # to Scan:", 20s)) << s.screenText();
     s.sendKeys(e2e::key::Enter);

@@ -8,9 +8,8 @@
 #include <optional>
 #include <sstream>
 
+#include "e2e/demo_session.h"
 #include "e2e/tmux.h"
-#include "mkqwk_lib/description.h"
-#include "mkqwk_lib/packet.h"
 #include "support/headless.h"
 
 namespace {
@@ -25,26 +24,16 @@ std::string fileText(const fs::path& path) {
   return ss.str();
 }
 
-const fs::path kDemo = fs::path(ZORAVEL_SOURCE_DIR) / "demo";
 const std::string kMainMenu = "ZORAVEL (tm) MAIN MENU";
 const std::string kQuitLegend = "<R>edisplay ■ <Q>uit";
 
 class DemoFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy_file(kDemo / "zoravel.cfg", folder.path() / "zoravel.cfg");
-    fs::create_directory(folder.path() / "packets");
-    mkqwk::writeArchive(mkqwk::parseDescription(fileText(kDemo / "demo-packet.txt")),
-                        (folder.path() / "packets" / "DEMO.QWK").string());
+    e2e::prepareDemoFolder(folder.path());
     s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel", "/S"},
                                .cwd = folder.path()});
-    ASSERT_TRUE(s->waitForText("<Space Bar> to Relist", 20s)) << s->screenText();
-    s->sendKeys(e2e::key::Enter);
-    ASSERT_TRUE(s->waitForText("[S]poken or si[L]ent Headers", 20s)) << s->screenText();
-    s->sendKeys("l");
-    ASSERT_TRUE(s->waitForText("o(N) or o(F)f", 20s)) << s->screenText();
-    s->sendKeys("f");
-    ASSERT_TRUE(s->waitForText(kMainMenu, 30s)) << s->screenText();
+    ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(*s));
   }
 
   // A key of the main menu opens a text screen; "Q" leads back to the menu.

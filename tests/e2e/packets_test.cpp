@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "e2e/demo_session.h"
 #include "e2e/tmux.h"
-#include "mkqwk_lib/description.h"
-#include "mkqwk_lib/packet.h"
 #include "pc/archive.h"
 #include "support/headless.h"
 
@@ -17,31 +14,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 TEST(PacketJourney, PickingTheDemoPacketAndQuittingLeavesItsBookmarkAndNoWorkDirectory) {
   testing_support::TempFolder folder;
-  fs::path demo = fs::path(ZORAVEL_SOURCE_DIR) / "demo";
-  fs::copy_file(demo / "zoravel.cfg", folder.path() / "zoravel.cfg");
-  fs::create_directory(folder.path() / "packets");
-  mkqwk::writeArchive(mkqwk::parseDescription(fileText(demo / "demo-packet.txt")),
-                      (folder.path() / "packets" / "DEMO.QWK").string());
+  e2e::prepareDemoFolder(folder.path());
 
   e2e::TmuxSession s(
       {.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel", "/S"}, .cwd = folder.path()});
   ASSERT_TRUE(s.waitForText("<Space Bar> to Relist", 20s)) << s.screenText();
   EXPECT_NE(s.row(13).find("DEMO     QWK"), std::string::npos) << s.screenText();
-  s.sendKeys(e2e::key::Enter);
-  ASSERT_TRUE(s.waitForText("[S]poken or si[L]ent Headers", 20s)) << s.screenText();
-  s.sendKeys("s");
-  ASSERT_TRUE(s.waitForText("o(N) or o(F)f", 20s)) << s.screenText();
-  s.sendKeys("f");
-  ASSERT_TRUE(s.waitForText("ZORAVEL (tm) MAIN MENU", 30s)) << s.screenText();
+  ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(s, e2e::Headers::Spoken));
   s.sendKeys("q");
   ASSERT_TRUE(s.waitForText("THANK YOU FOR USING", 20s)) << s.screenText();
   ASSERT_TRUE(s.waitForExit(30s)) << s.screenText();

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "e2e/demo_session.h"
 #include "e2e/tmux.h"
 #include "mkqwk_lib/description.h"
 #include "mkqwk_lib/packet.h"
@@ -64,19 +65,10 @@ const std::string kCommandBar = "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame";
 class DemoReading : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy_file(kDemo / "zoravel.cfg", folder.path() / "zoravel.cfg");
-    fs::create_directory(folder.path() / "packets");
-    mkqwk::writeArchive(mkqwk::parseDescription(fileText(kDemo / "demo-packet.txt")),
-                        (folder.path() / "packets" / "DEMO.QWK").string());
+    e2e::prepareDemoFolder(folder.path());
     s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel", "/S"},
                                .cwd = folder.path()});
-    ASSERT_TRUE(s->waitForText("<Space Bar> to Relist", 20s)) << s->screenText();
-    s->sendKeys(e2e::key::Enter);
-    ASSERT_TRUE(s->waitForText("[S]poken or si[L]ent Headers", 20s)) << s->screenText();
-    s->sendKeys("l");
-    ASSERT_TRUE(s->waitForText("o(N) or o(F)f", 20s)) << s->screenText();
-    s->sendKeys("f");
-    ASSERT_TRUE(s->waitForText("ZORAVEL (tm) MAIN MENU", 30s)) << s->screenText();
+    ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(*s));
   }
 
   // From the board block's pause, Enter at every pause until the main menu shows again.

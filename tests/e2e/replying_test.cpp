@@ -7,9 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "e2e/demo_session.h"
 #include "e2e/tmux.h"
-#include "mkqwk_lib/description.h"
-#include "mkqwk_lib/packet.h"
 #include "pc/archive.h"
 #include "pc/files.h"
 #include "reader/rindex/reply_list.h"
@@ -20,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path kDemo = fs::path(ZORAVEL_SOURCE_DIR) / "demo";
 const std::string kCommandBar = "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame";
 const std::string kMainMenu = "ZORAVEL (tm) MAIN MENU";
 
@@ -35,28 +33,14 @@ class DemoReply : public ::testing::Test {
  protected:
   void SetUp() override {
     // The configuration with an editor that adds one line to the file it is given.
-    std::string config = fileText(kDemo / "zoravel.cfg");
-    config = "./add-a-line" + config.substr(config.find('\n'));
-    std::ofstream(folder.path() / "zoravel.cfg", std::ios::binary) << config;
-    std::ofstream(folder.path() / "add-a-line")
-        << "#!/bin/sh\nprintf 'Added by the editor.\\r\\n' >> \"$1\"\n";
-    fs::permissions(folder.path() / "add-a-line", fs::perms::owner_all);
-    fs::create_directory(folder.path() / "packets");
-    mkqwk::writeArchive(mkqwk::parseDescription(fileText(kDemo / "demo-packet.txt")),
-                        (folder.path() / "packets" / "DEMO.QWK").string());
+    e2e::prepareDemoFolderWithLineAddingEditor(folder.path());
   }
 
   // Starts the reader and opens the demo packet up to its main menu.
   void openDemo() {
     s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel", "/S"},
                                .cwd = folder.path()});
-    ASSERT_TRUE(s->waitForText("<Space Bar> to Relist", 20s)) << s->screenText();
-    s->sendKeys(e2e::key::Enter);
-    ASSERT_TRUE(s->waitForText("[S]poken or si[L]ent Headers", 20s)) << s->screenText();
-    s->sendKeys("l");
-    ASSERT_TRUE(s->waitForText("o(N) or o(F)f", 20s)) << s->screenText();
-    s->sendKeys("f");
-    ASSERT_TRUE(s->waitForText(kMainMenu, 30s)) << s->screenText();
+    ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(*s));
   }
 
   void quitFromTheMainMenu() {

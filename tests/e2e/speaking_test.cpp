@@ -10,9 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include "e2e/demo_session.h"
 #include "e2e/tmux.h"
-#include "mkqwk_lib/description.h"
-#include "mkqwk_lib/packet.h"
 #include "pc/machine.h"
 #include "pc/speech/background.h"
 #include "pc/speech/local_socket.h"
@@ -25,7 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path kDemo = fs::path(ZORAVEL_SOURCE_DIR) / "demo";
 const fs::path kSpeaker = ZORAVEL_SPEAKER_BINARY_DIR;
 const std::string kCommandBar = "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame";
 
@@ -78,14 +76,11 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 class SpeakingReader : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy_file(kDemo / "zoravel.cfg", folder.path() / "zoravel.cfg");
+    e2e::prepareDemoFolder(folder.path());
     fs::copy_file(kSpeaker / "CTTS.DRV", folder.path() / "CTTS.DRV");
-    fs::create_directory(folder.path() / "packets");
     fs::create_directory(folder.path() / "home");
     fs::create_directory(run);
     fs::permissions(run, fs::perms::owner_all);
-    mkqwk::writeArchive(mkqwk::parseDescription(fileText(kDemo / "demo-packet.txt")),
-                        (folder.path() / "packets" / "DEMO.QWK").string());
     const char* path = std::getenv("PATH");
     s.emplace(e2e::TmuxOptions{
         .command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel"},
@@ -113,12 +108,7 @@ class SpeakingReader : public ::testing::Test {
   // Picks the demo packet, spoken headers, no automatic cycle; waits for the main menu
   // after the welcome.
   void openTheDemoPacket() {
-    ASSERT_TRUE(s->waitForText("<Space Bar> to Relist", 20s)) << s->screenText();
-    s->sendKeys(e2e::key::Enter);
-    ASSERT_TRUE(s->waitForText("[S]poken or si[L]ent Headers", 20s)) << s->screenText();
-    s->sendKeys("s");
-    ASSERT_TRUE(s->waitForText("o(N) or o(F)f", 20s)) << s->screenText();
-    s->sendKeys("f");
+    ASSERT_NO_FATAL_FAILURE(e2e::answerDemoQuestions(*s, e2e::Headers::Spoken));
     ASSERT_TRUE(spokenUpTo(3, "ZORAVEL (tm) MAIN MENU")) << s->screenText();
   }
 
