@@ -4,7 +4,7 @@ function has(n, m) { return ((n SUBSEP m) in v) }
 function cell(n, m) { return has(n, m) ? v[n, m] : "" }
 function shown(x) {
   if (x == "") return "-"
-  if (x >= 10000) return sprintf("%.0f", x)
+  if (x >= 1000) return sprintf("%.0f", x)
   if (x >= 100) return sprintf("%.1f", x)
   if (x >= 1) return sprintf("%.2f", x)
   return sprintf("%.3f", x)
