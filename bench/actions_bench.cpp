@@ -1,9 +1,10 @@
 // Times what a user waits for once a packet is open, on a headless machine in this
 // process: the reading pass over all messages and over one conference, the message
 // screen from Enter at a pause to the next page drawn (within a message, and to the next
-// message, which marks it read), and the pronunciation filter's lines per second. Each
-// figure is the median of RUNS runs; the output is one "name value" pair per line, for
-// bench/run to collect.
+// message, which marks it read), the message index as it comes back after a message was
+// read and its page turn, and the pronunciation filter's lines per second. Each figure
+// is the median of RUNS runs; the output is one "name value" pair per line, for bench/run
+// to collect.
 //
 //   bench_actions PACKET WORKFOLDER [RUNS]
 #include <unistd.h>
