@@ -54,7 +54,8 @@ bool isOwnFile(const std::string& name) {
 }
 
 TEST(HostileKeys, EveryScreenCopesWithTheHostilePackets) {
-  std::mt19937 random(1994);
+  // The same keys every run; --gtest_random_seed=N tries another storm.
+  std::mt19937 random(1994 + static_cast<unsigned>(GTEST_FLAG_GET(random_seed)));
   for (int round = 0; round < 2; ++round) {
     for (const testing_support::HostilePacket& packet : testing_support::hostilePackets()) {
       if (!packet.error.empty()) continue;  // those end before a key reaches a screen
