@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "pc/file_error.h"
@@ -15,6 +17,7 @@
 #include "reader/zoravel/run.h"
 #include "support/headless.h"
 #include "support/hostile_packets.h"
+#include "support/packets.h"
 #include "support/watched.h"
 
 namespace {
@@ -53,12 +56,29 @@ bool isOwnFile(const std::string& name) {
   return kOwnFiles.count(name) > 0 || name.rfind("zrvlkbin.", 0) == 0;
 }
 
+// The hostile packets that open, and the demo packet, whose bulletins, files, attachments,
+// colour codes and encoded file lead the keys to every screen.
+std::vector<testing_support::HostilePacket> packetsUnderKeys() {
+  std::vector<testing_support::HostilePacket> packets;
+  for (testing_support::HostilePacket& p : testing_support::hostilePackets())
+    if (p.error.empty()) packets.push_back(std::move(p));
+  packets.push_back({"the demo packet",
+                     [](const std::string& packet, const fs::path&) {
+                       std::ifstream in(fs::path(ZORAVEL_SOURCE_DIR) / "demo" / "demo-packet.txt",
+                                        std::ios::binary);
+                       std::ostringstream text;
+                       text << in.rdbuf();
+                       testing_support::buildPacket(text.str(), packet);
+                     },
+                     "", ""});
+  return packets;
+}
+
 TEST(HostileKeys, EveryScreenCopesWithTheHostilePackets) {
   // The same keys every run; --gtest_random_seed=N tries another storm.
   std::mt19937 random(1994 + static_cast<unsigned>(GTEST_FLAG_GET(random_seed)));
   for (int round = 0; round < 2; ++round) {
-    for (const testing_support::HostilePacket& packet : testing_support::hostilePackets()) {
-      if (!packet.error.empty()) continue;  // those end before a key reaches a screen
+    for (const testing_support::HostilePacket& packet : packetsUnderKeys()) {
       SCOPED_TRACE(packet.what + ", round " + std::to_string(round));
       TempFolder folder;
       folder.write("zoravel.cfg", kConfig);
