@@ -16,7 +16,6 @@ namespace {
 constexpr int kFirstRow = 12;
 constexpr int kRowsPerPage = 10;
 constexpr int kColumns[] = {1, 21, 41, 61};
-constexpr std::size_t kPerPage = kRowsPerPage * std::size(kColumns);
 constexpr int kPromptRow = 23, kPromptCol = 24;
 constexpr int kMessageRow = 16;
 constexpr double kMessageSeconds = 2;
