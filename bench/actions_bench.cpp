@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "clock_looking_display.h"
 #include "pc/archive.h"
 #include "pc/files.h"
 #include "pc/keys.h"
@@ -65,16 +66,7 @@ void reportCount(const char* name, std::uintmax_t value) {
   std::printf("%s %ju\n", name, value);
 }
 
-// Like the terminal: every change of the screen looks at the clock to decide whether to
-// redraw; nothing is drawn.
-class ClockLookingDisplay : public pc::Display {
- public:
-  void present(const pc::Screen&) override { last_ = Clock::now(); }
-  void presentWhileWorking(const pc::Screen&) override { last_ = Clock::now(); }
-
- private:
-  Clock::time_point last_;
-};
+using bench::ClockLookingDisplay;
 
 // Answers every wait for a key with Enter, `limit` times, then "M" (back to the main
 // menu, which ends the message screen). The time from one Enter to the next wait is a

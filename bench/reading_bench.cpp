@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "clock_looking_display.h"
 #include "pc/archive.h"
 #include "pc/files.h"
 #include "pc/machine.h"
@@ -32,16 +33,7 @@ double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Like the terminal: every change of the screen looks at the clock to decide whether to
-// redraw; nothing is drawn.
-class ClockLookingDisplay : public pc::Display {
- public:
-  void present(const pc::Screen&) override { last_ = Clock::now(); }
-  void presentWhileWorking(const pc::Screen&) override { last_ = Clock::now(); }
-
- private:
-  Clock::time_point last_;
-};
+using bench::ClockLookingDisplay;
 
 // Presses Enter whenever the reader asks for a key, and notes how long it took from the
 // last Enter to the next question: the next page drawn and its pause waiting.
