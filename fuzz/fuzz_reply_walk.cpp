@@ -7,6 +7,7 @@
 
 #include "pc/file_error.h"
 #include "pc/files.h"
+#include "qwk/reply_file.h"
 #include "reader/shared/reply_list.h"
 #include "scratch.h"
 
@@ -17,16 +18,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::writeFile("TEST.MSG", fuzz::asBytes(data, size));
-  std::vector<reader::StoredReply> replies = reader::storedReplies("TEST.MSG");
-  for (const reader::StoredReply& reply : replies) {
+  std::vector<qwk::StoredReply> replies = qwk::ReplyFile("TEST.MSG").replies();
+  for (const qwk::StoredReply& reply : replies) {
     if (reply.blocks < 1) std::abort();
     if (static_cast<std::uint64_t>(reply.headerBlock + reply.blocks - 1) * 128 > size)
       std::abort();  // a listed message must lie inside the file
   }
   reader::writeReplyIndex(reader::kReplyIndexFile, replies);
   if (!replies.empty()) {
-    reader::removeStoredReply("TEST.MSG", "TEST", replies[replies.size() / 2]);
-    if (reader::storedReplies("TEST.MSG").size() != replies.size() - 1) std::abort();
+    qwk::ReplyFile("TEST.MSG").remove(replies[replies.size() / 2], "TEST");
+    if (qwk::ReplyFile("TEST.MSG").replies().size() != replies.size() - 1) std::abort();
   }
   return 0;
 }

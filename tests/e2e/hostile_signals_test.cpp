@@ -16,7 +16,7 @@
 #include "e2e/demo_session.h"
 #include "e2e/tmux.h"
 #include "pc/archive.h"
-#include "reader/shared/reply_list.h"
+#include "qwk/reply_file.h"
 #include "support/headless.h"
 
 namespace {
@@ -65,12 +65,12 @@ class Interference : public ::testing::Test {
     ASSERT_TRUE(s.waitForText(kCommandBar, 20s)) << s.screenText();
   }
 
-  std::vector<reader::StoredReply> repliesInReplyPacket() {
+  std::vector<qwk::StoredReply> repliesInReplyPacket() {
     fs::path unpacked = folder.path() / "unpacked";
     fs::create_directories(unpacked);
     pc::archive::extract((folder.path() / "packets" / "DEMO.rep").string(), unpacked.string(),
                          [](std::string_view) {});
-    return reader::storedReplies((unpacked / "DEMO.MSG").string());
+    return qwk::ReplyFile((unpacked / "DEMO.MSG").string()).replies();
   }
 
   testing_support::TempFolder folder;
@@ -95,7 +95,7 @@ TEST_P(EndedBySignal, TheTerminalIsGivenBackAndTheNextStartSavesTheReply) {
   ASSERT_TRUE(again.waitForText(kPacketList, 20s)) << again.screenText();
   again.sendKeys("q");
   ASSERT_TRUE(again.waitForText("THANK YOU FOR USING", 20s)) << again.screenText();
-  std::vector<reader::StoredReply> replies = repliesInReplyPacket();
+  std::vector<qwk::StoredReply> replies = repliesInReplyPacket();
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(replies[0].header.to.substr(0, 13), "MAREN OKAFOR ");
 }

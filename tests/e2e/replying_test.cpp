@@ -11,7 +11,7 @@
 #include "e2e/tmux.h"
 #include "pc/archive.h"
 #include "pc/files.h"
-#include "reader/shared/reply_list.h"
+#include "qwk/reply_file.h"
 #include "support/headless.h"
 
 namespace {
@@ -83,7 +83,7 @@ TEST_F(DemoReply, AnAnswerGoesIntoTheReplyPacketAndTheIndexListsIt) {
   ASSERT_TRUE(fs::exists(replies));
   std::string bytes = fileText(replies);
   EXPECT_EQ(bytes.substr(0, 128), "DEMO" + std::string(124, ' '));
-  std::vector<reader::StoredReply> stored = reader::storedReplies(replies);
+  std::vector<qwk::StoredReply> stored = qwk::ReplyFile(replies).replies();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].header.to.substr(0, 13), "MAREN OKAFOR ");
   EXPECT_EQ(stored[0].header.from.substr(0, 11), "PAT RIVERS ");

@@ -8,10 +8,10 @@
 #include "packet_fixture.h"
 #include "pc/ascii_text.h"
 #include "pc/keys.h"
+#include "qwk/reply_file.h"
 #include "reader/mainmenu/carbon_copy_file.h"
 #include "reader/replymod/message_editor.h"
 #include "reader/replymod/work_file.h"
-#include "reader/shared/reply_list.h"
 #include "reader/zoravel/open_packet.h"
 
 namespace {
@@ -67,7 +67,7 @@ TEST_F(EightBitLocaleTest, AReplysToFieldKeepsTheName) {
   watched.script.special(kF10);
   reader::createWorkFileIfMissing("ZORAVEL$/zoravel.rep");
   reader::messageEditor(reader, reader::EditorMode::kNewMessage);
-  std::vector<reader::StoredReply> stored = reader::storedReplies(reader.packet.replyFile);
+  std::vector<qwk::StoredReply> stored = qwk::ReplyFile(reader.packet.replyFile).replies();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].header.to.substr(0, 5), "GRO\xE1 ");
 }

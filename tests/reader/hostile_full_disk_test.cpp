@@ -18,9 +18,9 @@
 #include "pc/archive.h"
 #include "pc/file_error.h"
 #include "pc/files.h"
+#include "qwk/reply_file.h"
 #include "reader/replymod/reply_writer.h"
 #include "reader/shared/reader.h"
-#include "reader/shared/reply_list.h"
 #include "reader/shared/work_directory.h"
 #include "reader/timbral/voice_settings.h"
 #include "reader/zoravel/closing.h"
@@ -140,17 +140,17 @@ TEST_F(FullDisk, WritingAReplyKeepsTheRepliesBeforeIt) {
   EXPECT_EQ(bytesOf(p.replyFile), before);
   disk.free(1 << 20);
   writeReply(2);  // the next reply follows the sound ones, where the walk finds it
-  EXPECT_EQ(reader::storedReplies(p.replyFile).size(), 2u);
+  EXPECT_EQ(qwk::ReplyFile(p.replyFile).replies().size(), 2u);
 }
 
 TEST_F(FullDisk, RebuildingTheReplyFileKeepsTheOldOne) {
   writeReply(3);
   writeReply(3);
   std::string before = bytesOf(p.replyFile);
-  std::vector<reader::StoredReply> replies = reader::storedReplies(p.replyFile);
+  std::vector<qwk::StoredReply> replies = qwk::ReplyFile(p.replyFile).replies();
   ASSERT_EQ(replies.size(), 2u);
   disk.fill();
-  EXPECT_THROW(reader::removeStoredReply(p.replyFile, p.baseName, replies[0]), pc::FileError);
+  EXPECT_THROW(qwk::ReplyFile(p.replyFile).remove(replies[0], p.baseName), pc::FileError);
   EXPECT_EQ(bytesOf(p.replyFile), before);
   EXPECT_EQ(strays(reader::kWorkDirectory), std::vector<std::string>{});
 }

@@ -19,9 +19,9 @@
 #include "pc/archive.h"
 #include "pc/ascii_text.h"
 #include "pc/files.h"
+#include "qwk/reply_file.h"
 #include "reader/replymod/reply_writer.h"
 #include "reader/shared/reader.h"
-#include "reader/shared/reply_list.h"
 #include "reader/shared/work_directory.h"
 #include "reader/zoravel/closing.h"
 #include "reader/zoravel/index_build.h"
@@ -143,7 +143,7 @@ std::set<std::string> subjectsInReplyPacket() {
   pc::files::makeDirectory("check");
   pc::archive::extract("QWK/TEST.REP", "check", [](std::string_view) {});
   if (pc::files::exists("check/TEST.MSG"))
-    for (const reader::StoredReply& reply : reader::storedReplies("check/TEST.MSG"))
+    for (const qwk::StoredReply& reply : qwk::ReplyFile("check/TEST.MSG").replies())
       subjects.insert(pc::trimBlanks(reply.header.subject));
   pc::files::removeTree("check");
   return subjects;

@@ -11,7 +11,7 @@
 #include "pc/file_error.h"
 #include "pc/files.h"
 #include "qwk/header.h"
-#include "reader/shared/reply_list.h"
+#include "qwk/reply_file.h"
 #include "reader/zoravel/run.h"
 #include "support/headless.h"
 #include "support/packets.h"
@@ -48,7 +48,7 @@ std::set<std::string> subjectsInReplyPacket() {
   if (!pc::files::exists("QWK/TEST.REP")) return subjects;
   pc::files::makeDirectory("check");
   pc::archive::extract("QWK/TEST.REP", "check", [](std::string_view) {});
-  for (const reader::StoredReply& r : reader::storedReplies(pc::files::resolve("check/TEST.MSG")))
+  for (const qwk::StoredReply& r : qwk::ReplyFile(pc::files::resolve("check/TEST.MSG")).replies())
     subjects.insert(pc::trimBlanks(r.header.subject));
   pc::files::removeTree("check");
   return subjects;

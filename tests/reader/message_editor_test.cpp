@@ -9,11 +9,11 @@
 #include "pc/keys.h"
 #include "pc/user_text.h"
 #include "qwk/header.h"
+#include "qwk/reply_file.h"
 #include "reader/mainmenu/carbon_copy_file.h"
 #include "reader/replymod/work_file.h"
 #include "reader/shared/conference_chooser.h"
 #include "reader/shared/field_input.h"
-#include "reader/shared/reply_list.h"
 #include "reader/zoravel/open_packet.h"
 
 namespace {
@@ -80,10 +80,10 @@ class EditorTest : public PacketTest {
     reader::createWorkFileIfMissing(kWork);
     return reader::messageEditor(reader, reader::EditorMode::kNewMessage);
   }
-  std::vector<reader::StoredReply> stored() const {
-    return reader::storedReplies(reader.packet.replyFile);
+  std::vector<qwk::StoredReply> stored() const {
+    return qwk::ReplyFile(reader.packet.replyFile).replies();
   }
-  std::string storedText(const reader::StoredReply& r) const {
+  std::string storedText(const qwk::StoredReply& r) const {
     std::string file = folder.read(pc::files::resolve(reader.packet.replyFile));
     return file.substr(static_cast<std::size_t>(r.headerBlock) * 128,
                        static_cast<std::size_t>(r.blocks - 1) * 128);
@@ -122,7 +122,7 @@ TEST_F(EditorTest, AnswerTakesItsDefaultsFromTheAnsweredMessage) {
   key(kF10);
   key(kF10);
   answer("2");
-  std::vector<reader::StoredReply> r = stored();
+  std::vector<qwk::StoredReply> r = stored();
   ASSERT_EQ(r.size(), 1u);
   const qwk::Header& h = r[0].header;
   EXPECT_EQ(h.to, pad("JOHN SMITH", 25));
@@ -184,7 +184,7 @@ TEST_F(EditorTest, NewMessageInAConferenceTypedWithLetters) {
   const testing_support::Shot* chooser = watched.firstShowing("Conference <#> Or <ENTER> For More");
   ASSERT_NE(chooser, nullptr);
   EXPECT_EQ(chooser->text(12, 1, 28), " 5 MAIN" + pad("", 13) + " 7 SECON");
-  std::vector<reader::StoredReply> r = stored();
+  std::vector<qwk::StoredReply> r = stored();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].header.number, pad("5X", 7));
   EXPECT_EQ(r[0].header.conference, 5);
@@ -253,7 +253,7 @@ TEST_F(EditorTest, AnEmptyWorkFileStoresOnlyTheTagLine) {
   key(kF10);
   key(kF10);
   newMessage();
-  std::vector<reader::StoredReply> r = stored();
+  std::vector<qwk::StoredReply> r = stored();
   ASSERT_EQ(r.size(), 1u);
   std::string text = storedText(r[0]);
   EXPECT_TRUE(text.starts_with("---\xE3 \xFE ZORAVEL 4.0 \xFE ")) << text;
@@ -291,7 +291,7 @@ TEST_F(EditorTest, TheEditorSeesAndGivesUtf8) {
   newMessage();
   EXPECT_TRUE(validUtf8(workSeenByEditor));
   EXPECT_EQ(workSeenByEditor, pc::cp437ToUser(everyCharacter, pc::Charset::kUtf8) + "\r\n");
-  std::vector<reader::StoredReply> r = stored();
+  std::vector<qwk::StoredReply> r = stored();
   ASSERT_EQ(r.size(), 1u);
   std::string text = storedText(r[0]);
   std::string typed =
@@ -378,7 +378,7 @@ TEST_F(EditorTest, CarbonCopiesForTheMarkedNames) {
     else
       type("q");
     answer("2");
-    std::vector<reader::StoredReply> r = stored();
+    std::vector<qwk::StoredReply> r = stored();
     ASSERT_EQ(r.size(), c.to.size());
     for (std::size_t i = 0; i < r.size(); ++i) {
       EXPECT_EQ(r[i].header.to, pad(c.to[i], 25));

@@ -10,6 +10,7 @@
 #include "pc/archive.h"
 #include "pc/files.h"
 #include "pc/keys.h"
+#include "qwk/reply_file.h"
 #include "reader/replymod/reply_writer.h"
 #include "reader/shared/reply_list.h"
 #include "reader/zoravel/reply_links.h"
@@ -81,7 +82,7 @@ class ReplyIndexTest : public PacketTest {
 
 TEST_F(ReplyIndexTest, TheIndexRecord) {
   reply("JOHN SMITH", 1, "1234   ");
-  std::vector<reader::StoredReply> r = reader::storedReplies(kReplies);
+  std::vector<qwk::StoredReply> r = qwk::ReplyFile(kReplies).replies();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(reader::replyIndexRecord(r[0], 1), " " + pad(" 2", 7) + pad(" 5", 6) + pad(" 1", 7) +
                                                    pad("JOHN SMITH", 25) + pad("MARY JONES", 25) +
@@ -167,7 +168,7 @@ TEST_F(ReplyIndexTest, DeletingTheMiddleOfThreeKeepsTheOthersByteForByte) {
   reply("TWO", 200);  // two parts
   reply("THREE", 3);
   std::string before = file();
-  std::vector<reader::StoredReply> r = reader::storedReplies(kReplies);
+  std::vector<qwk::StoredReply> r = qwk::ReplyFile(kReplies).replies();
   ASSERT_EQ(r.size(), 4u);
   key(kDown);
   key(kF9);  // the first part of TWO
@@ -191,7 +192,7 @@ TEST_F(ReplyIndexTest, EditingMovesTheReplyToTheEnd) {
   key(kF10);
   visit();
   EXPECT_EQ(work, "ONE line 1\r\nONE line 2\r\n");
-  std::vector<reader::StoredReply> r = reader::storedReplies(kReplies);
+  std::vector<qwk::StoredReply> r = qwk::ReplyFile(kReplies).replies();
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].header.to, pad("TWO", 25));
   EXPECT_EQ(r[0].headerBlock, 2);
@@ -256,7 +257,7 @@ TEST_F(ReplyIndexTest, DamagedReplyFilesListWhatIsSound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     folder.write(kReplies, c.file);
-    EXPECT_EQ(reader::storedReplies(kReplies).size(), static_cast<std::size_t>(c.listed));
+    EXPECT_EQ(qwk::ReplyFile(kReplies).replies().size(), static_cast<std::size_t>(c.listed));
     type("q");
     visit();
   }

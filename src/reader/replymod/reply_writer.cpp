@@ -1,12 +1,10 @@
 #include "reader/replymod/reply_writer.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "pc/files.h"
-#include "qwk/message_file.h"
+#include "qwk/reply_file.h"
 #include "reader/replymod/work_file.h"
-#include "reader/shared/reply_list.h"
 
 namespace reader {
 
@@ -14,14 +12,13 @@ namespace {
 
 class PartWriter {
  public:
-  PartWriter(const std::string& replyFile, const std::string& workFile, const ReplyMessage& message,
+  PartWriter(qwk::ReplyAppend& out, const std::string& workFile, const ReplyMessage& message,
              ReplyCounter& counter, pc::Clock& clock)
-      : out_(replyFile, qwk::kBlockSize),
+      : out_(out),
         lines_(workFileLines(workFile)),
         message_(message),
         counter_(counter),
-        clock_(clock),
-        next_(nextReplyBlock(replyFile)) {
+        clock_(clock) {
     long long count = countLines(workFile);
     parts_ = count >= qwk::kLinesPerPart ? static_cast<int>(count / qwk::kLinesPerPart) + 1 : 1;
   }
@@ -29,14 +26,13 @@ class PartWriter {
   long long writeAll() {
     bool continued = false;
     while (writePart(continued)) continued = true;
-    return next_;
+    return out_.nextBlock();
   }
 
  private:
   // True when the part was full and another follows.
   bool writePart(bool continued) {
-    long long head = next_++;
-    out_.put(head, std::string(qwk::kBlockSize, ' '));  // the header goes here at the end
+    long long head = out_.append(std::string(qwk::kBlockSize, ' '));  // the header, at the end
     blocks_ = 1;
     if (continued) text_.add(qwk::continuationOpener());
     int lineCount = 0;
@@ -67,7 +63,7 @@ class PartWriter {
   }
 
   void put(const std::string& block) {
-    out_.put(next_++, block);
+    out_.append(block);
     ++blocks_;
   }
 
@@ -75,16 +71,15 @@ class PartWriter {
     pc::CalendarDate date = clock_.today();
     qwk::HeaderStamp stamp =
         qwk::headerStamp(date.year, date.month, date.day, clock_.secondsSinceMidnight());
-    out_.put(head, qwk::replyHeaderBlock(message_.fields, part, lastPart, blocks_, counter_.next++,
-                                         stamp));
+    out_.rewrite(head, qwk::replyHeaderBlock(message_.fields, part, lastPart, blocks_,
+                                             counter_.next++, stamp));
   }
 
-  pc::files::RecordFile out_;
+  qwk::ReplyAppend& out_;
   pc::files::LineReader lines_;
   const ReplyMessage& message_;
   ReplyCounter& counter_;
   pc::Clock& clock_;
-  long long next_;
   int parts_ = 1;
   int part_ = 0;
   long long blocks_ = 0;
@@ -95,22 +90,13 @@ class PartWriter {
 
 long long writeReply(const std::string& replyFile, const std::string& workFile,
                      const ReplyMessage& message, ReplyCounter& counter, pc::Clock& clock) {
-  // A message the disk could not take in full is taken out again: the file then ends with
-  // the last whole message, where the next one goes.
-  cutToWholeMessages(replyFile);
-  std::uint64_t before = pc::files::exists(replyFile) ? pc::files::size(replyFile) : 0;
+  qwk::ReplyAppend out{qwk::ReplyFile(replyFile)};
   try {
-    return PartWriter(replyFile, workFile, message, counter, clock).writeAll();
+    return PartWriter(out, workFile, message, counter, clock).writeAll();
   } catch (const pc::FileError&) {
-    pc::files::truncate(replyFile, before);
+    out.takeBack();
     throw;
   }
-}
-
-long long nextReplyBlock(const std::string& replyFile) {
-  std::uint64_t size = pc::files::exists(replyFile) ? pc::files::size(replyFile) : 0;
-  // Block 1 names the packet; messages never go there, even into a file that lost it.
-  return std::max(static_cast<long long>(size / qwk::kBlockSize) + 1, qwk::kFirstMessageBlock);
 }
 
 }  // namespace reader

@@ -27,7 +27,4 @@ struct ReplyCounter {
 long long writeReply(const std::string& replyFile, const std::string& workFile,
                      const ReplyMessage& message, ReplyCounter& counter, pc::Clock& clock);
 
-// The blocks a reply message file holds, plus one: where the next message goes.
-long long nextReplyBlock(const std::string& replyFile);
-
 }  // namespace reader

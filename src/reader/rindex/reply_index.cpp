@@ -10,6 +10,7 @@
 #include "pc/numbers.h"
 #include "qwk/message_file.h"
 #include "qwk/reply_block.h"
+#include "qwk/reply_file.h"
 #include "qwk/text.h"
 #include "reader/replymod/extract_text.h"
 #include "reader/replymod/message_editor.h"
@@ -61,7 +62,7 @@ class ReplyIndex {
     tagline_ = pickTagline(machine_.clock());
     drawTitleBanner(machine_);
     putText(screen_, 11, 2, "REPLIES", 15, 1);
-    replies_ = storedReplies(replyFile_);
+    replies_ = qwk::ReplyFile(replyFile_).replies();
     writeReplyIndex(indexFile_, replies_);
     bool small =
         !pc::files::exists(replyFile_) || pc::files::size(replyFile_) <= kSmallestReplyFile;
@@ -85,7 +86,7 @@ class ReplyIndex {
     pc::files::removeFile(indexFile_);
     std::string work = workPath(kReplyWorkFile);
     if (pc::files::exists(work) && pc::files::size(work) > 0) pc::files::removeFile(work);
-    reader_.packet.nextReplyBlock = nextReplyBlock(replyFile_);
+    reader_.packet.nextReplyBlock = qwk::ReplyFile(replyFile_).nextBlock();
   }
 
   bool moreFollow() const { return first_ + kPerPage < static_cast<int>(replies_.size()); }
@@ -151,9 +152,9 @@ class ReplyIndex {
       if (c == ' ') {
         listPage(moreFollow() ? first_ + kPerPage : 0);
       } else if (pc::isSpecial(key, pc::scan::kF9)) {
-        if (const StoredReply* reply = highlighted()) return remove(*reply);
+        if (const qwk::StoredReply* reply = highlighted()) return remove(*reply);
       } else if (c == pc::kEnter) {
-        if (const StoredReply* reply = highlighted()) return edit(*reply);
+        if (const qwk::StoredReply* reply = highlighted()) return edit(*reply);
       } else if (pc::isSpecial(key, pc::scan::kUp)) {
         if (row_ == kFirstRow)
           machine_.refusalBeep();
@@ -171,7 +172,7 @@ class ReplyIndex {
   }
 
   // The message whose number the highlighted row shows, looked up in the index file.
-  const StoredReply* highlighted() const {
+  const qwk::StoredReply* highlighted() const {
     long long sequence = pc::numericValue(screen_.text(row_, 1, reply::kSequenceWidth));
     pc::files::RecordFile index(indexFile_, kReplyIndexRecordLength);
     for (std::int64_t n = 1; n <= index.count(); ++n) {
@@ -179,20 +180,20 @@ class ReplyIndex {
       if (pc::numericValue(record.substr(reply::kSequence, reply::kSequenceWidth)) != sequence)
         continue;
       long long block = pc::numericValue(record.substr(reply::kBlock, reply::kBlockWidth));
-      for (const StoredReply& r : replies_)
+      for (const qwk::StoredReply& r : replies_)
         if (r.headerBlock == block) return &r;
     }
     return nullptr;
   }
 
-  void remove(const StoredReply& reply) {
+  void remove(const qwk::StoredReply& reply) {
     putText(screen_, row_, 1, screen_.text(row_, 1, 61), 4, 0);
     putText(screen_, row_, 62, "**** DELETING **** ", 12, 0);
     machine_.pause(kDeletingSeconds);
-    removeStoredReply(replyFile_, reader_.packet.baseName, reply);
+    qwk::ReplyFile(replyFile_).remove(reply, reader_.packet.baseName);
   }
 
-  void edit(const StoredReply& reply) {
+  void edit(const qwk::StoredReply& reply) {
     EditorSession session(machine_, reader_.config, reader_.packet);
     std::string textFile = workPath(kReplyTextFile);
     {
@@ -207,7 +208,8 @@ class ReplyIndex {
     EditorEnd end = editAndStore(session, draft);
     pc::files::removeFile(session.workFile);
     pc::files::removeFile(textFile);
-    if (end == EditorEnd::kStored) removeStoredReply(replyFile_, reader_.packet.baseName, reply);
+    if (end == EditorEnd::kStored)
+      qwk::ReplyFile(replyFile_).remove(reply, reader_.packet.baseName);
   }
 
   MessageDraft draftOf(const qwk::Header& header) const {
@@ -228,7 +230,7 @@ class ReplyIndex {
   std::string replyFile_;
   std::string indexFile_;
   std::string tagline_;
-  std::vector<StoredReply> replies_;
+  std::vector<qwk::StoredReply> replies_;
   int first_ = 0;
   int row_ = 0;
 };

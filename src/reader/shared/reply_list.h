@@ -1,13 +1,12 @@
-// The messages stored in the reply message file, found by walking its headers; the reply
-// index file REPLY.lst that lists them; and a message taken out of the file again.
+// The reply index file REPLY.lst, which lists the messages stored in the reply message file
+// (qwk/reply_file.h) for the reply index screen.
 #pragma once
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "qwk/header.h"
+#include "qwk/reply_file.h"
 
 namespace reader {
 
@@ -23,30 +22,8 @@ inline constexpr std::size_t kSequence = 14, kSequenceWidth = 7;
 inline constexpr std::size_t kTo = 21, kFrom = 46, kSubject = 71;
 }  // namespace reply
 
-struct StoredReply {
-  long long headerBlock = 0;
-  long long blocks = 0;  // header block included
-  qwk::Header header;
-};
-
-// The messages from block 2 on, each one header block and its text blocks. The walk stops
-// at a block count below 1 and at a message that would run past the end of the file, so a
-// damaged file lists what is sound in it and the walk always ends.
-std::vector<StoredReply> storedReplies(const std::string& replyFile);
-
-// A reply file ends with its last whole message: what a crash left after it (text blocks
-// under a header never written) is cut away. A missing file is left missing.
-void cutToWholeMessages(const std::string& replyFile);
-// The length the file has once cut so.
-std::uint64_t wholeMessagesLength(const std::string& replyFile);
-
 // The index record of the message `sequence` (from 1).
-std::string replyIndexRecord(const StoredReply& reply, long long sequence);
-void writeReplyIndex(const std::string& path, const std::vector<StoredReply>& replies);
-
-// Rewrites the reply message file without the message's blocks, block 1 naming the packet
-// again; written beside the old file and renamed over it.
-void removeStoredReply(const std::string& replyFile, std::string_view packetBaseName,
-                       const StoredReply& reply);
+std::string replyIndexRecord(const qwk::StoredReply& reply, long long sequence);
+void writeReplyIndex(const std::string& path, const std::vector<qwk::StoredReply>& replies);
 
 }  // namespace reader

@@ -5,10 +5,10 @@
 
 #include "pc/archive.h"
 #include "pc/files.h"
+#include "qwk/reply_file.h"
 #include "reader/shared/centre.h"
 #include "reader/shared/credits.h"
 #include "reader/shared/index_files.h"
-#include "reader/shared/reply_list.h"
 #include "reader/shared/screen_frame.h"
 #include "reader/shared/speech_program.h"
 #include "reader/shared/work_directory.h"
@@ -52,7 +52,7 @@ bool movedIntoReplyPacket(const std::string& replyPacket, const std::string& rep
 void forgetDeletedReplies(const std::string& dir, const Packet& packet) {
   std::string replyPacket = pc::files::resolve(dir + packet.baseName + ".rep");
   try {
-    pc::archive::removeEntry(replyPacket, packet.baseName + ".msg");
+    pc::archive::removeEntry(replyPacket, qwk::replyFileName(packet.baseName));
   } catch (const pc::FileError&) {
   }
 }
@@ -105,7 +105,7 @@ RepliesOutcome closePacket(Reader& reader, const Packet* packet, bool repliesWri
 
   RepliesOutcome outcome = RepliesOutcome::kNone;
   // Only whole messages go into the reply packet.
-  if (packet != nullptr) cutToWholeMessages(pc::files::resolve(packet->replyFile));
+  if (packet != nullptr) qwk::ReplyFile(pc::files::resolve(packet->replyFile)).cutToWholeMessages();
   bool holdsNew = packet != nullptr && (repliesWritten || packet->leftoverReplies) &&
                   pc::files::exists(packet->replyFile) &&
                   pc::files::size(packet->replyFile) >= kReplyPacketMinimum;

@@ -7,6 +7,7 @@
 #include "pc/files.h"
 #include "qwk/control.h"
 #include "qwk/header.h"
+#include "qwk/reply_file.h"
 #include "reader/shared/centre.h"
 #include "reader/shared/conference_list.h"
 #include "reader/shared/headers_file.h"
@@ -73,12 +74,6 @@ std::vector<std::string> writeUnpackedListing() {
   return lines;
 }
 
-long long writeReplyBlock1(const std::string& replyFile, const std::string& baseName) {
-  pc::files::RecordFile file(replyFile, qwk::kBlockSize);
-  file.put(1, qwk::fitField(baseName, qwk::kBlockSize));
-  return file.count() + 1;
-}
-
 // The replies a broken-off run left in the reply file, when it holds any.
 std::optional<std::string> unsavedReplies(const std::string& replyFile) {
   std::string name = replyFile.substr(replyFile.rfind('/') + 1);
@@ -136,7 +131,7 @@ Packet openPacket(Reader& reader, const std::string& fileName) {
   Packet packet;
   packet.fileName = pc::upperAscii(fileName);
   packet.baseName = packetBaseName(packet.fileName);
-  packet.replyFile = workPath(packet.baseName + ".msg");
+  packet.replyFile = workPath(qwk::replyFileName(packet.baseName));
 
   packet.headerMode = chooseHeaderMode(machine, reader.config.headerSetting);
   showHeaderMode(machine, packet.headerMode);
@@ -157,11 +152,11 @@ Packet openPacket(Reader& reader, const std::string& fileName) {
 
   showUnpacking(screen, column, packet.baseName + ".REP");
   // A reply file still holding unsaved replies is newer than the reply packet's copy.
-  packet.leftoverReplies = holdsReplies(kWorkDirectory, packet.baseName + ".msg");
+  packet.leftoverReplies = holdsReplies(kWorkDirectory, qwk::replyFileName(packet.baseName));
   std::string replyPacket = pc::files::resolve(packetDir + packet.baseName + ".Rep");
   if (!packet.leftoverReplies && pc::files::exists(replyPacket))
     pc::archive::extract(replyPacket, kWorkDirectory, [](std::string_view) {});
-  packet.nextReplyBlock = writeReplyBlock1(packet.replyFile, packet.baseName);
+  packet.nextReplyBlock = qwk::ReplyFile(packet.replyFile).nameBoard(packet.baseName);
 
   screen.clear();
   screen.setForeground(1);

@@ -5,8 +5,8 @@
 #include "pc/files.h"
 #include "pc/machine.h"
 #include "qwk/header.h"
+#include "qwk/reply_file.h"
 #include "reader/shared/centre.h"
-#include "reader/shared/reply_list.h"
 #include "reader/shared/work_directory.h"
 #include "reader/zoravel/work_cleanup.h"
 
@@ -29,11 +29,6 @@ bool isPlainName(const std::string& name) {
   return true;
 }
 
-std::string readBlock1(const std::string& path) {
-  pc::files::RecordFile file(path, qwk::kBlockSize);
-  return file.get(1);
-}
-
 }  // namespace
 
 std::string replyPacketBaseName(std::string_view block1) {
@@ -46,13 +41,14 @@ RescueResult rescueLeftoverReplies(const std::string& dir, const std::string& pa
   for (const pc::files::DirEntry& e : pc::files::listDirectory(dir)) {
     if (e.directory || !holdsReplies(dir, e.realName)) continue;
     std::string file = dir + "/" + e.realName;
-    std::string base = replyPacketBaseName(readBlock1(file));
+    qwk::ReplyFile replies(file);
+    std::string base = replyPacketBaseName(replies.block1());
     if (base.empty()) {
       result.kept.push_back(e.realName);
       continue;
     }
     // A message the crash cut short is no reply to send.
-    cutToWholeMessages(file);
+    replies.cutToWholeMessages();
     if (!holdsReplies(dir, e.realName)) continue;
     std::string packet = packetDir + base + ".rep";
     try {
