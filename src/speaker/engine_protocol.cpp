@@ -61,6 +61,10 @@ Request parseRequest(std::string_view requestLine) {
   return request;
 }
 
+bool isSpeakableText(std::string_view text) {
+  return text.find('\0') == std::string_view::npos;
+}
+
 std::string logLine(const VoiceBytes& voice, std::string_view text) {
   return valuesText(voice) + "\t" + std::string(text) + "\n";
 }

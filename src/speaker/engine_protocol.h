@@ -12,7 +12,8 @@
 //
 // The five values are bytes in decimal, the text is the line as given (any byte but
 // zero, line feeds included). A peer of another user gets REFUSED\n, anything else
-// ERROR\n.
+// (a text with a zero byte too) ERROR\n. A request that does not arrive whole within
+// a few seconds is dropped unanswered.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +42,7 @@ struct Request {
   std::size_t textLength = 0;
 };
 Request parseRequest(std::string_view requestLine);
+bool isSpeakableText(std::string_view text);  // no zero byte in it
 
 // The engine's log line for an utterance: the five values, a tab, the text, a line end.
 std::string logLine(const VoiceBytes& voice, std::string_view text);

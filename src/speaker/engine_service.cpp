@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "speaker/engine_protocol.h"
+#include "speaker/engine_request.h"
 #include "speaker/speech_text.h"
 
 namespace speaker {
@@ -19,9 +20,9 @@ void appendToLog(const std::string& logFile, const VoiceBytes& voice, std::strin
 
 // A stop request waiting on the connection, or a client that went away: nobody wants
 // the rest of the line.
-bool stopAsked(pc::LocalConnection& client) {
+bool stopAsked(pc::LocalConnection& client, const pc::SteadyClock& clock) {
   if (!client.inputWaiting()) return false;
-  std::optional<std::string> line = client.readLine(protocol::kMaxRequestLine);
+  std::optional<std::string> line = receiveLine(client, clock);
   return !line || *line == protocol::kStop;
 }
 
@@ -38,15 +39,15 @@ std::string_view answerFor(pc::SpeechEngine::Outcome outcome) {
 }
 
 // Answers one connection; false when the engine is to end.
-bool answer(pc::LocalConnection& client, Voice& voice) {
+bool answer(pc::LocalConnection& client, Voice& voice, const pc::SteadyClock& clock) {
   if (!pc::isSameUser(client.peer(), pc::currentUserId())) {
     client.send(protocol::line(protocol::kRefused));
     return true;
   }
   client.setTimeout(kRequestSeconds);
-  std::optional<std::string> line = client.readLine(protocol::kMaxRequestLine);
-  if (!line) return true;
-  Request request = protocol::parseRequest(*line);
+  std::optional<ReceivedRequest> received = receiveRequest(client, clock);
+  if (!received) return true;
+  const Request& request = received->request;
   switch (request.kind) {
     case Request::Kind::kHello:
       client.send(protocol::line(protocol::kReady));
@@ -55,10 +56,8 @@ bool answer(pc::LocalConnection& client, Voice& voice) {
       client.send(protocol::line(protocol::kBye));
       return false;
     case Request::Kind::kSay: {
-      std::optional<std::string> text = client.readExactly(request.textLength);
-      if (!text) return true;
-      pc::SpeechEngine::Outcome outcome =
-          voice.say(request.voice, *text, [&client] { return stopAsked(client); });
+      pc::SpeechEngine::Outcome outcome = voice.say(
+          request.voice, received->text, [&client, &clock] { return stopAsked(client, clock); });
       client.send(protocol::line(answerFor(outcome)));
       return true;
     }
@@ -79,9 +78,10 @@ pc::SpeechEngine::Outcome Voice::say(const VoiceBytes& voice, std::string_view t
   return outcome;
 }
 
-void serve(pc::LocalServer& server, pc::StopSignals& stop, Voice& voice) {
+void serve(pc::LocalServer& server, pc::StopSignals& stop, Voice& voice,
+           const pc::SteadyClock& clock) {
   while (std::optional<pc::LocalConnection> client = server.accept(stop))
-    if (!answer(*client, voice)) return;
+    if (!answer(*client, voice, clock)) return;
 }
 
 }  // namespace speaker

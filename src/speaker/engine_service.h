@@ -32,10 +32,9 @@ class Voice {
   std::string logFile_;
 };
 
-// Serves until asked to quit or stopped by a signal.
-void serve(pc::LocalServer& server, pc::StopSignals& stop, Voice& voice);
-
-// How long a client may take to send its request.
-inline constexpr double kRequestSeconds = 5;
+// Serves until asked to quit or stopped by a signal; a request is bounded in time on
+// `clock`.
+void serve(pc::LocalServer& server, pc::StopSignals& stop, Voice& voice,
+           const pc::SteadyClock& clock = pc::steadySeconds);
 
 }  // namespace speaker

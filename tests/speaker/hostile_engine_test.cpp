@@ -1,7 +1,8 @@
 // The resident engine under load and faults: a thousand speaking runs in a row leave it no
 // bigger and with no more open files; killed in the middle of a line it lets the speaking
-// tool end; the socket it leaves behind does not stop the next engine; and a peer of
-// another user is refused even when it can reach the socket.
+// tool end; the socket it leaves behind does not stop the next engine; a client that
+// trickles its request is dropped so the others are spoken to; and a peer of another
+// user is refused even when it can reach the socket.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -143,6 +144,33 @@ TEST_F(EngineUnderLoad, KilledInTheMiddleOfALineTheToolEndsAndTheNextEngineStart
   ChildResult again = run("lektaro");
   EXPECT_EQ(again.exitStatus, 0);
   EXPECT_EQ(again.output, "");
+}
+
+TEST_F(EngineUnderLoad, AClientTricklingItsRequestIsDroppedAndTheNextOneSpoken) {
+  startEngine();
+  std::optional<pc::LocalConnection> slow = pc::connectLocal(socketPath());
+  ASSERT_TRUE(slow);
+  const std::string request = "SAY 1 1 5 5 5 200\n" + std::string(200, 'a');
+  ASSERT_TRUE(slow->send(request.substr(0, 1)));
+  // A byte every 300 ms: each read is quick, the whole would take a minute.
+  std::promise<std::size_t> sentBeforeDropped;
+  std::thread trickler([&] {
+    std::size_t sent = 1;
+    while (sent < request.size()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (!slow->send(request.substr(sent, 1))) break;
+      ++sent;
+    }
+    sentBeforeDropped.set_value(sent);
+  });
+  temp.write("ZORAVEL$/TALK.TXT", "ok.\r\n");
+  ChildResult spoken = run("lektaro");
+  std::size_t sent = sentBeforeDropped.get_future().get();
+  trickler.join();
+  EXPECT_EQ(spoken.exitStatus, 0) << spoken.output;
+  EXPECT_EQ(spoken.output, "");
+  EXPECT_LT(sent, request.size()) << "the slow client was served to the end";
+  EXPECT_EQ(temp.read("speech.log"), "1 1 5 5 9\tok.\n");
 }
 
 // The second user CI creates, or a user number nobody has.

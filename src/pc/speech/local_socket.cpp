@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -45,6 +46,10 @@ unsigned currentUserId() {
   return ::geteuid();
 }
 
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 std::string privateDirectoryPath(const std::string& runtimeDirectory, unsigned uid) {
   if (!runtimeDirectory.empty() && isDirectory(runtimeDirectory)) {
     std::string base = runtimeDirectory;
@@ -75,7 +80,10 @@ LocalConnection::~LocalConnection() {
 }
 
 LocalConnection::LocalConnection(LocalConnection&& other) noexcept
-    : fd_(other.fd_), buffer_(std::move(other.buffer_)) {
+    : fd_(other.fd_),
+      buffer_(std::move(other.buffer_)),
+      deadline_(other.deadline_),
+      clock_(std::move(other.clock_)) {
   other.fd_ = -1;
 }
 
@@ -84,6 +92,8 @@ LocalConnection& LocalConnection::operator=(LocalConnection&& other) noexcept {
     if (fd_ >= 0) ::close(fd_);
     fd_ = other.fd_;
     buffer_ = std::move(other.buffer_);
+    deadline_ = other.deadline_;
+    clock_ = std::move(other.clock_);
     other.fd_ = -1;
   }
   return *this;
@@ -115,9 +125,33 @@ bool LocalConnection::send(std::string_view data) {
   return true;
 }
 
+void LocalConnection::readUntil(double deadline, SteadyClock clock) {
+  deadline_ = deadline;
+  clock_ = std::move(clock);
+}
+
+void LocalConnection::readWithoutDeadline() {
+  deadline_.reset();
+  clock_ = nullptr;
+}
+
+// True when input can be read before the deadline (always, without one).
+bool LocalConnection::waitForInput() {
+  if (!deadline_) return true;
+  for (;;) {
+    double left = *deadline_ - clock_();
+    if (left <= 0) return false;
+    pollfd fd{fd_, POLLIN, 0};
+    int ready = ::poll(&fd, 1, static_cast<int>(std::ceil(std::min(left, 3600.0) * 1000)));
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready > 0) return true;
+  }
+}
+
 bool LocalConnection::fill() {
   char chunk[4096];
   for (;;) {
+    if (!waitForInput()) return false;
     ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,10 @@ struct PeerCredentials {
 };
 
 unsigned currentUserId();
+
+// Seconds on a clock that only goes forward (the system's steady clock).
+double steadySeconds();
+using SteadyClock = std::function<double()>;
 
 // A peer is served only when it runs as the same user; root gets no exception.
 inline bool isSameUser(const PeerCredentials& peer, unsigned ownUid) {
@@ -50,6 +55,10 @@ class LocalConnection {
   PeerCredentials peer() const;
   // Reads and sends give up after `seconds` without progress; 0 waits for ever.
   void setTimeout(double seconds);
+  // Reads also give up once `clock` says `deadline` has passed, however much arrived
+  // before: a peer that trickles bytes cannot hold the reader longer than that.
+  void readUntil(double deadline, SteadyClock clock);
+  void readWithoutDeadline();
   bool send(std::string_view data);
   // The next line without its '\n'; nothing on end of stream, error, timeout, or when
   // the line grows beyond `maxLength`.
@@ -61,8 +70,12 @@ class LocalConnection {
  private:
   bool fill();
 
+  bool waitForInput();
+
   int fd_ = -1;
   std::string buffer_;
+  std::optional<double> deadline_;
+  SteadyClock clock_;
 };
 
 // Connects to the socket at `path`; nothing when nobody listens there.
