@@ -55,26 +55,26 @@ class FileScreens : public ::testing::Test {
 
 TEST_F(FileScreens, AKindThePacketLacksIsReportedForOneSecond) {
   struct Case {
-    char key;
+    reader::FileScreen screen;
     std::string report;
   };
-  const std::vector<Case> cases = {{'F', "NEW FILES LISTING NOT FOUND"},
-                                   {'W', "WELCOME FILES NOT FOUND"},
-                                   {'B', "BULLETIN FILES NOT FOUND"},
-                                   {'S', "NEWS FILES NOT FOUND"},
-                                   {'T', "FILE ATTACHMENTS NOT FOUND"}};
+  const std::vector<Case> cases = {
+      {reader::FileScreen::kNewFiles, "NEW FILES LISTING NOT FOUND"},
+      {reader::FileScreen::kWelcome, "WELCOME FILES NOT FOUND"},
+      {reader::FileScreen::kBulletins, "BULLETIN FILES NOT FOUND"},
+      {reader::FileScreen::kNews, "NEWS FILES NOT FOUND"},
+      {reader::FileScreen::kAttachments, "FILE ATTACHMENTS NOT FOUND"}};
   for (const auto& c : cases) {
     reader::Reader r{watched.machine(), ""};
-    r.state.pendingCommand = std::string(1, c.key);
     double before = watched.clock.secondsSinceMidnight();
-    reader::filesCommand(r);
+    reader::filesCommand(r, c.screen, reader::CalledFrom::kMainMenu);
     SCOPED_TRACE(c.report);
     pc::Screen& s = watched.screen();
     EXPECT_EQ(centredText(16), c.report);
     EXPECT_EQ(s.foregroundAt(16, 40), 4);
     EXPECT_EQ(s.backgroundAt(16, 40), 7);
     EXPECT_NEAR(watched.clock.secondsSinceMidnight() - before, 1.0, 0.05);
-    EXPECT_TRUE(r.state.pendingCommand.empty());
+    EXPECT_EQ(r.state.pendingCommand, reader::Pending::kMainMenu);
   }
   EXPECT_TRUE(watched.programs.runs.empty());  // nothing run, not even the speech pair
 }
@@ -84,8 +84,7 @@ TEST_F(FileScreens, AWelcomeNameWithAPathIsNotOpened) {
   for (std::string name : {"../x", "..\\x", "/etc/passwd", ".."}) {
     silentReader.packet.available.welcome = true;
     silentReader.packet.welcomeFile = name;
-    silentReader.state.pendingCommand = "W";
-    reader::filesCommand(silentReader);
+    reader::filesCommand(silentReader, reader::FileScreen::kWelcome, reader::CalledFrom::kMainMenu);
     EXPECT_EQ(centredText(16), "WELCOME FILES NOT FOUND") << name;
   }
 }
@@ -94,19 +93,17 @@ TEST_F(FileScreens, TheSpeechEngineGoesOutAndBackAroundAScreenAndTheReaderIsResu
   temp.write("ZORAVEL$/NEWFILES.DAT", "FILE1.ZIP  a file\r\nFILE2.ZIP  another\r\n");
   reader::Reader r{watched.machine(), ""};
   r.packet.available.newFiles = true;
-  r.state.pendingCommand = "F";
   r.state.indexMode = true;
   r.state.indexKey = "T";
-  r.state.listingsFromReader = true;
   keys.type("Q");
-  reader::filesCommand(r);
+  reader::filesCommand(r, reader::FileScreen::kNewFiles, reader::CalledFrom::kMessage);
   EXPECT_TRUE(watched.atKey(0).shows("FILE2.ZIP  another"));
   ASSERT_EQ(watched.programs.runs.size(), 2u);
   EXPECT_EQ(watched.programs.runs[0].argv[0], reader::kSpeechEngineRemover);
   EXPECT_EQ(watched.programs.runs[1].argv[0], reader::kSpeechEngine);
   EXPECT_FALSE(r.state.indexMode);
   EXPECT_TRUE(r.state.indexKey.empty());
-  EXPECT_EQ(r.state.pendingCommand, "BC");
+  EXPECT_EQ(r.state.pendingCommand, reader::Pending::kBackToMessage);
 }
 
 TEST_F(FileScreens, BulletinEntriesShowConferenceAndNumber) {
@@ -219,8 +216,8 @@ TEST_F(Attachments, MovingTheOnlyAttachmentEndsTheScreenAndTheNextVisitFindsNone
   keys.type("m");
   keys.type("uploads\r");
   silentReader.packet.available.attachments = true;
-  silentReader.state.pendingCommand = "T";
-  reader::filesCommand(silentReader);
+  reader::filesCommand(silentReader, reader::FileScreen::kAttachments,
+                       reader::CalledFrom::kMainMenu);
   EXPECT_TRUE(pc::files::exists("uploads/PICTURE.ZIP"));
   EXPECT_FALSE(pc::files::exists("ZORAVEL$/PICTURE.000"));
   EXPECT_NE(watched.atKey(1).row(16).find("Full Path to MOVE PICTURE.ZIP to or <Q>uit"),
@@ -228,8 +225,8 @@ TEST_F(Attachments, MovingTheOnlyAttachmentEndsTheScreenAndTheNextVisitFindsNone
   EXPECT_EQ(watched.atKey(1).text(17, 8, 13), "<C:\\uploads\\ ");
   EXPECT_FALSE(silentReader.packet.available.attachments);
 
-  silentReader.state.pendingCommand = "T";
-  reader::filesCommand(silentReader);
+  reader::filesCommand(silentReader, reader::FileScreen::kAttachments,
+                       reader::CalledFrom::kMainMenu);
   EXPECT_EQ(centredText(16), "FILE ATTACHMENTS NOT FOUND");
 }
 

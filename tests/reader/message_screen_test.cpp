@@ -209,10 +209,11 @@ TEST(MessageScreen, PauseKeys) {
     };
     t.r.screens.capture = [&](reader::Reader&) { called = "capture"; };
     t.r.screens.replyIndex = [&](reader::Reader&) { called = "reply index"; };
-    t.r.screens.filesCommand = [&](reader::Reader& r) {
-      called = "files " + r.state.pendingCommand +
-               (r.state.listingsFromReader ? " from the reader" : " from the menu");
-      r.state.pendingCommand = reader::pending::kBackToMessage;
+    t.r.screens.filesCommand = [&](reader::Reader& r, reader::FileScreen screen,
+                                   reader::CalledFrom from) {
+      called = std::string("files ") + (screen == reader::FileScreen::kAttachments ? "T" : "?") +
+               (from == reader::CalledFrom::kMessage ? " from the reader" : " from the menu");
+      r.state.pendingCommand = reader::Pending::kBackToMessage;
     };
     t.r.screens.printMessage = [&](reader::Reader&) { called = "print"; };
     t.r.screens.voiceSettings = [&](reader::Reader&) { called = "voice"; };

@@ -75,7 +75,7 @@ const ChainRecord* currentRecord(const ReaderState& s, const ReplyChains& chains
 
 FindResult readPicked(Reader& reader, std::vector<long long> blocks) {
   reader.state.pickedBlocks = std::move(blocks);
-  reader.state.pendingCommand = pending::kReadPicked;
+  reader.state.pendingCommand = Pending::kReadPicked;
   return FindResult::kReadPicked;
 }
 

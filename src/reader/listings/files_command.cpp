@@ -31,25 +31,24 @@ FileKind textFileKind(Reader& r, std::string_view title, bool present, TextFileS
           [&r, screen, name] { showTextFile(r.machine, screen, workPath(name)); }};
 }
 
-std::optional<FileKind> kindFor(Reader& r, char key) {
+std::optional<FileKind> kindFor(Reader& r, FileScreen screen) {
   Availability& a = r.packet.available;
-  switch (key) {
-    case 'F':
+  switch (screen) {
+    case FileScreen::kNewFiles:
       return textFileKind(r, "NEW FILES LISTING", a.newFiles, TextFileScreen::kNewFiles,
                           "NEWFILES.DAT");
-    case 'W':
+    case FileScreen::kWelcome:
       return textFileKind(r, "WELCOME FILES", a.welcome, TextFileScreen::kWelcome,
                           r.packet.welcomeFile);
-    case 'B':
+    case FileScreen::kBulletins:
       return FileKind{"BULLETIN FILES", a.bulletins, [&r] { bulletinList(r.machine); }};
-    case 'S':
+    case FileScreen::kNews:
       return textFileKind(r, "NEWS FILES", a.news, TextFileScreen::kNews, r.packet.newsFile);
-    case 'T':
+    case FileScreen::kAttachments:
       return FileKind{"FILE ATTACHMENTS", a.attachments,
                       [&r, &a] { attachmentsScreen(r.machine, a.attachments); }};
-    default:
-      return std::nullopt;
   }
+  return std::nullopt;
 }
 
 void reportNone(Reader& r, std::string_view title) {
@@ -59,7 +58,7 @@ void reportNone(Reader& r, std::string_view title) {
   screen.clear();
   screen.setColor(4, 7);
   printCentred(screen, kNotFoundRow, std::string(title) + " NOT FOUND");
-  r.state.pendingCommand.clear();
+  r.state.pendingCommand = Pending::kMainMenu;
   r.machine.pause(kNotFoundPauseSeconds);
 }
 
@@ -70,10 +69,9 @@ bool isPlainFileName(const std::string& name) {
          name.find_first_of("/\\:") == std::string::npos;
 }
 
-void filesCommand(Reader& r) {
+void filesCommand(Reader& r, FileScreen screen, CalledFrom from) {
   ReaderState& s = r.state;
-  char key = s.pendingCommand.empty() ? '\0' : s.pendingCommand[0];
-  std::optional<FileKind> kind = kindFor(r, key);
+  std::optional<FileKind> kind = kindFor(r, screen);
   if (kind && !kind->present) {
     reportNone(r, kind->title);
   } else if (kind) {
@@ -83,7 +81,7 @@ void filesCommand(Reader& r) {
     kind->show();
     speechProgramOn(r.machine, r.silent);
   }
-  s.pendingCommand = s.listingsFromReader ? pending::kBackToMessage : pending::kMainMenu;
+  s.pendingCommand = from == CalledFrom::kMessage ? Pending::kBackToMessage : Pending::kMainMenu;
 }
 
 }  // namespace reader

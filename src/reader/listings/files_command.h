@@ -4,15 +4,17 @@
 
 #include <string>
 
+#include "reader/shared/screen_links.h"
+
 namespace reader {
 
 struct Reader;
 
 inline constexpr double kNotFoundPauseSeconds = 1;
 
-// Runs the screen the pending command names, or says that the packet holds none; then
-// leaves the pending command for where it was called from ("BC" back to the message).
-void filesCommand(Reader& reader);
+// Runs the screen, or says that the packet holds none; then leaves the pending command for
+// where it was called from (back to the message, or the main menu).
+void filesCommand(Reader& reader, FileScreen screen, CalledFrom from);
 
 // A name the packet gives for one of its files is used only as a plain name inside the
 // work directory: no directory part, no drive, not "." or "..".

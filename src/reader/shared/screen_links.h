@@ -14,6 +14,12 @@ struct Reader;
 // (the message is shown again), or a pass of the picked messages to run.
 enum class FindResult { kStayed, kBackToMessage, kReadPicked };
 
+// The screens of the files command.
+enum class FileScreen { kNewFiles, kWelcome, kBulletins, kNews, kAttachments };
+
+// Where a screen that both the main menu and the message screen lead to was called from.
+enum class CalledFrom { kMainMenu, kMessage };
+
 struct ScreenLinks {
   using Screen = std::function<void(Reader&)>;
   using FindScreen = std::function<FindResult(Reader&)>;
@@ -22,13 +28,14 @@ struct ScreenLinks {
   Screen newMessage;      // main menu "E": the message editor for a new message
   Screen replyToMessage;  // pause "R": the message editor answering the current message
   Screen replyIndex;      // "L": the replies written so far
-  Screen filesCommand;    // "F", "W", "B", "T", "S": the pending command says which
   Screen helpScreen;      // "H": state.helpFromReader says from where
   Screen voiceSettings;   // "V": the voice settings screen itself
   Screen ansiView;        // pause "I": the current message with its colour codes
   Screen capture;         // pause "P": the current message to the capture file
   Screen printMessage;    // pause F1: the current message to the printer
 
+  // "F", "W", "B", "S", "T" (and the message screen's "T").
+  std::function<void(Reader&, FileScreen, CalledFrom)> filesCommand;
   FindScreen answeredMessage;  // pause "<": the message the current one answers
   FindScreen answersList;      // pause ">": the answers to it, as a tree
   std::function<FindResult(Reader&, bool fromMessage)> textSearch;  // "/": a phrase

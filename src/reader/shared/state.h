@@ -11,15 +11,16 @@
 
 namespace reader {
 
-// Values of the pending command besides the ones that name a command key.
-namespace pending {
-inline constexpr const char* kMainMenu = "";
-inline constexpr const char* kNameSearch = "N";
-inline constexpr const char* kConferenceChoice = "C";
-inline constexpr const char* kBackToMessage = "BC";  // inside the message screen: show it again
-inline constexpr const char* kGoOn = "\r";           // inside the message screen: go on
-inline constexpr const char* kReadPicked = "/";      // a pass of the picked messages
-}  // namespace pending
+// What the dispatcher does next: the main menu, the name search, the conference choice;
+// any other value is a reading pass.
+enum class Pending {
+  kMainMenu,
+  kNameSearch,
+  kConferenceChoice,
+  kBackToMessage,  // inside the message screen: show it again
+  kGoOn,           // inside the message screen: go on
+  kReadPicked,     // a pass of the picked messages
+};
 
 // What the index browser keeps from one of its calls to the next.
 struct BrowserState {
@@ -40,9 +41,7 @@ struct BrowserState {
 enum class SpeechPhase { kHeader, kBody };
 
 struct ReaderState {
-  // What the dispatcher does next: empty for the main menu, "N" the name search, "C" the
-  // conference choice, any other value a reading pass (see `pending`).
-  std::string pendingCommand;
+  Pending pendingCommand = Pending::kMainMenu;
 
   // The selection.
   std::string conferenceChoice;        // empty (all), a number as typed, or "L" (list first)
@@ -96,9 +95,8 @@ struct ReaderState {
   bool conferenceReached = false;
   bool boardBlockWritten = false;  // a pass of this run found a message
 
-  // Where the help and listings screens were called from.
+  // Where the help screen was called from.
   bool helpFromReader = false;
-  bool listingsFromReader = false;
 
   // The speech path's state for the message being shown.
   SpeechPhase speechPhase = SpeechPhase::kHeader;

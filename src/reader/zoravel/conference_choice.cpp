@@ -139,7 +139,7 @@ Next conferenceChoice(Reader& reader) {
     drawStatusBox(reader);
     std::string input = readAt(machine, kInputRow, kInputColumn);
     if (isMain(input)) {
-      s.pendingCommand.clear();
+      s.pendingCommand = Pending::kMainMenu;
       return Next::kDispatcher;
     }
     if (input != "=") s.conferenceChoice = input;
@@ -154,7 +154,7 @@ Next conferenceChoice(Reader& reader) {
   if (isList(s.conferenceChoice)) {
     std::optional<std::string> listed = conferenceList(reader);
     if (!listed) {
-      s.pendingCommand.clear();
+      s.pendingCommand = Pending::kMainMenu;
       s.conferenceChoice.clear();
       return Next::kDispatcher;
     }
@@ -167,7 +167,7 @@ Next conferenceChoice(Reader& reader) {
     const ConferenceEntry* found = lookUp(list, s.conferenceChoice);
     if (!found) {
       s.conferenceNotFound = s.passFoundNothing = true;
-      s.pendingCommand.clear();
+      s.pendingCommand = Pending::kMainMenu;
       return Next::kDispatcher;
     }
     s.chosenConferenceNumber = s.conferenceChoice;

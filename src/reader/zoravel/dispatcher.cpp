@@ -36,7 +36,7 @@ void takeOver(Reader& reader, const Packet& packet) {
   s.headerMode = packet.headerMode;
   s.automaticCycle = packet.automaticCycle;
   s.totalMessageCount = packet.totalMessages;
-  s.pendingCommand.clear();
+  s.pendingCommand = Pending::kMainMenu;
 }
 
 }  // namespace
@@ -60,8 +60,8 @@ Next dispatch(Reader& reader) {
   drawTitleBanner(machine);
   machine.screen().setColor(0, 7);
   machine.screen().clear();
-  if (s.pendingCommand == pending::kNameSearch) nameSearch(reader);
-  if (s.pendingCommand == pending::kConferenceChoice) {
+  if (s.pendingCommand == Pending::kNameSearch) nameSearch(reader);
+  if (s.pendingCommand == Pending::kConferenceChoice) {
     emptyMessageFile();
     return conferenceChoice(reader);
   }
@@ -69,7 +69,7 @@ Next dispatch(Reader& reader) {
     reportNotFound(reader);
     return mainMenu(reader);
   }
-  if (!s.pendingCommand.empty()) {
+  if (s.pendingCommand != Pending::kMainMenu) {
     emptyMessageFile();
     return Next::kReadingPass;
   }

@@ -94,7 +94,7 @@ void helpScreen(Reader& reader) {
   reader.speech->reopenTalkFile(reader);
   s.pageNumber = 0;
   s.speechPhase = SpeechPhase::kHeader;
-  s.pendingCommand.clear();
+  s.pendingCommand = Pending::kMainMenu;
   // The key that stopped the speech went to the speaking tool; this is a new one.
   machine.waitKey();
   if (s.helpFromReader) {

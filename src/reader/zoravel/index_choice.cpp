@@ -40,11 +40,11 @@ Next indexByPrompt(Reader& reader) {
     if (key.empty()) continue;
     s.indexKey = pc::upperAscii(key);
     if (s.indexKey == "T" || s.indexKey == "F") {
-      s.pendingCommand = pending::kNameSearch;
+      s.pendingCommand = Pending::kNameSearch;
       return Next::kDispatcher;
     }
     if (s.indexKey == "C") {
-      s.pendingCommand = pending::kConferenceChoice;
+      s.pendingCommand = Pending::kConferenceChoice;
       return Next::kDispatcher;
     }
     if (s.indexKey == "Y") {
@@ -52,7 +52,7 @@ Next indexByPrompt(Reader& reader) {
       return Next::kReadingPass;
     }
     if (s.indexKey == "M") {
-      s.pendingCommand.clear();
+      s.pendingCommand = Pending::kMainMenu;
       s.indexMode = false;
       return Next::kDispatcher;
     }

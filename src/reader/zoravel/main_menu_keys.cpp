@@ -23,7 +23,7 @@ std::optional<Next> runScreen(Reader& reader, const ScreenLinks::Screen& screen)
 
 std::optional<Next> automaticCycle(Reader& r) {
   askAutomaticCycle(r);
-  r.state.pendingCommand.clear();
+  r.state.pendingCommand = Pending::kMainMenu;
   return Next::kDispatcher;
 }
 
@@ -40,12 +40,11 @@ std::optional<Next> dos(Reader& r) {
   return Next::kDispatcher;
 }
 
-// "F", "W", "B", "T" and "S": the files command finds its screen in the pending command.
-std::optional<Next> files(Reader& r, char key) {
+// "F", "W", "B", "T" and "S".
+std::optional<Next> files(Reader& r, FileScreen screen) {
   if (!r.screens.filesCommand) return std::nullopt;
-  r.state.pendingCommand = std::string(1, key);
-  r.state.listingsFromReader = false;
-  return runScreen(r, r.screens.filesCommand);
+  r.screens.filesCommand(r, screen, CalledFrom::kMainMenu);
+  return Next::kDispatcher;
 }
 
 std::optional<Next> help(Reader& r) {
@@ -70,7 +69,7 @@ std::optional<Next> index(Reader& r) {
 std::optional<Next> conference(Reader& r) {
   r.state.indexKey.clear();
   r.state.indexMode = false;
-  r.state.pendingCommand = pending::kConferenceChoice;
+  r.state.pendingCommand = Pending::kConferenceChoice;
   return Next::kDispatcher;
 }
 
@@ -78,14 +77,15 @@ std::optional<Next> name(Reader& r) {
   r.state.passFoundNothing = true;
   r.state.indexKey.clear();
   r.state.indexMode = false;
-  r.state.pendingCommand = pending::kNameSearch;
+  r.state.pendingCommand = Pending::kNameSearch;
   return Next::kDispatcher;
 }
 
 // "/": a phrase searched for in the text; a hit picked starts a pass of the hits.
 std::optional<Next> textSearch(Reader& r) {
   if (!r.screens.textSearch) return std::nullopt;
-  if (r.screens.textSearch(r, false) != FindResult::kReadPicked) r.state.pendingCommand.clear();
+  if (r.screens.textSearch(r, false) != FindResult::kReadPicked)
+    r.state.pendingCommand = Pending::kMainMenu;
   return Next::kDispatcher;
 }
 
@@ -106,15 +106,15 @@ constexpr MenuKey kMenuKeys[] = {
     {'Q', quit},
     {'E', newMessage},
     {'D', dos},
-    {'F', [](Reader& r) { return files(r, 'F'); }},
-    {'W', [](Reader& r) { return files(r, 'W'); }},
-    {'B', [](Reader& r) { return files(r, 'B'); }},
+    {'F', [](Reader& r) { return files(r, FileScreen::kNewFiles); }},
+    {'W', [](Reader& r) { return files(r, FileScreen::kWelcome); }},
+    {'B', [](Reader& r) { return files(r, FileScreen::kBulletins); }},
     {'H', help},
     {'L', replyIndex},
     {'I', index},
     {'C', conference},
-    {'T', [](Reader& r) { return files(r, 'T'); }},
-    {'S', [](Reader& r) { return files(r, 'S'); }},
+    {'T', [](Reader& r) { return files(r, FileScreen::kAttachments); }},
+    {'S', [](Reader& r) { return files(r, FileScreen::kNews); }},
     {'N', name},
     {'V', voice},
     {'/', textSearch},
@@ -130,7 +130,7 @@ Next mainMenu(Reader& reader) {
   s.skipStatusBox = false;
   drawMainMenu(reader.machine);
   for (;;) {
-    s.pendingCommand.clear();
+    s.pendingCommand = Pending::kMainMenu;
     reader.machine.screen().setForeground(15);
     char key = pc::upperKey(reader.machine.inkey());
     if (key == '\0') continue;

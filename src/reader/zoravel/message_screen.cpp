@@ -131,7 +131,7 @@ class MessageScreen {
   PauseStep answers();
   PauseStep textSearch();
   PauseStep afterFinding(FindResult result);
-  PauseStep leaveWith(const char* pendingCommand);
+  PauseStep leaveWith(Pending pendingCommand);
 
   Reader& r_;
   ReaderState& s_;
@@ -186,7 +186,7 @@ Next MessageScreen::run() {
 Next MessageScreen::finish() {
   pc::files::writeAll(workPath(kMessageWorkFile), {});
   s_.passFoundNothing = false;
-  s_.pendingCommand.clear();
+  s_.pendingCommand = Pending::kMainMenu;
   return s_.indexMode ? Next::kReadingPass : Next::kDispatcher;
 }
 
@@ -353,7 +353,7 @@ std::optional<Next> MessageScreen::pause() {
   screen_.setColor(7, 1);
   lineCounter_ = 1;
   ++s_.pageNumber;
-  s_.pendingCommand.clear();
+  s_.pendingCommand = Pending::kMainMenu;
   r_.speech->speakPage(r_);
   long noted = wholeSeconds(machine_);
   putText(screen_, 23, 1, kCommandBarTop, 0, 7);
@@ -406,7 +406,7 @@ void MessageScreen::showAgain() {
   s_.pageNumber = 0;
   lineCounter_ = 1;
   s_.speechPhase = SpeechPhase::kHeader;
-  s_.pendingCommand.clear();
+  s_.pendingCommand = Pending::kMainMenu;
   clearReadingScreen(screen_);
   lines_.seek(s_.currentMessageStart);
 }
@@ -441,11 +441,11 @@ PauseStep MessageScreen::reply() {
 PauseStep MessageScreen::capture() {
   if (!s_.captureReady || !r_.screens.capture) return {};
   r_.screens.capture(r_);
-  return leaveWith(pending::kMainMenu);
+  return leaveWith(Pending::kMainMenu);
 }
 
 PauseStep MessageScreen::mainMenu() {
-  return leaveWith(pending::kMainMenu);
+  return leaveWith(Pending::kMainMenu);
 }
 
 PauseStep MessageScreen::help() {
@@ -457,19 +457,16 @@ PauseStep MessageScreen::help() {
 
 PauseStep MessageScreen::attachments() {
   if (!r_.screens.filesCommand) return {};
-  s_.pendingCommand = "T";
-  s_.listingsFromReader = true;
-  r_.screens.filesCommand(r_);
-  s_.listingsFromReader = false;
+  r_.screens.filesCommand(r_, FileScreen::kAttachments, CalledFrom::kMessage);
   return {PauseStep::kGoOn};
 }
 
 PauseStep MessageScreen::conferenceChoice() {
-  return leaveWith(pending::kConferenceChoice);
+  return leaveWith(Pending::kConferenceChoice);
 }
 
 PauseStep MessageScreen::nameSearch() {
-  return leaveWith(pending::kNameSearch);
+  return leaveWith(Pending::kNameSearch);
 }
 
 PauseStep MessageScreen::voice() {
@@ -503,7 +500,7 @@ PauseStep MessageScreen::textSearch() {
 PauseStep MessageScreen::afterFinding(FindResult result) {
   switch (result) {
     case FindResult::kReadPicked:
-      return leaveWith(pending::kReadPicked);
+      return leaveWith(Pending::kReadPicked);
     case FindResult::kBackToMessage:
       return {PauseStep::kShowAgain};
     case FindResult::kStayed:
@@ -512,7 +509,7 @@ PauseStep MessageScreen::afterFinding(FindResult result) {
   return {};
 }
 
-PauseStep MessageScreen::leaveWith(const char* pendingCommand) {
+PauseStep MessageScreen::leaveWith(Pending pendingCommand) {
   s_.pendingCommand = pendingCommand;
   return {PauseStep::kLeave, Next::kDispatcher};
 }
@@ -526,7 +523,7 @@ Next messageScreen(Reader& reader) {
 void askAutomaticCycle(Reader& reader) {
   reader.state.automaticCycle =
       automaticCyclePrompt(reader.machine, reader.config.autoCycleSetting);
-  reader.state.pendingCommand = pending::kGoOn;
+  reader.state.pendingCommand = Pending::kGoOn;
 }
 
 void drawCommandBar(pc::Screen& screen) {
@@ -541,7 +538,7 @@ void runVoiceSettings(Reader& reader) {
   pc::Screen& screen = reader.machine.screen();
   drawReadingBanner(screen);
   clearReadingScreen(screen);
-  reader.state.pendingCommand.clear();
+  reader.state.pendingCommand = Pending::kMainMenu;
   reader.speech->reopenTalkFile(reader);
 }
 

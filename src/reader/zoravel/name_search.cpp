@@ -64,18 +64,18 @@ void nameSearch(Reader& reader) {
   ReaderState& s = reader.state;
   char field = askField(reader);
   if (field != 'T' && field != 'F') {
-    s.pendingCommand.clear();
+    s.pendingCommand = Pending::kMainMenu;
     return;
   }
   if (field == 'T') {
     s.toName = askName(reader, "TO", 9, s.toName);
     s.toFilter = !s.toName.empty();
-    s.pendingCommand = pending::kConferenceChoice;
+    s.pendingCommand = Pending::kConferenceChoice;
     s.ownMail = isOwnName(s.toName, reader.packet.userName);
   }
   s.fromName = askName(reader, "FROM", 8, s.fromName);
   s.fromFilter = !s.fromName.empty();
-  s.pendingCommand = pending::kConferenceChoice;
+  s.pendingCommand = Pending::kConferenceChoice;
 }
 
 }  // namespace reader

@@ -229,7 +229,7 @@ void writePicked(Reader& reader, WorkFileWriter& out) {
 // is cleared, or the dispatcher would ask for the conference again instead.
 Next reportNothingFound(ReaderState& s) {
   s.passFoundNothing = true;
-  s.pendingCommand.clear();
+  s.pendingCommand = Pending::kMainMenu;
   return Next::kDispatcher;
 }
 
@@ -254,7 +254,7 @@ Next readingPass(Reader& reader) {
     leaveBrowserScreen(screen);
     if (s.leaveIndex) {
       s.leaveIndex = false;
-      s.pendingCommand.clear();
+      s.pendingCommand = Pending::kMainMenu;
       return Next::kDispatcher;
     }
     if (s.backToIndexChoice) {
