@@ -204,8 +204,8 @@ TEST(MessageScreen, PauseKeys) {
     SCOPED_TRACE(c.what);
     Reading t(messageWithLines(1) + messageWithLines(1));
     std::string called;
-    t.r.screens.helpScreen = [&](reader::Reader& r) {
-      called = r.state.helpFromReader ? "help" : "help from the menu";
+    t.r.screens.helpScreen = [&](reader::Reader&, reader::CalledFrom from) {
+      called = from == reader::CalledFrom::kMessage ? "help" : "help from the menu";
     };
     t.r.screens.capture = [&](reader::Reader&) { called = "capture"; };
     t.r.screens.replyIndex = [&](reader::Reader&) { called = "reply index"; };

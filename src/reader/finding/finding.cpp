@@ -254,7 +254,9 @@ FindResult searchText(Reader& reader, bool fromMessage) {
 void connectFinding(ScreenLinks& links) {
   links.answeredMessage = readAnsweredMessage;
   links.answersList = listAnswers;
-  links.textSearch = searchText;
+  links.textSearch = [](Reader& r, CalledFrom from) {
+    return searchText(r, from == CalledFrom::kMessage);
+  };
 }
 
 }  // namespace reader

@@ -28,7 +28,6 @@ struct ScreenLinks {
   Screen newMessage;      // main menu "E": the message editor for a new message
   Screen replyToMessage;  // pause "R": the message editor answering the current message
   Screen replyIndex;      // "L": the replies written so far
-  Screen helpScreen;      // "H": state.helpFromReader says from where
   Screen voiceSettings;   // "V": the voice settings screen itself
   Screen ansiView;        // pause "I": the current message with its colour codes
   Screen capture;         // pause "P": the current message to the capture file
@@ -38,7 +37,8 @@ struct ScreenLinks {
   std::function<void(Reader&, FileScreen, CalledFrom)> filesCommand;
   FindScreen answeredMessage;  // pause "<": the message the current one answers
   FindScreen answersList;      // pause ">": the answers to it, as a tree
-  std::function<FindResult(Reader&, bool fromMessage)> textSearch;  // "/": a phrase
+  std::function<FindResult(Reader&, CalledFrom)> textSearch;  // "/": a phrase
+  std::function<void(Reader&, CalledFrom)> helpScreen;        // "H"
 };
 
 }  // namespace reader

@@ -95,9 +95,6 @@ struct ReaderState {
   bool conferenceReached = false;
   bool boardBlockWritten = false;  // a pass of this run found a message
 
-  // Where the help screen was called from.
-  bool helpFromReader = false;
-
   // The speech path's state for the message being shown.
   SpeechPhase speechPhase = SpeechPhase::kHeader;
   int quoteFlag = 0;

@@ -80,13 +80,14 @@ const std::vector<std::string>& spokenHelp() {
   return lines;
 }
 
-void helpScreen(Reader& reader) {
+void helpScreen(Reader& reader, CalledFrom from) {
   pc::Machine& machine = reader.machine;
   pc::Screen& screen = machine.screen();
   ReaderState& s = reader.state;
   screen.clear();
   speechProgramOff(machine, reader.silent);
-  drawBox(screen, s.helpFromReader ? kHelpRowFromReader : kHelpRowFromMenu);
+  bool fromReader = from == CalledFrom::kMessage;
+  drawBox(screen, fromReader ? kHelpRowFromReader : kHelpRowFromMenu);
   reader.speech->writeTalkFile(reader, spokenHelp());
   // The engine comes back first: the help text is said through it.
   speechProgramOn(machine, reader.silent);
@@ -97,7 +98,7 @@ void helpScreen(Reader& reader) {
   s.pendingCommand = Pending::kMainMenu;
   // The key that stopped the speech went to the speaking tool; this is a new one.
   machine.waitKey();
-  if (s.helpFromReader) {
+  if (fromReader) {
     screen.setColor(15, 9);
     screen.setWindow(2, 24);
   } else {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "reader/shared/screen_links.h"
+
 namespace reader {
 
 struct Reader;
@@ -18,9 +20,9 @@ const std::vector<std::string>& helpBox();
 // What is said, as it stands: spelled for speech already, never filtered.
 const std::vector<std::string>& spokenHelp();
 
-// state.helpFromReader says where it was called from. From the main menu it leaves the
+// From the main menu it leaves the
 // window cleared in colour 0 on 7 for the dispatcher; from the message screen it leaves
 // rows 2 to 24 cleared in colour 15 on 9, the current message to be shown again.
-void helpScreen(Reader& reader);
+void helpScreen(Reader& reader, CalledFrom from);
 
 }  // namespace reader

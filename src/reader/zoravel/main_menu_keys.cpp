@@ -48,8 +48,9 @@ std::optional<Next> files(Reader& r, FileScreen screen) {
 }
 
 std::optional<Next> help(Reader& r) {
-  r.state.helpFromReader = false;
-  return runScreen(r, r.screens.helpScreen);
+  if (!r.screens.helpScreen) return std::nullopt;
+  r.screens.helpScreen(r, CalledFrom::kMainMenu);
+  return Next::kDispatcher;
 }
 
 std::optional<Next> replyIndex(Reader& r) {
@@ -84,7 +85,7 @@ std::optional<Next> name(Reader& r) {
 // "/": a phrase searched for in the text; a hit picked starts a pass of the hits.
 std::optional<Next> textSearch(Reader& r) {
   if (!r.screens.textSearch) return std::nullopt;
-  if (r.screens.textSearch(r, false) != FindResult::kReadPicked)
+  if (r.screens.textSearch(r, CalledFrom::kMainMenu) != FindResult::kReadPicked)
     r.state.pendingCommand = Pending::kMainMenu;
   return Next::kDispatcher;
 }

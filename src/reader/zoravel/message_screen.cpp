@@ -450,8 +450,7 @@ PauseStep MessageScreen::mainMenu() {
 
 PauseStep MessageScreen::help() {
   if (!r_.screens.helpScreen) return {};
-  s_.helpFromReader = true;
-  r_.screens.helpScreen(r_);
+  r_.screens.helpScreen(r_, CalledFrom::kMessage);
   return {PauseStep::kShowAgain};
 }
 
@@ -494,7 +493,7 @@ PauseStep MessageScreen::answers() {
 
 PauseStep MessageScreen::textSearch() {
   if (!r_.screens.textSearch) return {};
-  return afterFinding(r_.screens.textSearch(r_, true));
+  return afterFinding(r_.screens.textSearch(r_, CalledFrom::kMessage));
 }
 
 PauseStep MessageScreen::afterFinding(FindResult result) {
