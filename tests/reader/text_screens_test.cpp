@@ -58,12 +58,36 @@ TEST_F(TextScreens, WelcomeRepairsTheEscapeWhereNewsPrintsPlainly) {
   EXPECT_EQ(news.text(23, 30, 20), "<R>edisplay ■ <Q>uit");
 }
 
-TEST_F(TextScreens, WelcomeLegendAfterAnUnchangedLineScrollsTheWindowFirst) {
-  watched.script.type("Q");
+TEST_F(TextScreens, WelcomeShowsAShortPlainFileWholeAndScrollsOnlyWhenTextHoldsTheLegendRow) {
+  watched.script.type("QQ");
+  show(TextFileScreen::kWelcome, "first\r\n");
+  EXPECT_EQ(watched.atKey(0).row(2), "first");
+  EXPECT_EQ(watched.atKey(0).text(24, 30, 20), "<R>edisplay ■ <Q>uit");
   show(TextFileScreen::kWelcome, "first\r\nsecond\r\n");
-  const auto& shot = watched.atKey(0);
-  EXPECT_EQ(shot.row(2), "second");  // the empty line at row 24 scrolled "first" away
-  EXPECT_EQ(shot.text(24, 30, 20), "<R>edisplay ■ <Q>uit");
+  EXPECT_EQ(watched.atKey(1).row(2), "first");
+  EXPECT_EQ(watched.atKey(1).row(3), "second");
+
+  // Art that put text on row 24 and ended on a plain line: the empty line scrolls the
+  // window so the legend does not cover it.
+  watched.script.type("Q");
+  show(TextFileScreen::kWelcome, "\x1b[23;1Hbottom\x1b[1;1H\r\nplain\r\n");
+  const auto& art = watched.atKey(2);
+  EXPECT_EQ(art.row(23), "bottom");
+  EXPECT_EQ(art.text(24, 30, 20), "<R>edisplay ■ <Q>uit");
+}
+
+TEST_F(TextScreens, ACtrlZEndsTheFileOnEveryTextScreen) {
+  const TextFileScreen kinds[] = {TextFileScreen::kWelcome, TextFileScreen::kNews,
+                                  TextFileScreen::kNewFiles, TextFileScreen::kBulletin};
+  for (std::size_t i = 0; i < std::size(kinds); ++i) {
+    watched.script.type(kinds[i] == TextFileScreen::kBulletin ? "C" : "Q");
+    show(kinds[i], "Art line\r\nlast\x1aSAUCE00 Title          Author\r\nmore\r\n");
+    const auto& shot = watched.atKey(i);
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(shot.shows("last"));
+    EXPECT_FALSE(shot.shows("SAUCE"));
+    EXPECT_FALSE(shot.shows("more"));
+  }
 }
 
 TEST_F(TextScreens, ClearScreenLinesCountTowardThePage) {

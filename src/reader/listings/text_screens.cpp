@@ -75,10 +75,16 @@ bool isMessageEnd(std::string_view line) {
   return startsWithRun(line, 15, 232);
 }
 
+bool rowIsBlank(const pc::Screen& screen, int row) {
+  return pc::isBlank(screen.rowText(row));
+}
+
 void placeLegend(pc::Screen& screen, const ScreenKind& kind, bool escapeWritten) {
   switch (kind.placement) {
     case LegendPlacement::kWelcome:
-      if (escapeWritten) {
+      // The empty line makes room only where the text reached the legend's row; a short
+      // file would lose its first line to the scroll.
+      if (escapeWritten && !rowIsBlank(screen, kTextBottom)) {
         screen.locate(24, 1);
         screen.newLine();
       }
@@ -111,7 +117,9 @@ enum class FileShown { kToTheEnd, kLeftAtAPause, kUnreadable };
 
 FileShown showFileOnce(pc::Machine& machine, const ScreenKind& kind, const std::string& path,
                        LineOutput& output) {
-  pc::files::LineReader file(path);
+  // A Ctrl-Z ends a text file, as it did on the DOS console: what follows it (an art
+  // file's SAUCE record) is not text.
+  pc::files::LineReader file(path, 0, pc::files::TextEnd::kCtrlZ);
   if (!file.opened()) return FileShown::kUnreadable;
   int counter = kind.counterStart;
   while (auto line = file.next()) {
