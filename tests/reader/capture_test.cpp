@@ -134,9 +134,9 @@ TEST_F(Capture, BinaryCaptureNumbersItsFilesAndKeepsOnlyTheEncodedLines) {
   EXPECT_EQ(temp.read("zrvlkbin.001"),
             "begin 644 HELLO.TXT\r\n"
             "M:&5L;&\\@=V]R;&0L('1H:7,@:7,@82!T97-T(&]F('1H92!D96-O9&5R('=I\r\n"
+            ">=&@@;6]R92!T:&%N(#0U(&)Y=&5S(&EN(&ET(2$*\r\n"
             "`\r\n"
-            "end\r\n"
-            "Mind the short line above.\r\n");
+            "end\r\n");
   EXPECT_EQ(temp.read("zrvlbin.cnt"), " 2      ");
   EXPECT_EQ(watched.atKey(2).row(23),
             "Shall I AUTOMATICALLY decode this file using UUDECODE.EXE (y/N)?");
@@ -150,6 +150,58 @@ TEST_F(Capture, BinaryCaptureNumbersItsFilesAndKeepsOnlyTheEncodedLines) {
   capture("\rYN");
   EXPECT_TRUE(pc::files::exists("zrvlkbin.010"));
   EXPECT_EQ(reader::nextBinaryNumber(), 11);
+}
+
+// A file encoded the way uuencode does it, 45 bytes to a line.
+std::string uuencoded(const std::string& name, const std::string& bytes) {
+  auto character = [](unsigned value) { return static_cast<char>(value ? value + 32 : '`'); };
+  std::string out = "begin 644 " + name + "\n";
+  for (std::size_t at = 0; at < bytes.size(); at += 45) {
+    std::string piece = bytes.substr(at, 45);
+    out += character(static_cast<unsigned>(piece.size()));
+    for (std::size_t i = 0; i < piece.size(); i += 3) {
+      unsigned char b[3] = {0, 0, 0};
+      for (std::size_t k = 0; k < 3 && i + k < piece.size(); ++k)
+        b[k] = static_cast<unsigned char>(piece[i + k]);
+      out += character(b[0] >> 2);
+      out += character(((b[0] & 3) << 4) | (b[1] >> 4));
+      out += character(((b[1] & 15) << 2) | (b[2] >> 6));
+      out += character(b[2] & 63);
+    }
+    out += "\n";
+  }
+  return out + "`\nend\n";
+}
+
+// A file sent in two messages: the second carries words of its own, one of them a line
+// that begins with M, before the rest of the data. The decoded file is whole, and a size
+// the encoding states that the result does not match is told.
+TEST_F(Capture, APartedFileDecodesWholeAndItsStatedSizeIsChecked) {
+  std::string bytes;
+  for (int i = 0; i < 1043; ++i) bytes += static_cast<char>((i * 37 + 11) % 256);
+  const std::string encoded = uuencoded("DATA.BIN", bytes);
+  const std::size_t cut = encoded.find('\n', encoded.size() / 2) + 1;
+  for (const auto& [stated, notice] : std::vector<std::pair<std::string, bool>>{
+           {"size 1043\n", false}, {"", false}, {"size 1051\n", true}}) {
+    SCOPED_TRACE(stated);
+    std::filesystem::remove(temp.file("DATA.BIN"));
+    packet(messageEntry("part 1", "Here it comes.\n" + encoded.substr(0, cut)) +
+           messageEntry("part 2", "Mostly the rest of it, as promised.\n" + encoded.substr(cut) +
+                                      stated + "Enjoy.\n"));
+    watched.programs.effect = [](const pc::ProgramRun& run) {
+      if (run.argv[0] == reader::kDecoder) pc::PosixPrograms().run(run.argv, run.output);
+    };
+    const std::size_t before = watched.keysTaken();
+    capture("2\ryy");
+    EXPECT_EQ(temp.read("DATA.BIN"), bytes);
+    const std::string extracted = temp.read(reader::binaryFileName(reader::nextBinaryNumber() - 1));
+    EXPECT_EQ(extracted.find("Mostly"), std::string::npos);
+    EXPECT_EQ(count(extracted, "\r\n"), count(encoded, "\n"));
+    const testing_support::Shot* told =
+        watched.firstShowing("DATA.BIN HAS 1043 BYTES, 1051 EXPECTED");
+    EXPECT_EQ(told != nullptr, notice);
+    EXPECT_EQ(watched.keysTaken() - before, 4u);
+  }
 }
 
 TEST(BinaryCounter, MissingEmptyOrZeroMeansOne) {

@@ -1,5 +1,6 @@
 #include "reader/zoravel/binary_file.h"
 
+#include "pc/ascii_text.h"
 #include "pc/files.h"
 #include "pc/line_reader.h"
 #include "pc/numbers.h"
@@ -72,10 +73,71 @@ std::string binaryFileName(long long number) {
   return "zrvlkbin." + digits.substr(digits.size() - 3);
 }
 
-bool isEncodedLine(std::string_view line) {
-  if (!line.empty() && (line[0] == '`' || line[0] == '.' || line[0] == 'M')) return true;
+namespace {
+
+// A uuencoded data line: its first character counts the bytes it carries, and the
+// characters that carry them follow (an encoder may drop trailing blanks, another may
+// add a check character).
+bool isUuencodedData(std::string_view line) {
+  if (line.empty()) return false;
+  for (char c : line)
+    if (c < ' ' || c > '`') return false;
+  const std::size_t bytes = static_cast<std::size_t>((line[0] - ' ') & 63);
+  const std::size_t fewest = 1 + (bytes * 4 + 2) / 3;
+  const std::size_t most = 1 + (bytes + 2) / 3 * 4 + 1;
+  return line.size() >= fewest && line.size() <= most;
+}
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool isBase64Character(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '+' || c == '/' ||
+         c == '=';
+}
+
+bool isBase64Data(std::string_view line) {
+  if (line.empty()) return false;
+  for (char c : line)
+    if (!isBase64Character(c)) return false;
+  return true;
+}
+
+// "size 1043": the decoded size some encoders add after the end line.
+long long sizeStated(std::string_view line) {
   std::string_view text = withoutLeadingBlanks(line);
-  return text.starts_with("end") || text.starts_with("begin");
+  if (!text.starts_with("size ")) return -1;
+  std::string digits = pc::trimBlanks(text.substr(5));
+  if (digits.empty() || digits.size() > 15) return -1;
+  for (char c : digits)
+    if (!isDigit(c)) return -1;
+  return std::stoll(digits);
+}
+
+}  // namespace
+
+bool EncodedLines::keeps(std::string_view raw) {
+  std::string_view line = raw.substr(0, raw.find_last_not_of(" \r") + 1);
+  if (line.find_first_not_of(' ') == std::string_view::npos) line = {};
+  if (inside_ == Inside::kNo) {
+    if (justEnded_) {
+      justEnded_ = false;
+      if (long long size = sizeStated(line); size >= 0) statedSize_ = size;
+    }
+    if (!isBeginLine(line)) return false;
+    inside_ = beginKeyword(line) == "begin-base64" ? Inside::kBase64 : Inside::kUuencode;
+    statedSize_ = -1;
+    return true;
+  }
+  const bool ends =
+      inside_ == Inside::kBase64 ? line == "====" : withoutLeadingBlanks(line) == "end";
+  if (ends) {
+    inside_ = Inside::kNo;
+    justEnded_ = true;
+    return true;
+  }
+  return inside_ == Inside::kBase64 ? isBase64Data(line) : isUuencodedData(line);
 }
 
 std::string decodedFileName(const std::string& extractedFile, long long number) {
@@ -92,7 +154,7 @@ std::string decodedFileName(const std::string& extractedFile, long long number) 
   return candidate;
 }
 
-void decodeBinary(pc::Machine& machine, const std::string& extractedFile, long long number) {
+std::string decodeBinary(pc::Machine& machine, const std::string& extractedFile, long long number) {
   std::string target = decodedFileName(extractedFile, number);
   std::string copy;
   pc::files::LineReader file(extractedFile);
@@ -107,6 +169,7 @@ void decodeBinary(pc::Machine& machine, const std::string& extractedFile, long l
   pc::files::writeAll(input, copy);
   machine.run({kDecoder, "-o", target, input}, pc::Output::kDiscard);
   pc::files::removeFile(input);
+  return target;
 }
 
 }  // namespace reader

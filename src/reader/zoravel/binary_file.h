@@ -19,9 +19,23 @@ void storeNextBinaryNumber(long long number);
 // "zrvlkbin." and the last three digits of the number, with leading zeros.
 std::string binaryFileName(long long number);
 
-// Whether a line of the message text belongs to the encoded file: it begins with "`", "."
-// or "M", or, after leading blanks, with "end" or "begin".
-bool isEncodedLine(std::string_view line);
+// Picks the lines of an encoded file out of gathered message text, line by line: every
+// line from a "begin" line to its end line ("end", or "====" after "begin-base64"), the
+// short last data line included. Between those, lines that cannot be data (the header
+// and words of the message that carries the next part) are left out, since the decoder
+// would stop at them. A "size" line after the end line states the decoded size.
+class EncodedLines {
+ public:
+  bool keeps(std::string_view line);
+  // The size the last encoded file states, or -1 where it states none.
+  long long statedSize() const { return statedSize_; }
+
+ private:
+  enum class Inside { kNo, kUuencode, kBase64 };
+  Inside inside_ = Inside::kNo;
+  bool justEnded_ = false;
+  long long statedSize_ = -1;
+};
 
 // The name the file decodes under, in the current directory: the name of its first
 // "begin" line without any directory part, leading dots or dashes; a name that is already
@@ -31,7 +45,8 @@ std::string decodedFileName(const std::string& extractedFile, long long number);
 
 // Decodes the extracted file with uudecode, run by argument vector, from a copy in the
 // work directory whose "begin" lines name the plain file (mode 644), so whatever the
-// message says, the result is one new plain file in the current directory.
-void decodeBinary(pc::Machine& machine, const std::string& extractedFile, long long number);
+// message says, the result is one new plain file in the current directory, whose name
+// comes back.
+std::string decodeBinary(pc::Machine& machine, const std::string& extractedFile, long long number);
 
 }  // namespace reader

@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kPromptRow = 23;
 constexpr int kBarRow = 24;
+constexpr int kSizeNoticeSeconds = 2;
 
 void blankRow(pc::Screen& screen, int row) {
   screen.locate(row, 1);
@@ -100,16 +101,34 @@ void appendBinaryText(SpinningBar& bar, qwk::MessageFile& messages, const qwk::M
   pc::files::append(workPath(kBinaryText), text);
 }
 
-// Copies the lines of the gathered text that belong to the encoded file.
-void extractEncodedLines(pc::Screen& screen, const std::string& fileName) {
+// Copies the lines of the gathered text that belong to the encoded file; the size the
+// encoding states comes back, -1 where it states none.
+long long extractEncodedLines(pc::Screen& screen, const std::string& fileName) {
   SpinningBar bar = progressLine(screen, "Translating\\Writing " + pc::upperAscii(fileName) + ": ");
   std::string kept;
+  EncodedLines encoded;
   pc::files::LineReader text(workPath(kBinaryText));
   while (auto line = text.next()) {
     bar.step();
-    if (isEncodedLine(*line)) kept += *line + kLineEnd;
+    if (encoded.keeps(*line)) kept += *line + kLineEnd;
   }
   pc::files::writeAll(fileName, kept);
+  return encoded.statedSize();
+}
+
+// A decoded file shorter or longer than its encoding states lost or gained bytes on the
+// way: say so rather than leave a broken file looking whole.
+void checkDecodedSize(pc::Machine& machine, const std::string& decoded, long long stated) {
+  if (stated < 0 || !pc::files::exists(decoded)) return;
+  const long long size = static_cast<long long>(pc::files::size(decoded));
+  if (size == stated) return;
+  pc::Screen& screen = machine.screen();
+  screen.setColor(4, 7);
+  blankRow(screen, kPromptRow);
+  screen.locate(kPromptRow, 1);
+  screen.print(pc::upperAscii(decoded) + " HAS " + std::to_string(size) + " BYTES, " +
+               std::to_string(stated) + " EXPECTED");
+  machine.pause(kSizeNoticeSeconds);
 }
 
 }  // namespace
@@ -144,13 +163,13 @@ void captureMessages(Reader& r) {
   speechProgramOn(machine, r.silent);
   if (binary) {
     storeNextBinaryNumber(number + 1);
-    extractEncodedLines(screen, fileName);
+    long long stated = extractEncodedLines(screen, fileName);
     if (decode) {
       progressLine(screen, "Decoding " + pc::upperAscii(fileName) + "..... ");
       screen.setColor(15, 0);
       screen.setFullWindow();
       screen.clear();
-      decodeBinary(machine, fileName, number);
+      checkDecodedSize(machine, decodeBinary(machine, fileName, number), stated);
     }
   }
   screen.setColor(0, 7);
