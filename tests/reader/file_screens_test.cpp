@@ -156,6 +156,16 @@ TEST_F(FileScreens, EnterShowsTheHighlightedBulletinAndContinueListsAgain) {
   EXPECT_EQ(watched.atKey(3).text(12, 1, 9), "File Name");  // the list again
 }
 
+// A five-digit conference's bulletin has a long name: the list shows its numbers whole,
+// and its name where the column holds it; Enter opens it.
+TEST_F(FileScreens, ALongBulletinNameShowsItsWholeNumbersAndOpens) {
+  temp.write("ZORAVEL$/BLT-10004.1", "conference ten thousand and four\r\n");
+  keys.type("\rCQ");
+  reader::bulletinList(watched.machine());
+  EXPECT_EQ(watched.atKey(0).text(13, 1, 38), "BLT-10004.1   ■ Conf: 10004  Blt: 1  ■");
+  EXPECT_EQ(watched.atKey(1).row(2), "conference ten thousand and four");
+}
+
 TEST_F(FileScreens, HighlightMovesStayInsideTheGridAndOffEmptyCells) {
   for (int i = 1; i <= 17; ++i) temp.write("ZORAVEL$/BLT-" + std::to_string(i) + ".1", "b");
   keys.special(pc::scan::kUp);     // row 12: refused
@@ -228,6 +238,21 @@ TEST_F(Attachments, MovingTheOnlyAttachmentEndsTheScreenAndTheNextVisitFindsNone
   reader::filesCommand(silentReader, reader::FileScreen::kAttachments,
                        reader::CalledFrom::kMainMenu);
   EXPECT_EQ(centredText(16), "FILE ATTACHMENTS NOT FOUND");
+}
+
+// An attachment whose name is longer than 8.3 is listed under its alias, viewed and
+// moved under its own name.
+TEST_F(Attachments, ALongNameIsViewedAndMovedByItself) {
+  attach("LONGATTACHNAME.000");
+  pc::files::makeDirectory("uploads");
+  keys.type("\r\r");
+  keys.type("Muploads\r");
+  run();
+  EXPECT_EQ(watched.atKey(0).text(13, 1, 12), "LONGAT~1 000");
+  EXPECT_TRUE(watched.atKey(1).shows("README.TXT"));
+  EXPECT_TRUE(watched.firstShowing("Full Path to MOVE LONGATTACHNAME.ZIP to or <Q>uit"));
+  EXPECT_EQ(temp.read("uploads/LONGATTACHNAME.ZIP").substr(0, 2), "PK");
+  EXPECT_FALSE(present);
 }
 
 TEST_F(Attachments, AMoveThatCannotBeDoneLeavesTheAttachmentInPlace) {

@@ -206,4 +206,17 @@ TEST(Availability, ComparesNamesExactlyButTheBookmarkInCapitals) {
   EXPECT_EQ(reader::listedFileName("  WELCOME                 10"), "WELCOME");
 }
 
+// CONTROL.DAT names the files as they are on disk; the listing shows long names under
+// aliases, and they are found all the same.
+TEST(Availability, LongWelcomeAndNewsNamesAreFoundByTheirOwnNames) {
+  testing_support::TempFolder temp;
+  temp.write("ZORAVEL$/welcome_screen.ans", "hello\r\n");
+  temp.write("ZORAVEL$/board_news_today.txt", "news\r\n");
+  std::vector<std::string> listing = pc::files::dirListing("ZORAVEL$", "*.*");
+  reader::Availability a =
+      reader::scanAvailability(listing, "welcome_screen.ans", "board_news_today.txt");
+  EXPECT_TRUE(a.welcome);
+  EXPECT_TRUE(a.news);
+}
+
 }  // namespace

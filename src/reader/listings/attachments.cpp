@@ -83,7 +83,7 @@ void viewAttachment(pc::Machine& machine, const std::string& name) {
   screen.setWindow(2, kWorkAreaBottom);
   screen.setColor(7, 0);
   screen.clear();
-  writeContentsListing(workPath(name));
+  writeContentsListing(workPath(realWorkName(name)));
   drawTopLine(machine);
   screen.setWindow(2, kWorkAreaBottom);
   screen.setColor(15, 9);
@@ -139,8 +139,9 @@ std::string destinationDirectory(std::string typed) {
 }
 
 void moveAttachment(pc::Machine& machine, const std::string& cell) {
-  std::string base = pc::trimRight(cell.substr(0, 8));
-  std::string zipName = base + ".ZIP";
+  // The long name the packet gave it, not the listing's alias, goes with it.
+  const std::string real = realWorkName(fileNameFromCell(cell));
+  std::string zipName = real.substr(0, real.rfind('.')) + ".ZIP";
   std::string typed = askDestination(machine, zipName);
   if (typed == "Q" || typed == "q") return;
   if (typed.empty()) {
@@ -150,7 +151,7 @@ void moveAttachment(pc::Machine& machine, const std::string& cell) {
   }
   std::string target = destinationDirectory(typed) + zipName;
   sayOnOneLine(machine, 15, "<< MOVING " + zipName + " >>");
-  if (pc::files::renameNoReplace(workPath(fileNameFromCell(cell)), target)) return;
+  if (pc::files::renameNoReplace(workPath(real), target)) return;
   // The attachment stays where it is; the user hears why on one line.
   sayOnOneLine(machine, 12,
                pc::files::exists(target) ? "<< " + zipName + " ALREADY EXISTS THERE >>"

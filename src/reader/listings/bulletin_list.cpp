@@ -1,7 +1,9 @@
 #include "reader/listings/bulletin_list.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "pc/ascii_text.h"
 #include "pc/console_device.h"
 #include "pc/cp437.h"
 #include "reader/listings/list_browser.h"
@@ -53,11 +55,45 @@ void prepareListing(pc::Machine& machine) {
 
 }  // namespace
 
+namespace {
+
+// "BLT-10004.12": the conference and bulletin numbers from the file's own name, where
+// the listing shows an alias that cuts them.
+struct BulletinNumbers {
+  std::string realName, conference, bulletin;
+};
+std::optional<BulletinNumbers> numbersFromRealName(const std::string& listed) {
+  const std::string real = realWorkName(listed);
+  const std::size_t dot = real.find('.');
+  if (real == listed || real.size() < 4 || dot == std::string::npos || dot < 4) return std::nullopt;
+  return BulletinNumbers{real, real.substr(4, dot - 4), real.substr(dot + 1)};
+}
+
+std::string padded(std::string text, std::size_t width) {
+  text.resize(std::max(text.size(), width), ' ');
+  return text;
+}
+
+// The name in the cell: the listing's 8.3 form, or the long name when it fits the
+// column (its dot tells it from the 8.3 form).
+std::string bulletinFromCell(const std::string& cell) {
+  std::string name = pc::trimRight(cell.substr(0, std::min<std::size_t>(cell.size(), 12)));
+  return name.find('.') != std::string::npos ? name : fileNameFromCell(cell);
+}
+
+}  // namespace
+
 std::string bulletinEntry(const std::string& line) {
-  std::string padded = line;
-  padded.resize(std::max<std::size_t>(padded.size(), 12), ' ');
-  std::string entry = padded.substr(0, 12) + std::string("  ■ Conf: "_cp) + padded.substr(4, 4) +
-                      "  Blt: " + padded.substr(9, 3) + std::string("■"_cp);
+  std::string name = padded(line, 12).substr(0, 12);
+  std::string conference = padded(line, 12).substr(4, 4);
+  std::string bulletin = padded(line, 12).substr(9, 3);
+  if (auto numbers = numbersFromRealName(fileNameFromCell(name))) {
+    if (numbers->realName.size() <= name.size()) name = padded(numbers->realName, name.size());
+    conference = padded(numbers->conference, 4);
+    bulletin = padded(numbers->bulletin, 3);
+  }
+  std::string entry =
+      name + std::string("  ■ Conf: "_cp) + conference + "  Blt: " + bulletin + std::string("■"_cp);
   entry.resize(kCellWidth, ' ');
   return entry;
 }
@@ -79,7 +115,7 @@ void bulletinList(pc::Machine& machine) {
     prepareListing(machine);
     ListChoice choice = browseList(machine, workPath(kBulletinNames), layout);
     if (choice.action != ListAction::kView) return;
-    showTextFile(machine, TextFileScreen::kBulletin, workPath(fileNameFromCell(choice.cell)),
+    showTextFile(machine, TextFileScreen::kBulletin, workPath(bulletinFromCell(choice.cell)),
                  console);
   }
 }

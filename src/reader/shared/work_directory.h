@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "pc/files.h"
+
 namespace reader {
 
 // On disk; the screens spell it ".\ZORAVEL$".
@@ -11,6 +13,13 @@ inline constexpr const char* kWorkDirectoryShown = ".\\ZORAVEL$";
 
 inline std::string workPath(const std::string& name) {
   return std::string(kWorkDirectory) + "/" + name;
+}
+
+// The name on disk of a work-directory file that a listing shows as `listed`: a long
+// name a packet brought is listed under its 8.3 alias, but compared and opened by itself.
+inline std::string realWorkName(const std::string& listed) {
+  std::string path = pc::files::resolve(workPath(listed));
+  return path.substr(path.find_last_of('/') + 1);
 }
 
 }  // namespace reader

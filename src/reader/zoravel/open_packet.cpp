@@ -117,8 +117,10 @@ Availability scanAvailability(const std::vector<std::string>& listing,
     if (name.starts_with("BLT-")) a.bulletins = true;
     if (name.ends_with(".000")) a.attachments = true;
     if (name == "NEWFILES.DAT") a.newFiles = true;
-    if (name == welcomeFile) a.welcome = true;
-    if (name == newsFile) a.news = true;
+    // CONTROL.DAT names the file as it is on disk, not as the listing's alias.
+    const std::string real = name.find('~') == std::string::npos ? name : realWorkName(name);
+    if (name == welcomeFile || real == welcomeFile) a.welcome = true;
+    if (name == newsFile || real == newsFile) a.news = true;
     if (pc::upperAscii(name) == "HEAD.LST") a.bookmark = true;
   }
   return a;
