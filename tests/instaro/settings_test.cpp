@@ -54,7 +54,7 @@ TEST(ConfigText, ReadsBackInTheReaderAsWrittenEvenWithCommas) {
   EXPECT_EQ(c.editorCommand, "emacs -nw, --no-splash");
   EXPECT_EQ(c.replyAppendFile, "sig.txt");
   EXPECT_EQ(c.alias, "Rivers, Pat");
-  EXPECT_EQ(c.packetDirectory, "/HOME/PAT/MAIL, OLD/");
+  EXPECT_EQ(c.packetDirectory, "/home/pat/mail, old/");
   EXPECT_EQ(c.autoCycleSetting, "N");
   EXPECT_EQ(c.headerSetting, "L");
   EXPECT_EQ(c.voiceLines, (std::vector<std::string>{"1", "1", "9", "0", "3"}));

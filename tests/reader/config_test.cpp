@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/file_error.h"
+#include "pc/files.h"
 #include "reader/zoravel/startup.h"
 #include "support/headless.h"
 
@@ -29,7 +30,7 @@ TEST(ReadConfig, ItemsAsTheReaderKeepsThem) {
   EXPECT_EQ(c.replyAppendFile, "NONE ");
   EXPECT_TRUE(c.noAppendFile);
   EXPECT_EQ(c.alias, "Jo Doe");
-  EXPECT_EQ(c.packetDirectory, "C:/QWK/MAIL/");
+  EXPECT_EQ(c.packetDirectory, "c:/qwk/mail/");
   EXPECT_EQ(c.autoCycleSetting, "N");
   EXPECT_EQ(c.headerSetting, "S");
   EXPECT_EQ(c.voiceLines, (std::vector<std::string>{"1", "0", "5", "6", "7"}));
@@ -46,11 +47,11 @@ TEST(ReadConfig, ItemCases) {
     const char* directory;
   };
   const Case cases[] = {
-      {"None", "alias", "./packets/", false, "None", "alias", "./PACKETS/"},
-      {"none", "mIxEd CaSe", ".\\packets\\", false, "none", "mIxEd CaSe", "./PACKETS/"},
-      {"NONE", "\"Smith, Jr\"", "./packets", true, "NONE", "Smith, Jr", "./PACKETS"},
-      {"sig.txt", "a", "/home/Me/qwk/", false, "sig.txt", "a", "/HOME/ME/QWK/"},
-      {"NONE x", "a", "q", false, "NONE x", "a", "Q"},
+      {"None", "alias", "./packets/", false, "None", "alias", "./packets/"},
+      {"none", "mIxEd CaSe", ".\\packets\\", false, "none", "mIxEd CaSe", "./packets/"},
+      {"NONE", "\"Smith, Jr\"", "./packets", true, "NONE", "Smith, Jr", "./packets/"},
+      {"sig.txt", "a", "/home/Me/qwk/", false, "sig.txt", "a", "/home/Me/qwk/"},
+      {"NONE x", "a", "q", false, "NONE x", "a", "q/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item2);
@@ -63,6 +64,22 @@ TEST(ReadConfig, ItemCases) {
     EXPECT_EQ(cfg.autoCycleSetting, "X");
     EXPECT_EQ(cfg.headerSetting, "L");
   }
+}
+
+// Two packet folders whose names differ only in case, named without a trailing "/": the
+// packets of the one named are listed and found.
+TEST(ReadConfig, ThePacketFolderIsTheOneWrittenEvenWithoutItsSlash) {
+  TempFolder folder;
+  folder.write("Mail/OLD.QWK", "old");
+  folder.write("mail/NEW.QWK", "new");
+  folder.write("zoravel.cfg", "vi\nNONE\na\nmail\nN\nS\n1\n0\n5\n5\n5\n");
+  reader::Config cfg = reader::readConfig();
+  std::string listed;
+  for (const std::string& line : pc::files::dirListing(cfg.packetDirectory, "*.?w?"))
+    listed += line + "\n";
+  EXPECT_NE(listed.find("NEW      QWK"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find("OLD"), std::string::npos) << listed;
+  EXPECT_EQ(pc::files::readAll(pc::files::resolve(cfg.packetDirectory + "NEW.QWK")), "new");
 }
 
 TEST(ReadConfig, FatalErrors) {

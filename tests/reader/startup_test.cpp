@@ -37,7 +37,7 @@ TEST(StartUp, BannerCreatingLineAndWorkDirectory) {
   EXPECT_EQ(s.foreground(), 7);
   EXPECT_TRUE(isDirectory(folder, "ZORAVEL$"));
   EXPECT_EQ(r.config.alias, "Jo");
-  EXPECT_EQ(r.config.packetDirectory, "./PACKETS/");
+  EXPECT_EQ(r.config.packetDirectory, "./packets/");
   EXPECT_FALSE(r.silent);
 }
 

@@ -13,7 +13,7 @@ struct Config {
   std::string replyAppendFile;   // item 2 as read
   bool noAppendFile = false;     // item 2 is "NONE" (blanks around it aside)
   std::string alias;             // item 3 as read
-  std::string packetDirectory;   // item 4 in capitals, '/' separators, used as written
+  std::string packetDirectory;   // item 4 as written, '/' separators, a '/' at its end
   std::string autoCycleSetting;  // item 5 in capitals: "N" on, "F" off, else ask
   std::string headerSetting;     // item 6 in capitals: "S" spoken, "L" silent, else ask
   // The lines after item 6 (the voice values, at most five) as written; the reader
