@@ -8,11 +8,12 @@
 #include "pc/command_line.h"
 #include "pc/file_error.h"
 #include "pc/process.h"
+#include "pc/product.h"
 #include "pc/user_folders.h"
 
 namespace {
 
-constexpr const char* kProgram = "instaro";
+constexpr const char* kProgram = pc::product::kSetup;
 
 constexpr const char* kHelp = R"(Usage: instaro [--user]
 

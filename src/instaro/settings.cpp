@@ -8,6 +8,7 @@
 #include "pc/editor_choice.h"
 #include "pc/file_error.h"
 #include "pc/machine.h"
+#include "pc/product.h"
 #include "pc/text_reader.h"
 
 namespace instaro {
@@ -19,7 +20,7 @@ constexpr std::size_t kItems = 11;
 // Item 1 is a whole line; the others are read as the reader reads them.
 std::vector<std::string> itemsOf(std::string_view fileText) {
   std::vector<std::string> items;
-  pc::TextReader in{std::string(fileText), kConfigFile};
+  pc::TextReader in{std::string(fileText), pc::product::kConfigFile};
   try {
     if (!in.atEnd()) items.push_back(in.readLine());
     while (items.size() < kItems && !in.atEnd()) items.push_back(in.readItem());

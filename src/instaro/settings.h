@@ -8,8 +8,6 @@
 
 namespace instaro {
 
-inline constexpr const char* kConfigFile = "zoravel.cfg";
-
 // Whether the program an editor command starts (its first word) can be started here.
 using IsInstalled = std::function<bool(const std::string& program)>;
 

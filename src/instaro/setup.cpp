@@ -9,6 +9,7 @@
 #include "instaro/checks.h"
 #include "pc/cp437.h"
 #include "pc/files.h"
+#include "pc/product.h"
 
 namespace instaro {
 
@@ -81,7 +82,8 @@ bool holdsPackets(const std::string& folder) {
 void sayWhatNext(Dialogue& d, const Settings& s, const std::optional<std::string>& board,
                  bool userFolder) {
   d.say("");
-  d.say(std::string(kConfigFile) + " written in " + std::filesystem::current_path().string() + ".");
+  d.say(std::string(pc::product::kConfigFile) + " written in " +
+        std::filesystem::current_path().string() + ".");
   if (!holdsPackets(s.packetDirectory))
     d.say("Put the QWK packets you fetch from your board (such as MYBOARD.QWK) in " +
           s.packetDirectory + ".");
@@ -126,24 +128,26 @@ std::optional<Settings> askSettings(Dialogue& d, const Settings& defaults,
 
 int runSetup(std::istream& in, std::ostream& out, const Surroundings& surroundings) {
   Dialogue d(in, out);
-  d.say("ZORAVEL set-up: the settings of " + std::string(kConfigFile) + " in " +
+  d.say("ZORAVEL set-up: the settings of " + std::string(pc::product::kConfigFile) + " in " +
         std::filesystem::current_path().string());
   Settings defaults = defaultSettings(surroundings);
-  if (pc::files::exists(kConfigFile)) {
-    defaults = withExistingValues(pc::files::readAll(pc::files::resolve(kConfigFile)), defaults);
+  if (pc::files::exists(pc::product::kConfigFile)) {
+    defaults = withExistingValues(pc::files::readAll(pc::files::resolve(pc::product::kConfigFile)),
+                                  defaults);
     d.say("Its current values are offered in [brackets]: press Enter to keep one.");
   } else {
     d.say("Press Enter to take the value offered in [brackets].");
   }
-  d.say(std::string(kConfigFile) +
+  d.say(std::string(pc::product::kConfigFile) +
         " is written after the last answer; Ctrl+C leaves it as it was.");
   d.say("");
   std::optional<Settings> settings = askSettings(d, defaults, surroundings);
   if (!settings) {
-    d.say("Set-up left before the last answer; " + std::string(kConfigFile) + " is unchanged.");
+    d.say("Set-up left before the last answer; " + std::string(pc::product::kConfigFile) +
+          " is unchanged.");
     return 1;
   }
-  pc::files::replaceAtomically(kConfigFile, configText(*settings));
+  pc::files::replaceAtomically(pc::product::kConfigFile, configText(*settings));
   std::optional<std::string> board = askForBoard(d);
   sayWhatNext(d, *settings, board, surroundings.userFolder);
   return 0;

@@ -16,12 +16,13 @@
 #include "pc/files.h"
 #include "pc/net/curl_transfer.h"
 #include "pc/net/login_prompt.h"
+#include "pc/product.h"
 #include "pc/user_folders.h"
 #include "qwk/board_list.h"
 
 namespace {
 
-constexpr const char* kProgram = "zoravel-mailrun";
+constexpr const char* kProgram = pc::product::kMailRun;
 
 constexpr const char* kUsage =
     R"(Usage: zoravel-mailrun [--config FILE] [--dry-run] [--ca-file FILE]

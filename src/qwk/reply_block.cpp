@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "pc/ascii_text.h"
+#include "pc/product.h"
 #include "qwk/text.h"
 
 namespace qwk {
@@ -21,10 +22,14 @@ std::string twoDigits(int n) {
 
 }  // namespace
 
+std::string programName() {
+  return " \xFE ZORAVEL " + std::string(pc::product::kVersion) + " \xFE ";
+}
+
 std::string programTagLine(std::string_view tagline) {
   std::string out(kTearLine);
   out += kLineSeparator;
-  out += kProgramName;
+  out += programName();
   out += tagline.substr(0, kTaglineInTagLine);
   out += kLineSeparator;
   return out;

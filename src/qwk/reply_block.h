@@ -19,8 +19,9 @@ inline constexpr int kLinesPerPart = 128;
 // The program tag line carries this much of the tagline.
 inline constexpr std::size_t kTaglineInTagLine = 63;
 
-// What the program tag line's second line starts with, before the tagline.
-inline constexpr std::string_view kProgramName = " \xFE ZORAVEL 4.0 \xFE ";
+// What the program tag line's second line starts with, before the tagline:
+// " ■ ZORAVEL 4.0 ■ " with the version of the system.
+std::string programName();
 inline constexpr std::string_view kTearLine = "---";
 
 inline constexpr char kPrivateStatus = '*';

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/command_line.h"
+#include "pc/product.h"
 #include "pc/speech/background.h"
 #include "pc/speech/local_socket.h"
 #include "speaker/engine_location.h"
@@ -63,7 +64,7 @@ it to end and waits until it has. Does nothing when no engine runs.
 int main(int argc, char** argv) {
   // Answered before anything is stopped.
   if (std::optional<int> answered = pc::command_line::answerWithoutArguments(
-          "hushkav", kUsage, pc::command_line::argumentsOf(argc, argv)))
+          pc::product::kSpeechEngineRemover, kUsage, pc::command_line::argumentsOf(argc, argv)))
     return *answered;
   std::string directory = pc::privateDirectoryPath();
   if (!pc::fileExists(directory)) return 0;

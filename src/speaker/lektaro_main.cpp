@@ -15,6 +15,7 @@
 #include "pc/command_line.h"
 #include "pc/file_error.h"
 #include "pc/files.h"
+#include "pc/product.h"
 #include "pc/speech/console_keys.h"
 #include "pc/speech/program_location.h"
 #include "pc/speech/shared_library.h"
@@ -28,10 +29,10 @@ namespace {
 
 using speaker::VoiceBytes;
 
-constexpr const char* kConfigFile = "zoravel.cfg";
+// The talk file as the tool names it when it is missing.
+constexpr const char* kTalkFileShown = ".\\zoravel$\\talk.txt";
 // How long one look at the keyboard waits; a key ends the wait at once.
 constexpr int kKeyWatchMs = 10;
-constexpr const char* kTalkFile = ".\\zoravel$\\talk.txt";
 
 class Driver {
  public:
@@ -148,15 +149,15 @@ of DRV/CTTS.DRV to use instead of the installed driver.
 int main(int argc, char** argv) {
   // Only a person asks it anything: the reader starts it without arguments.
   if (std::optional<int> answered = pc::command_line::answerWithoutArguments(
-          "lektaro", kUsage, pc::command_line::argumentsOf(argc, argv)))
+          pc::product::kSpeakingTool, kUsage, pc::command_line::argumentsOf(argc, argv)))
     return *answered;
   pc::ConsoleKeys keys;
   VoiceBytes voice;
   try {
-    voice =
-        speaker::voiceBytes(speaker::readVoiceValues(pc::files::readAll(kConfigFile), kConfigFile));
+    voice = speaker::voiceBytes(speaker::readVoiceValues(
+        pc::files::readAll(pc::product::kConfigFile), pc::product::kConfigFile));
   } catch (const pc::FileError& error) {
-    return reportFileError(error, kConfigFile);
+    return reportFileError(error, pc::product::kConfigFile);
   }
   const char* blaster = std::getenv("BLASTER");
   if (blaster == nullptr || *blaster == '\0') blaster = speaker::kDefaultCardDescription;
@@ -165,9 +166,9 @@ int main(int argc, char** argv) {
   driver->call(speaker::op::kSetParameters, voice.data());
   std::string talk;
   try {
-    talk = pc::files::readAll(kTalkFile);
+    talk = pc::files::readAll(pc::product::kTalkFile);
   } catch (const pc::FileError& error) {
-    return reportFileError(error, kTalkFile);
+    return reportFileError(error, kTalkFileShown);
   }
   speakTalkFile(*driver, talk, keys);
   return 0;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "pc/command_line.h"
+#include "pc/product.h"
 #include "pc/speech/background.h"
 #include "pc/speech/local_socket.h"
 #include "pc/speech/paced_output.h"
@@ -96,7 +97,7 @@ when it starts (see man vokaris).
 int main(int argc, char** argv) {
   // Answered before anything is started.
   if (std::optional<int> answered = pc::command_line::answerWithoutArguments(
-          "vokaris", kUsage, pc::command_line::argumentsOf(argc, argv)))
+          pc::product::kSpeechEngine, kUsage, pc::command_line::argumentsOf(argc, argv)))
     return *answered;
   EngineSettings settings = speaker::engineSettingsFromEnvironment();
   std::string directory = pc::privateDirectoryPath();

@@ -1,4 +1,5 @@
 #include "reader/zoravel/capture.h"
+#include "pc/product.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +116,8 @@ TEST_F(Capture, TheSpeechEngineIsOutWhileMessagesAreWritten) {
   watched.script.type("\rn");
   reader::captureMessages(speaking);
   ASSERT_EQ(watched.programs.runs.size(), 2u);
-  EXPECT_EQ(watched.programs.runs[0].argv[0], reader::kSpeechEngineRemover);
-  EXPECT_EQ(watched.programs.runs[1].argv[0], reader::kSpeechEngine);
+  EXPECT_EQ(watched.programs.runs[0].argv[0], pc::product::kSpeechEngineRemover);
+  EXPECT_EQ(watched.programs.runs[1].argv[0], pc::product::kSpeechEngine);
 }
 
 const std::string kEncoded =

@@ -8,6 +8,7 @@
 #include "pc/archive.h"
 #include "pc/files.h"
 #include "pc/keys.h"
+#include "pc/product.h"
 #include "reader/listings/attachments.h"
 #include "reader/listings/bulletin_list.h"
 #include "reader/listings/files_command.h"
@@ -99,8 +100,8 @@ TEST_F(FileScreens, TheSpeechEngineGoesOutAndBackAroundAScreenAndTheReaderIsResu
   reader::filesCommand(r, reader::FileScreen::kNewFiles, reader::CalledFrom::kMessage);
   EXPECT_TRUE(watched.atKey(0).shows("FILE2.ZIP  another"));
   ASSERT_EQ(watched.programs.runs.size(), 2u);
-  EXPECT_EQ(watched.programs.runs[0].argv[0], reader::kSpeechEngineRemover);
-  EXPECT_EQ(watched.programs.runs[1].argv[0], reader::kSpeechEngine);
+  EXPECT_EQ(watched.programs.runs[0].argv[0], pc::product::kSpeechEngineRemover);
+  EXPECT_EQ(watched.programs.runs[1].argv[0], pc::product::kSpeechEngine);
   EXPECT_FALSE(r.state.indexMode);
   EXPECT_TRUE(r.state.indexKey.empty());
   EXPECT_EQ(r.state.pendingCommand, reader::Pending::kBackToMessage);

@@ -56,7 +56,7 @@ std::string pickTagline(pc::Clock& clock) {
 std::optional<std::string> taglineOfMessage(const std::vector<std::string>& lines) {
   std::optional<std::string> own, other;
   for (const std::string& line : lines) {
-    if (std::optional<std::string> t = taglineOf(line, qwk::kProgramName)) own = t;
+    if (std::optional<std::string> t = taglineOf(line, qwk::programName())) own = t;
     if (std::optional<std::string> t = taglineOf(line, kOtherReadersTagline)) other = t;
   }
   return own ? own : other;

@@ -44,7 +44,7 @@ std::vector<std::string> linesWithoutTagLine(const std::string& text) {
   std::vector<std::string> lines = pc::files::splitLines(text);
   while (!lines.empty() && pc::isBlank(lines.back())) lines.pop_back();
   std::size_t n = lines.size();
-  if (n >= 2 && lines[n - 2] == qwk::kTearLine && lines[n - 1].starts_with(qwk::kProgramName))
+  if (n >= 2 && lines[n - 2] == qwk::kTearLine && lines[n - 1].starts_with(qwk::programName()))
     lines.resize(n - 2);
   return lines;
 }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace reader {
+#include "pc/product.h"
 
-inline constexpr const char* kConfigFile = "zoravel.cfg";
+namespace reader {
 
 struct Config {
   std::string editorCommand;     // item 1, the whole line: commas and quotation marks kept
@@ -23,7 +23,7 @@ struct Config {
 
 // Reads the configuration. A missing file is "File not found", fewer than six items
 // "Input past end of file" (both pc::FileError).
-Config readConfig(const std::string& path = kConfigFile);
+Config readConfig(const std::string& path = pc::product::kConfigFile);
 
 // A path as written in the configuration, with '\' taken as the separator '/'.
 std::string withSlashes(std::string path);

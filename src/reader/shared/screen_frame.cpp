@@ -1,6 +1,7 @@
 #include "reader/shared/screen_frame.h"
 
 #include "pc/cp437.h"
+#include "pc/product.h"
 #include "reader/shared/centre.h"
 #include "reader/shared/credits.h"
 
@@ -26,9 +27,9 @@ void drawFrame(pc::Screen& screen) {
 
 void drawBannerTexts(pc::Screen& screen) {
   screen.locate(3, 8);
-  printPieces(
-      screen,
-      {{"ORLANDA SOFTWARE'S ", 15}, {" * ZORAVEL (tm) * ", 5}, {" ROBOTIC E-MAIL READER 4.0", 15}});
+  printPieces(screen, {{"ORLANDA SOFTWARE'S ", 15},
+                       {" * ZORAVEL (tm) * ", 5},
+                       {" ROBOTIC E-MAIL READER " + std::string(pc::product::kVersion), 15}});
   screen.locate(5, 22);
   printPieces(screen, {{kAuthorCredit, 8}});
   screen.locate(7, 29);

@@ -32,7 +32,4 @@ class SpeechPath {
   virtual void speakTalkFile(Reader&) {}
 };
 
-inline constexpr const char* kTalkFile = "TALK.TXT";
-inline constexpr const char* kSpeakingTool = "lektaro";
-
 }  // namespace reader

@@ -6,9 +6,6 @@
 
 namespace reader {
 
-inline constexpr const char* kSpeechEngine = "vokaris";
-inline constexpr const char* kSpeechEngineRemover = "hushkav";
-
 void speechProgramOff(pc::Machine& machine, bool silent);
 void speechProgramOn(pc::Machine& machine, bool silent);
 

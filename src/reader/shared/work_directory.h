@@ -4,11 +4,12 @@
 #include <string>
 
 #include "pc/files.h"
+#include "pc/product.h"
 
 namespace reader {
 
 // On disk; the screens spell it ".\ZORAVEL$".
-inline constexpr const char* kWorkDirectory = "ZORAVEL$";
+inline constexpr const char* kWorkDirectory = pc::product::kWorkFolder;
 inline constexpr const char* kWorkDirectoryShown = ".\\ZORAVEL$";
 
 inline std::string workPath(const std::string& name) {

@@ -7,6 +7,7 @@
 #include "pc/cp437.h"
 #include "pc/files.h"
 #include "pc/keys.h"
+#include "pc/product.h"
 #include "pc/text_reader.h"
 #include "reader/shared/centre.h"
 #include "reader/shared/config.h"
@@ -38,8 +39,8 @@ std::string lineEndOf(const std::string& content) {
 }
 
 KeptItems readKeptItems() {
-  std::string content = pc::files::readAll(kConfigFile);
-  pc::TextReader reader(content, kConfigFile);
+  std::string content = pc::files::readAll(pc::product::kConfigFile);
+  pc::TextReader reader(content, pc::product::kConfigFile);
   KeptItems kept{.lines = {}, .lineEnd = lineEndOf(content)};
   for (int i = 0; i < kKeptItems; ++i) kept.lines += reader.readLine() + kept.lineEnd;
   return kept;
@@ -136,7 +137,7 @@ std::string voiceConfiguration(const std::string& keptLines, const VoiceAnswers&
 void voiceSettings(pc::Machine& machine) {
   pc::Screen& screen = machine.screen();
   drawTitleBanner(machine);
-  std::string talkFile = workPath(kTalkFile);
+  std::string talkFile = workPath(pc::product::kTalkFileName);
   do {
     KeptItems kept = readKeptItems();
     VoiceAnswers a;
@@ -146,11 +147,12 @@ void voiceSettings(pc::Machine& machine) {
     a.speed = answer(machine, kSpeed);
     showSummary(screen, a);
     // Written beside the old one and renamed over it: a crash keeps one whole file.
-    pc::files::replaceAtomically(kConfigFile, voiceConfiguration(kept.lines, a, kept.lineEnd));
+    pc::files::replaceAtomically(pc::product::kConfigFile,
+                                 voiceConfiguration(kept.lines, a, kept.lineEnd));
     pc::files::writeAll(talkFile, testText(a));
     // The speaking tool's own messages (a missing driver, say) show below the summary.
     screen.newLine();
-    machine.run({kSpeakingTool}, pc::Output::kScreen);
+    machine.run({pc::product::kSpeakingTool}, pc::Output::kScreen);
     showLastPrompt(screen);
   } while (askAgain(machine));
   pc::files::removeFile(talkFile);

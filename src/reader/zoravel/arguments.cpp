@@ -2,12 +2,13 @@
 
 #include "pc/ascii_text.h"
 #include "pc/command_line.h"
+#include "pc/product.h"
 
 namespace reader {
 
 namespace {
 
-constexpr const char* kProgram = "zoravel";
+constexpr const char* kProgram = pc::product::kReader;
 
 constexpr const char* kUsage = R"(Usage: zoravel [/S | --silent] [PACKET.QWK]
        zoravel --demo [/S | --silent]

@@ -52,7 +52,7 @@ std::optional<std::string> enterDemoFolder(std::ostream& err) {
   folder += "/demo";
   pc::user_folders::makeFolders(folder + "/packets");
   pc::user_folders::changeFolder(folder);
-  std::string config(pc::product::kConfigFileName);
+  std::string config(pc::product::kConfigFile);
   // Voice settings changed in an earlier demo are kept.
   if (!pc::files::exists(config)) pc::files::replaceAtomically(config, demoSettings(*data));
   pc::files::removeFile(std::string("packets/") + kDemoPacket);

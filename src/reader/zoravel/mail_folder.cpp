@@ -10,7 +10,7 @@ namespace reader {
 
 namespace {
 
-const std::string kConfigName(pc::product::kConfigFileName);
+const std::string kConfigName(pc::product::kConfigFile);
 
 std::string folderOf(const std::string& path) {
   std::size_t slash = path.rfind('/');

@@ -1,5 +1,6 @@
 #include "reader/zoravel/speech_trouble.h"
 
+#include "pc/product.h"
 #include "reader/shared/centre.h"
 #include "reader/shared/screen_text.h"
 #include "reader/shared/speech_program.h"
@@ -28,7 +29,7 @@ std::string speechTroubleLine(pc::Machine& machine, const std::string& report) {
   std::string why = firstLine(report);
   // The tool only knows that no engine answered; starting it again tells why not.
   if (why.starts_with(kEngineMissing)) {
-    std::string engine = firstLine(machine.runCapturing({kSpeechEngine}));
+    std::string engine = firstLine(machine.runCapturing({pc::product::kSpeechEngine}));
     if (!engine.empty() && engine.find(kAlreadyResident) == std::string::npos) why = engine;
   }
   return why;

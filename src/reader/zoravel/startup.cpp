@@ -2,6 +2,7 @@
 
 #include "pc/ascii_text.h"
 #include "pc/files.h"
+#include "pc/product.h"
 #include "reader/shared/centre.h"
 #include "reader/shared/config.h"
 #include "reader/shared/screen_frame.h"
@@ -53,7 +54,7 @@ void startUp(Reader& reader) {
   drawTitleBanner(machine);
   machine.screen().setColor(1, 7);
   machine.screen().clear();
-  reader.config = readConfig(kConfigFile);
+  reader.config = readConfig(pc::product::kConfigFile);
   showCreatingLine(machine.screen());
   prepareWorkDirectory(kWorkDirectory);
 }

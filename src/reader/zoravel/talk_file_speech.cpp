@@ -5,6 +5,7 @@
 #include "pc/ascii_text.h"
 #include "pc/cp437.h"
 #include "pc/files.h"
+#include "pc/product.h"
 #include "reader/shared/reader.h"
 #include "reader/shared/work_directory.h"
 #include "reader/timbral/voice_settings.h"
@@ -52,7 +53,7 @@ std::string spokenForm(ReaderState& s, std::string_view line) {
 }  // namespace
 
 void TalkFileSpeech::create() {
-  pc::files::writeAll(workPath(kTalkFile), {});
+  pc::files::writeAll(workPath(pc::product::kTalkFileName), {});
   open_ = std::string();
 }
 
@@ -63,7 +64,7 @@ void TalkFileSpeech::write(const std::string& text) {
 
 void TalkFileSpeech::close() {
   if (!open_) return;
-  pc::files::writeAll(workPath(kTalkFile), *open_);
+  pc::files::writeAll(workPath(pc::product::kTalkFileName), *open_);
   open_.reset();
 }
 
@@ -126,7 +127,7 @@ void TalkFileSpeech::writeTalkFile(Reader&, const std::vector<std::string>& line
 
 void TalkFileSpeech::speakTalkFile(Reader& reader) {
   if (reader.silent) return;
-  std::string report = reader.machine.runCapturing({kSpeakingTool});
+  std::string report = reader.machine.runCapturing({pc::product::kSpeakingTool});
   if (report.empty() || troubleTold_) return;
   troubleTold_ = true;
   tellSpeechTrouble(reader.machine, report);
