@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 // Small bounds, so a bomb is refused at once rather than filling the scratch folder.
 pc::archive::ExtractLimits smallLimits() {
   pc::archive::ExtractLimits limits;
-  limits.maxEntryBytes = 4 << 20;
   limits.maxTotalBytes = 8 << 20;
   limits.ratioCheckFrom = 1 << 20;
   return limits;

@@ -22,14 +22,20 @@ namespace pc::archive {
 
 using ProgressLine = std::function<void(std::string_view line)>;
 
-// Bounds on what one unpacking may write, so a hostile archive cannot fill the disk.
+// Bounds on what one unpacking may write, so a hostile archive cannot fill the disk. An
+// entry may expand to any size its packed size accounts for: deflate cannot expand
+// further than about 1030 times, and a real packet's files little more than 10 times.
 struct ExtractLimits {
-  std::uint64_t maxEntryBytes = std::uint64_t{512} << 20;
-  std::uint64_t maxTotalBytes = std::uint64_t{2} << 30;
-  // Expanded size over compressed size, looked at once an entry has grown past
-  // ratioCheckFrom bytes (small files of blanks legitimately shrink very far).
-  std::uint64_t maxRatio = 1000;
+  // Expanded size over packed size, looked at (on the size an entry gives, then on what
+  // it really writes) once it is past ratioCheckFrom bytes: small files of blanks
+  // legitimately shrink very far.
+  std::uint64_t maxRatio = 100;
   std::uint64_t ratioCheckFrom = std::uint64_t{16} << 20;
+  // Whatever its ratio, an archive expands to no more than this...
+  std::uint64_t maxTotalBytes = std::uint64_t{64} << 30;
+  // ... and leaves a tenth of the disk space that was free when the unpacking started
+  // ("Disk full" when it would not); measured when not given.
+  std::optional<std::uint64_t> freeBytes;
   // A packet holds tens of files; tens of thousands is an attack on the time it takes.
   std::uint64_t maxEntries = 20000;
 };

@@ -2,6 +2,7 @@
 // outside it and stopping entries that expand without bound.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -158,10 +160,22 @@ bool isDiskFull(int systemError) {
   return systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG;
 }
 
+// What the unpacking may write before the disk has less than a tenth of the space it had.
+std::uint64_t roomOn(const fs::path& dir, const ExtractLimits& limits) {
+  std::optional<std::uint64_t> free = limits.freeBytes;
+  if (!free) {
+    struct statvfs disk {};
+    if (::statvfs(dir.c_str(), &disk) != 0) return std::numeric_limits<std::uint64_t>::max();
+    free = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+  }
+  return *free - *free / 10;
+}
+
 class Unpacker {
  public:
-  Unpacker(zip_t* zip, const ProgressLine& progress, const ExtractLimits& limits)
-      : zip_(zip), progress_(progress), limits_(limits) {}
+  Unpacker(zip_t* zip, const ProgressLine& progress, const ExtractLimits& limits,
+           std::uint64_t room)
+      : zip_(zip), progress_(progress), limits_(limits), room_(room) {}
 
   // True when the unpacking may go on with the next entry.
   bool unpack(const Entry& entry, const fs::path& dir, std::vector<std::string>& names);
@@ -170,22 +184,25 @@ class Unpacker {
   enum class Outcome { kWritten, kTooLarge, kTotalTooLarge, kDamaged, kWriteFailed };
   Outcome copyInto(const Entry& entry, int fd, std::string& reason);
   bool tooLarge(const Entry& entry, std::uint64_t written) const;
+  bool beyondRoom(std::uint64_t written) const { return total_ + written > room_; }
   void line(const std::string& text) { progress_(text); }
 
   zip_t* zip_;
   const ProgressLine& progress_;
   const ExtractLimits& limits_;
+  std::uint64_t room_;
   std::uint64_t total_ = 0;
   int lastError_ = 0;
   DirectoryNames known_;
   std::unordered_set<std::string> extracted_;  // in capitals
 };
 
-bool Unpacker::tooLarge(const Entry& entry, std::uint64_t written) const {
-  if (written > limits_.maxEntryBytes) return true;
+// More than its packed size accounts for: `expanded` is what the entry says it holds,
+// or what it has written so far.
+bool Unpacker::tooLarge(const Entry& entry, std::uint64_t expanded) const {
   std::uint64_t compressed = (entry.stat.valid & ZIP_STAT_COMP_SIZE) ? entry.stat.comp_size : 0;
-  return written > limits_.ratioCheckFrom &&
-         (compressed == 0 || written / compressed > limits_.maxRatio);
+  return expanded > limits_.ratioCheckFrom &&
+         (compressed == 0 || expanded / compressed > limits_.maxRatio);
 }
 
 std::string whyUnreadable(int zipErrorCode) {
@@ -220,6 +237,11 @@ Unpacker::Outcome Unpacker::copyInto(const Entry& entry, int fd, std::string& re
     written += static_cast<std::uint64_t>(got);
     if (tooLarge(entry, written)) outcome = Outcome::kTooLarge;
     if (total_ + written > limits_.maxTotalBytes) outcome = Outcome::kTotalTooLarge;
+    if (outcome == Outcome::kWritten && beyondRoom(written)) {
+      lastError_ = ENOSPC;
+      reason = whyNotWritten(lastError_);
+      outcome = Outcome::kWriteFailed;
+    }
     if (outcome != Outcome::kWritten) break;
     for (zip_int64_t done = 0; done < got;) {
       ssize_t put = write(fd, buffer.data() + done, static_cast<std::size_t>(got - done));
@@ -249,9 +271,14 @@ bool Unpacker::unpack(const Entry& entry, const fs::path& dir, std::vector<std::
     return true;
   }
   if (parts->empty()) return true;
-  if ((entry.stat.valid & ZIP_STAT_SIZE) && entry.stat.size > limits_.maxEntryBytes) {
+  if ((entry.stat.valid & ZIP_STAT_SIZE) && tooLarge(entry, entry.stat.size)) {
     line("  Refused: " + entry.name + " (larger than an entry may be)");
     return true;
+  }
+  // What cannot fit is not begun, leaving the disk as it was.
+  if ((entry.stat.valid & ZIP_STAT_SIZE) && beyondRoom(entry.stat.size)) {
+    line("  Failed: " + entry.name + " (" + whyNotWritten(ENOSPC) + ")");
+    throw FileError(kDiskFull, (dir / entry.name).string());
   }
   Placed placed = place(known_, dir, *parts, entry.directory);
   if (!placed.problem.empty()) {
@@ -342,7 +369,7 @@ std::vector<std::string> extract(const std::string& archivePath, const std::stri
   std::error_code error;
   fs::create_directories(dir, error);
   std::vector<std::string> names;
-  Unpacker unpacker(opened.zip.get(), progress, limits);
+  Unpacker unpacker(opened.zip.get(), progress, limits, roomOn(dir, limits));
   zip_int64_t count = zip_get_num_entries(opened.zip.get(), 0);
   if (count > 0 && static_cast<std::uint64_t>(count) > limits.maxEntries) {
     progress("  " + archivePath + " holds " + std::to_string(count) + " files, more than " +

@@ -288,16 +288,13 @@ TEST(ArchiveExtract, EntriesThatExpandTooFarAreStopped) {
     std::string line;
     std::vector<std::string> kept;
   };
-  pc::archive::ExtractLimits entryLimit;
-  entryLimit.maxEntryBytes = 1 << 20;
   pc::archive::ExtractLimits ratioLimit;
   ratioLimit.ratioCheckFrom = 256 << 10;
   ratioLimit.maxRatio = 50;
   pc::archive::ExtractLimits totalLimit;
   totalLimit.maxTotalBytes = (1 << 20) + 1000;
   const std::vector<Case> cases = {
-      {"entry", entryLimit, "  Refused: ZEROS (larger than an entry may be)", {"A", "B"}},
-      {"ratio", ratioLimit, "  Stopped: ZEROS (expands beyond the size limit)", {"A", "B"}},
+      {"ratio", ratioLimit, "  Refused: ZEROS (larger than an entry may be)", {"A", "B"}},
       {"total", totalLimit, "  Stopped: ZEROS (the archive expands beyond the size limit)", {"A"}},
   };
   for (const auto& c : cases) {
@@ -311,6 +308,34 @@ TEST(ArchiveExtract, EntriesThatExpandTooFarAreStopped) {
     EXPECT_EQ(names, c.kept);
     EXPECT_EQ(temp.names("W"), c.kept);
   }
+}
+
+// A big file that its packed size accounts for comes whole, past the bounds of a
+// packet's files of old; what would leave less than a tenth of the free disk is not begun.
+TEST(ArchiveExtract, ABigEntryComesWholeWhereTheDiskHasRoom) {
+  TempFolder temp;
+  const std::string big = incompressible(3 << 20);
+  buildZip(temp.file("B.ZIP"), {{"A", "a"}, {"BIG", big}});
+  pc::archive::ExtractLimits limits;
+  limits.ratioCheckFrom = 1 << 20;
+  limits.maxRatio = 2;
+  limits.freeBytes = std::uint64_t{4} << 20;
+  Progress progress;
+  auto names = pc::archive::extract(temp.file("B.ZIP"), temp.file("W"), progress.sink(), limits);
+  EXPECT_THAT(names, ElementsAre("A", "BIG"));
+  EXPECT_EQ(temp.read("W/BIG"), big);
+
+  limits.freeBytes = std::uint64_t{3} << 20;
+  Progress tight;
+  try {
+    pc::archive::extract(temp.file("B.ZIP"), temp.file("V"), tight.sink(), limits);
+    ADD_FAILURE() << "no error";
+  } catch (const pc::FileError& e) {
+    EXPECT_EQ(e.name(), pc::kDiskFull);
+    EXPECT_THAT(e.path(), HasSubstr("BIG"));
+  }
+  EXPECT_THAT(tight.lines, testing::Contains("  Failed: BIG (Disk full)"));
+  EXPECT_THAT(temp.names("V"), ElementsAre("A"));
 }
 
 // Past the size limit the write fails; the rest of the packet would not fit either, so
