@@ -1,13 +1,15 @@
 // CTTS.DRV: the text-to-speech driver the speaking tool loads. It speaks through the
-// resident engine, one connection per request, so a run that ends without terminate
-// leaves nothing behind.
+// resident engine on the connection its initialisation opened, so the first line goes
+// out without another; the connection ends with the driver or the process.
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "pc/speech/local_socket.h"
+#include "pc/speech/speech_trace.h"
 #include "speaker/card_description.h"
 #include "speaker/driver_interface.h"
 #include "speaker/engine_location.h"
@@ -22,6 +24,8 @@ struct DriverState {
   bool environmentAccepted = false;
   bool initialised = false;
   std::string socketPath;
+  std::optional<pc::LocalConnection> engine;  // closed after a request that failed
+  bool readyAwaited = false;                  // the engine's answer to HELLO is still to come
   speaker::VoiceBytes voice{1, 1, 5, 5, 5};
 };
 
@@ -49,41 +53,63 @@ void stop() {
   if (line.engine != nullptr) line.engine->send(protocol::line(protocol::kStop));
 }
 
-// The engine's answer to one request; nothing when it is not there or not ours.
-std::optional<std::string> ask(const std::string& socketPath, const std::string& request) {
+// A connection to the engine at `socketPath`; nothing when it is not there or not ours.
+std::optional<pc::LocalConnection> connectEngine(const std::string& socketPath) {
   std::optional<pc::LocalConnection> engine = pc::connectLocal(socketPath);
   if (!engine || !pc::isSameUser(engine->peer(), pc::currentUserId())) return std::nullopt;
-  if (!engine->send(request)) return std::nullopt;
-  return engine->readLine(protocol::kMaxRequestLine);
+  return engine;
 }
 
+// The engine's greeting is not waited for here: it is read before the first line's
+// answer, so the first line goes out without a round trip. An engine that is not there
+// (no socket, nobody listening, another user's) is known at once.
 int initialise(DriverState& driver) {
   if (!driver.environmentAccepted) return 1;
   std::string path = speaker::engineSocketPath(pc::privateDirectoryPath());
-  std::optional<std::string> answer = ask(path, protocol::line(protocol::kHello));
-  driver.initialised = answer && *answer == protocol::kReady;
-  if (driver.initialised) driver.socketPath = path;
-  return driver.initialised ? 0 : 1;
+  std::optional<pc::LocalConnection> engine = connectEngine(path);
+  driver.initialised = engine && engine->send(protocol::line(protocol::kHello));
+  if (!driver.initialised) return 1;
+  driver.socketPath = path;
+  driver.engine = std::move(engine);
+  driver.readyAwaited = true;
+  return 0;
 }
 
-int say(DriverState& driver, const char* text) {
-  if (!driver.initialised || text == nullptr) return 1;
-  std::optional<pc::LocalConnection> engine = pc::connectLocal(driver.socketPath);
-  if (!engine || !pc::isSameUser(engine->peer(), pc::currentUserId())) return 1;
-  if (!engine->send(protocol::sayRequest(driver.voice, std::string_view(text)))) return 1;
+// Sends the line and waits for the engine's answer, which comes once it has been played
+// or stopped; the greeting of a fresh connection comes before it.
+std::optional<std::string> spoken(pc::LocalConnection& engine, bool readyAwaited,
+                                  const speaker::VoiceBytes& voice, const char* text) {
+  pc::speechTraceMark("request");
+  if (!engine.send(protocol::sayRequest(voice, std::string_view(text)))) return std::nullopt;
   SpeakingLine& line = speaking();
   {
     std::lock_guard lock(line.guard);
-    if (line.stopWanted) engine->send(protocol::line(protocol::kStop));
+    if (line.stopWanted) engine.send(protocol::line(protocol::kStop));
     line.stopWanted = false;
-    line.engine = &*engine;
+    line.engine = &engine;
   }
-  std::optional<std::string> answer = engine->readLine(protocol::kMaxRequestLine);
+  std::optional<std::string> answer = engine.readLine(protocol::kMaxRequestLine);
+  if (readyAwaited)
+    answer = answer == protocol::kReady ? engine.readLine(protocol::kMaxRequestLine) : std::nullopt;
   {
     std::lock_guard lock(line.guard);
     line.engine = nullptr;
   }
-  return answer && (*answer == protocol::kDone || *answer == protocol::kStopped) ? 0 : 1;
+  return answer;
+}
+
+int say(DriverState& driver, const char* text) {
+  if (!driver.initialised || text == nullptr) return 1;
+  if (!driver.engine) {
+    driver.engine = connectEngine(driver.socketPath);
+    driver.readyAwaited = false;
+  }
+  if (!driver.engine) return 1;
+  std::optional<std::string> answer =
+      spoken(*driver.engine, std::exchange(driver.readyAwaited, false), driver.voice, text);
+  bool played = answer && (*answer == protocol::kDone || *answer == protocol::kStopped);
+  if (!played) driver.engine.reset();
+  return played ? 0 : 1;
 }
 
 }  // namespace

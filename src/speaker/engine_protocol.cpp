@@ -50,6 +50,7 @@ Request parseRequest(std::string_view requestLine) {
   std::vector<std::string_view> parts = words(requestLine);
   if (parts.size() == 1 && parts[0] == kHello) request.kind = Request::Kind::kHello;
   if (parts.size() == 1 && parts[0] == kQuit) request.kind = Request::Kind::kQuit;
+  if (parts.size() == 1 && parts[0] == kStop) request.kind = Request::Kind::kStop;
   if (parts.size() != 7 || parts[0] != kSay) return request;
   for (std::size_t i = 0; i < request.voice.size(); ++i) {
     std::size_t value = 0;

@@ -1,4 +1,5 @@
-// The requests between the driver and the resident engine, one per connection:
+// The requests between the driver and the resident engine, one after another on a
+// connection (the driver keeps the one it opened, so a line goes out without a new one):
 //
 //   HELLO\n                        -> READY\n     (the engine is there and can speak)
 //   SAY v1 tone vol pitch speed n\n and then n bytes of text
@@ -8,7 +9,8 @@
 //
 // While a SAY is being spoken the client may send STOP\n on the same connection: the
 // engine ends the synthesis, drops the sound not yet played and answers STOPPED\n. A
-// client that goes away stops its line the same way.
+// client that goes away stops its line the same way. A STOP that comes after the line
+// has ended is late and passed over.
 //
 // The five values are bytes in decimal, the text is the line as given (any byte but
 // zero, line feeds included). A peer of another user gets REFUSED\n, anything else
@@ -36,7 +38,7 @@ std::string line(std::string_view word);  // the word and its line end
 std::string sayRequest(const VoiceBytes& voice, std::string_view text);
 
 struct Request {
-  enum class Kind { kHello, kSay, kQuit, kInvalid };
+  enum class Kind { kHello, kSay, kStop, kQuit, kInvalid };
   Kind kind = Kind::kInvalid;
   VoiceBytes voice{};
   std::size_t textLength = 0;

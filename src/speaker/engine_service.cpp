@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "pc/speech/speech_trace.h"
 #include "speaker/engine_protocol.h"
 #include "speaker/engine_request.h"
 #include "speaker/speech_text.h"
@@ -38,34 +39,53 @@ std::string_view answerFor(pc::SpeechEngine::Outcome outcome) {
   return protocol::kFailed;
 }
 
-// Answers one connection; false when the engine is to end.
+enum class Next { kRequest, kClose, kEnd };
+
+// Answers one request of a connection.
+Next answerRequest(pc::LocalConnection& client, Voice& voice, const pc::SteadyClock& clock) {
+  std::optional<ReceivedRequest> received = receiveRequest(client, clock);
+  if (!received) return Next::kClose;
+  const Request& request = received->request;
+  switch (request.kind) {
+    case Request::Kind::kHello:
+      client.send(protocol::line(protocol::kReady));
+      return Next::kRequest;
+    case Request::Kind::kStop:  // late: its line has ended
+      return Next::kRequest;
+    case Request::Kind::kQuit:
+      client.send(protocol::line(protocol::kBye));
+      return Next::kEnd;
+    case Request::Kind::kSay: {
+      pc::speechTraceMark("request received");
+      pc::SpeechEngine::Outcome outcome = voice.say(
+          request.voice, received->text, [&client, &clock] { return stopAsked(client, clock); });
+      client.send(protocol::line(answerFor(outcome)));
+      return Next::kRequest;
+    }
+    case Request::Kind::kInvalid:
+      break;
+  }
+  client.send(protocol::line(protocol::kError));
+  return Next::kClose;
+}
+
+// Answers the requests of one connection until it closes; false when the engine is to end.
 bool answer(pc::LocalConnection& client, Voice& voice, const pc::SteadyClock& clock) {
   if (!pc::isSameUser(client.peer(), pc::currentUserId())) {
     client.send(protocol::line(protocol::kRefused));
     return true;
   }
   client.setTimeout(kRequestSeconds);
-  std::optional<ReceivedRequest> received = receiveRequest(client, clock);
-  if (!received) return true;
-  const Request& request = received->request;
-  switch (request.kind) {
-    case Request::Kind::kHello:
-      client.send(protocol::line(protocol::kReady));
-      return true;
-    case Request::Kind::kQuit:
-      client.send(protocol::line(protocol::kBye));
-      return false;
-    case Request::Kind::kSay: {
-      pc::SpeechEngine::Outcome outcome = voice.say(
-          request.voice, received->text, [&client, &clock] { return stopAsked(client, clock); });
-      client.send(protocol::line(answerFor(outcome)));
-      return true;
+  for (;;) {
+    switch (answerRequest(client, voice, clock)) {
+      case Next::kRequest:
+        continue;
+      case Next::kClose:
+        return true;
+      case Next::kEnd:
+        return false;
     }
-    case Request::Kind::kInvalid:
-      break;
   }
-  client.send(protocol::line(protocol::kError));
-  return true;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "pc/speech/console_keys.h"
 #include "pc/speech/program_location.h"
 #include "pc/speech/shared_library.h"
+#include "pc/speech/speech_trace.h"
 #include "speaker/card_description.h"
 #include "speaker/driver_finder.h"
 #include "speaker/driver_interface.h"
@@ -101,27 +102,28 @@ std::optional<Driver> readyDriver(const std::string& blaster) {
   return driver;
 }
 
-// Speaks the lines while this thread watches the keyboard: a key stops the sound at
+// Speaks the lines while a second thread watches the keyboard: a key stops the sound at
 // once and ends the run without terminate. The key is left waiting, so the program
-// that started us does with it what it does after the speech.
+// that started us does with it what it does after the speech. The first line goes out
+// from this thread at once, while the watcher is still starting.
 void speakTalkFile(Driver& driver, const std::string& content, pc::ConsoleKeys& keys) {
   if (keys.keyWaiting(0)) return;
   speaker::TalkLines lines(content);
   std::atomic<bool> stopped = false, finished = false;
-  std::thread speaker([&] {
-    while (!lines.atEnd() && !stopped) {
-      std::string line = lines.next();
-      driver.call(speaker::op::kSay, line.c_str());
+  std::thread watcher([&] {
+    while (!finished) {
+      if (!keys.keyWaiting(kKeyWatchMs)) continue;
+      stopped = true;
+      driver.call(speaker::op::kStop);
+      break;
     }
-    finished = true;
   });
-  while (!finished) {
-    if (!keys.keyWaiting(kKeyWatchMs)) continue;
-    stopped = true;
-    driver.call(speaker::op::kStop);
-    break;
+  while (!lines.atEnd() && !stopped) {
+    std::string line = lines.next();
+    driver.call(speaker::op::kSay, line.c_str());
   }
-  speaker.join();
+  finished = true;
+  watcher.join();
   if (!stopped) driver.call(speaker::op::kTerminate);
 }
 
@@ -151,6 +153,7 @@ int main(int argc, char** argv) {
   if (std::optional<int> answered = pc::command_line::answerWithoutArguments(
           pc::product::kSpeakingTool, kUsage, pc::command_line::argumentsOf(argc, argv)))
     return *answered;
+  pc::speechTraceMark("tool started");
   pc::ConsoleKeys keys;
   VoiceBytes voice;
   try {
@@ -163,6 +166,7 @@ int main(int argc, char** argv) {
   if (blaster == nullptr || *blaster == '\0') blaster = speaker::kDefaultCardDescription;
   std::optional<Driver> driver = readyDriver(blaster);
   if (!driver) return 0;
+  pc::speechTraceMark("driver ready");
   driver->call(speaker::op::kSetParameters, voice.data());
   std::string talk;
   try {

@@ -3,7 +3,9 @@
 // with the engine resident, next to a cold run of the espeak-ng command for the same
 // line, each pair in turn, and the synthesiser's own time to its first sample in this
 // process with the same voice: what the tool, the driver and the engine's request add
-// is the difference. Run it from the build tree: bench_speech_latency [runs]
+// is the difference. A trace of timestamps from the tool, the driver and the engine says
+// where the time goes: its marks are printed as milliseconds from the tool's start.
+// Run it from the build tree: bench_speech_latency [runs]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,10 +58,29 @@ void finish(pid_t pid) {
   ::waitpid(pid, &status, 0);
 }
 
+// The marks of the trace, in the order they first came, each in milliseconds from
+// `begin`.
+using Trace = std::vector<std::pair<std::string, double>>;
+Trace traceFrom(const std::string& file, Clock::time_point begin) {
+  Trace marks;
+  std::ifstream in(file);
+  long long ns = 0;
+  std::string name;
+  while (in >> ns && std::getline(in >> std::ws, name)) {
+    bool seen = false;
+    for (const auto& mark : marks) seen = seen || mark.first == name;
+    if (seen) continue;
+    auto at = std::chrono::nanoseconds(ns) - begin.time_since_epoch();
+    marks.emplace_back(name, std::chrono::duration<double, std::milli>(at).count());
+  }
+  return marks;
+}
+
 // Milliseconds from the start of `argv` until `wav` holds more than `bytes` bytes.
 double millisecondsToFirstSample(const std::vector<std::string>& argv, const std::string& wav,
-                                 std::uintmax_t bytes) {
+                                 std::uintmax_t bytes, Clock::time_point* started = nullptr) {
   auto begin = Clock::now();
+  if (started != nullptr) *started = begin;
   pid_t pid = start(argv);
   while (sizeOf(wav) <= bytes) {
     if (Clock::now() - begin > std::chrono::seconds(10)) break;
@@ -133,11 +155,21 @@ int main(int argc, char** argv) {
   ::setenv("BLASTER", "A220 I5 D1", 1);
   ::setenv("SOUND", (work / "sb16").c_str(), 1);
   ::setenv("ZORAVEL_SPEECH_WAV", wav.c_str(), 1);
+  std::string traceFile = (work / "trace.txt").string();
+  ::setenv("ZORAVEL_SPEECH_TRACE", traceFile.c_str(), 1);
   finish(start({bin + "/vokaris"}));
 
   std::vector<double> resident, cold, ratio;
+  std::vector<std::string> markOrder;
+  std::map<std::string, std::vector<double>> marks;
   for (int i = 0; i < runs; ++i) {
-    resident.push_back(millisecondsToFirstSample({bin + "/lektaro"}, wav, sizeOf(wav)));
+    std::ofstream(traceFile, std::ios::trunc);  // the engine keeps it open
+    Clock::time_point begin;
+    resident.push_back(millisecondsToFirstSample({bin + "/lektaro"}, wav, sizeOf(wav), &begin));
+    for (const auto& [name, ms] : traceFrom(traceFile, begin)) {
+      if (marks.find(name) == marks.end()) markOrder.push_back(name);
+      marks[name].push_back(ms);
+    }
     std::string coldWav = (work / "cold.wav").string();
     fs::remove(coldWav);
     cold.push_back(millisecondsToFirstSample({"espeak-ng", "-w", coldWav, kLine}, coldWav, 44));
@@ -149,6 +181,16 @@ int main(int argc, char** argv) {
   fs::remove_all(work);
 
   double r = median(resident), c = median(cold), e = engine.empty() ? -1 : median(engine);
+  std::printf("trace, median ms from the tool's start:");
+  for (const std::string& name : markOrder)
+    std::printf(" %s %.2f;", name.c_str(), median(marks[name]));
+  std::printf(" first sample seen %.2f\n", r);
+  for (const std::string& name : markOrder) {
+    std::string key = name;
+    for (char& ch : key)
+      if (ch == ' ') ch = '_';
+    std::printf("speech_trace_%s_ms %.3f\n", key.c_str(), median(marks[name]));
+  }
   std::printf(
       "first sample, median of %d runs: resident engine %.2f ms, cold espeak-ng %.2f ms "
       "(%.0f%% of cold; target at most 25%%), synthesiser alone %.2f ms\n",

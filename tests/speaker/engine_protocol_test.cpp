@@ -27,6 +27,7 @@ TEST(EngineProtocol, ParsesTheShortRequestsAndRefusesMalformedOnes) {
   };
   for (Case c : {Case{"HELLO", Kind::kHello},
                  {"QUIT", Kind::kQuit},
+                 {"STOP", Kind::kStop},
                  {"SAY 1 0 5 5 5 0", Kind::kSay},
                  {"hello", Kind::kInvalid},
                  {"QUIT now", Kind::kInvalid},

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -121,6 +122,24 @@ TEST_F(Engine, SpeaksEachLineIntoTheWavAndTheLog) {
             "1 1 5 5 5\twe were all in a warm room, and we are really only "
             "winning now.\n");
   EXPECT_EQ(speaker_testing::readWav(temp.file("speech.wav")).sampleRate, 22050);
+}
+
+// The driver keeps one connection: the greeting and the lines follow one another on it,
+// sent before the answers come, and a stop that comes after its line ended is passed over.
+TEST_F(Engine, RequestsFollowOneAnotherOnOneConnection) {
+  startEngine();
+  std::optional<pc::LocalConnection> engine = pc::connectLocal(socketPath());
+  ASSERT_TRUE(engine);
+  engine->setTimeout(30);
+  ASSERT_TRUE(engine->send("HELLO\nSAY 1 1 5 5 5 3\none"));
+  EXPECT_EQ(engine->readLine(64), "READY");
+  EXPECT_EQ(engine->readLine(64), "DONE");
+  ASSERT_TRUE(engine->send("STOP\nSAY 1 1 5 5 5 3\ntwo"));
+  EXPECT_EQ(engine->readLine(64), "DONE");
+  ASSERT_TRUE(engine->send("BOGUS\n"));
+  EXPECT_EQ(engine->readLine(64), "ERROR");
+  EXPECT_EQ(engine->readLine(64), std::nullopt) << "a bad request ends the connection";
+  EXPECT_EQ(temp.read("speech.log"), "1 1 5 5 5\tone\n1 1 5 5 5\ttwo\n");
 }
 
 // With the WAV taking sound only as fast as it plays, a key pressed once speech is

@@ -2,6 +2,8 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include "pc/speech/speech_trace.h"
+
 namespace pc {
 
 namespace {
@@ -11,6 +13,7 @@ struct Utterance {
   const std::function<bool()>* stopAsked;
   bool failed = false;
   bool stopped = false;
+  bool sounded = false;  // a sample has gone to the output
 };
 
 // Answering 1 ends the synthesis.
@@ -20,8 +23,12 @@ int takeSamples(short* samples, int count, espeak_EVENT* events) {
   if (!utterance->stopped && *utterance->stopAsked && (*utterance->stopAsked)())
     utterance->stopped = true;
   if (utterance->stopped || utterance->failed) return 1;
-  if (samples != nullptr && count > 0)
+  if (samples != nullptr && count > 0) {
+    if (!utterance->sounded) speechTraceMark("first chunk");
     utterance->failed = !utterance->output->write(samples, static_cast<std::size_t>(count));
+    if (!utterance->sounded) speechTraceMark("first write");
+    utterance->sounded = true;
+  }
   return utterance->failed ? 1 : 0;
 }
 
