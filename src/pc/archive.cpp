@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "pc/archive_temporary.h"
 #include "pc/zip_handle.h"
 
 namespace pc::archive {
@@ -39,9 +40,14 @@ ZipHandle openForUpdate(const std::string& archivePath, int flags) {
 // written by hand, beside the target first and renamed over it.
 void writeEmptyArchive(const std::string& archivePath) {
   static constexpr std::array<char, 22> kEndRecord{'P', 'K', 5, 6};
-  std::string temp = archivePath + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) throw FileError(errorNameForErrno(errno), archivePath);
+  std::string temp;
+  int fd = -1;
+  for (unsigned attempt = 0; fd < 0; ++attempt) {
+    temp = detail::temporaryName(archivePath, getpid(), attempt);
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && (errno != EEXIST || attempt > 1000))
+      throw FileError(errorNameForErrno(errno), archivePath);
+  }
   bool written =
       write(fd, kEndRecord.data(), kEndRecord.size()) == static_cast<ssize_t>(kEndRecord.size());
   int error = written ? 0 : (errno != 0 ? errno : ENOSPC);

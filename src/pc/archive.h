@@ -78,6 +78,11 @@ void move(const std::string& archivePath, const std::string& file);
 // deleted. False when the archive or the entry is not there.
 bool removeEntry(const std::string& archivePath, const std::string& name);
 
+// Removes from `folder` what updates of its archives left when the program was killed
+// part way: temporaries named as only these updates name them, regular files of this
+// user, whose writing process has ended. Nothing else is touched; no link is followed.
+void removeStaleTemporaries(const std::string& folder);
+
 // Writes a new archive from named contents held in memory (for the packet builder);
 // names are stored exactly as given, an existing file is replaced.
 void create(const std::string& archivePath,

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "pc/archive_temporary.h"
+
 namespace pc::archive::detail {
 
 namespace {
@@ -67,7 +69,7 @@ zip_int64_t beginWrite(FileSource& s) {
   struct stat info {};
   bool existed = ::stat(s.path.c_str(), &info) == 0;
   for (unsigned attempt = 0; s.out < 0; ++attempt) {
-    s.outPath = s.path + ".zv" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    s.outPath = temporaryName(s.path, ::getpid(), attempt);
     s.out = ::open(s.outPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (s.out < 0 && (errno != EEXIST || attempt > 1000)) return s.fail(ZIP_ER_TMPOPEN);
   }

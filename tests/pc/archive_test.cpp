@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <csignal>
@@ -15,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "support/headless.h"
 
@@ -484,6 +487,83 @@ TEST(ArchiveAdd, AFailedAddLeavesTheArchiveAsItWas) {
     EXPECT_EQ(temp.read("P.REP"), before);
     EXPECT_EQ(temp.names(), namesBefore);
   }
+}
+
+// A process number that has surely ended: a child's, once it has been waited for.
+int endedProcess() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+bool holdsUpdateTemporary(const TempFolder& temp) {
+  for (const std::string& name : temp.names())
+    if (name.find(".QWK.zv") != std::string::npos) return true;
+  return false;
+}
+
+TEST(ArchiveTemporaries, AnUpdateKilledPartWayLeavesItsTemporaryTheNextCleanRemoves) {
+  TempFolder temp;
+  pc::archive::create(temp.file("P.QWK"), {{"CONTROL.DAT", "c"}});
+  std::string packet = temp.read("P.QWK");
+  temp.write("HEAD.LST", incompressible(48 << 20));
+  pid_t child = fork();
+  if (child == 0) {
+    pc::archive::add(temp.file("P.QWK"), {temp.file("HEAD.LST")}, true);
+    _exit(0);
+  }
+  int status = 0;
+  while (!holdsUpdateTemporary(temp) && waitpid(child, &status, WNOHANG) == 0)
+    std::this_thread::yield();
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the update ended before it could be killed";
+  ASSERT_TRUE(holdsUpdateTemporary(temp));
+  pc::archive::removeStaleTemporaries(temp.path().string());
+  EXPECT_THAT(temp.names(), ElementsAre("HEAD.LST", "P.QWK"));
+  EXPECT_EQ(temp.read("P.QWK"), packet);
+}
+
+TEST(ArchiveTemporaries, OnlyOurOwnTemporariesOfEndedWritersGo) {
+  TempFolder temp;
+  std::string ended = std::to_string(endedProcess());
+  std::string own = std::to_string(getpid());
+  temp.write("precious", "precious");
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const std::vector<Case> cases = {
+      {"P.QWK.zv" + ended + "-0", true},
+      {"p.rep.zv" + ended + "-12", true},
+      {"P.QWK.zv1-0", false},  // a writer that still runs
+      {"P.QWK.zv" + own + "-0", false},
+      {"P.QWK.zv" + ended + "-0x", false},
+      {"P.QWK.zv" + ended, false},
+      {"P.QWK.zv-0", false},
+      {".zv" + ended + "-0", false},
+      {"P.QWK.tmp", false},
+      {"P.QWK.ABC123", false},
+  };
+  for (const Case& c : cases) temp.write(c.name, "x");
+  fs::create_symlink(temp.file("precious"), temp.file("L.QWK.zv" + ended + "-0"));
+  fs::create_directory(temp.file("D.QWK.zv" + ended + "-0"));
+  pc::archive::removeStaleTemporaries(temp.path().string());
+  for (const Case& c : cases) EXPECT_EQ(!fs::exists(temp.file(c.name)), c.removed) << c.name;
+  EXPECT_TRUE(fs::is_symlink(temp.file("L.QWK.zv" + ended + "-0")));
+  EXPECT_TRUE(fs::is_directory(temp.file("D.QWK.zv" + ended + "-0")));
+  EXPECT_EQ(temp.read("precious"), "precious");
+}
+
+TEST(ArchiveTemporaries, AnotherUsersFileIsLeftAlone) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file away needs root";
+  TempFolder temp;
+  std::string name = "P.QWK.zv" + std::to_string(endedProcess()) + "-0";
+  temp.write(name, "theirs");
+  ASSERT_EQ(chown(temp.file(name).c_str(), 4321, 4321), 0);
+  pc::archive::removeStaleTemporaries(temp.path().string());
+  EXPECT_TRUE(fs::exists(temp.file(name)));
 }
 
 TEST(ArchiveMove, DeletesTheFileOnlyOnceTheArchiveHoldsIt) {

@@ -1,5 +1,7 @@
 // The reader killed outright at random moments while it writes replies and packs them:
-// the next start recovers every reply that was saved, and the packet stays whole.
+// the next start recovers every reply that was saved, the packet stays whole, and no
+// half-written copy of an archive stays beside it.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -184,6 +186,11 @@ TEST(KilledReader, TheNextStartRecoversEverySavedReplyAndThePacketStaysWhole) {
     SCOPED_TRACE("killed after " + std::to_string(after.count() / 1000) + " microseconds");
     int saved = runKilledAfter(after);
     startAndQuit();
+    // A kill while the bookmark or the replies were packed left a temporary beside the
+    // packet; the start cleared it.
+    for (const auto& entry : fs::directory_iterator("QWK"))
+      EXPECT_THAT(pc::upperAscii(entry.path().filename().string()),
+                  testing::AnyOf("TEST.QWK", "TEST.REP"));
     std::set<std::string> recovered = subjectsInReplyPacket();
     for (int n = 1; n <= saved; ++n) EXPECT_TRUE(recovered.count(subjectOf(n))) << subjectOf(n);
     // A reply written on a later visit joins them, whatever the kill left half written.

@@ -1,6 +1,8 @@
 #include "reader/zoravel/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -39,6 +41,22 @@ TEST(StartUp, BannerCreatingLineAndWorkDirectory) {
   EXPECT_EQ(r.config.alias, "Jo");
   EXPECT_EQ(r.config.packetDirectory, "./packets/");
   EXPECT_FALSE(r.silent);
+}
+
+TEST(StartUp, ClearsTheTemporaryAKilledRunLeftBesideAPacket) {
+  TempFolder folder;
+  folder.write("zoravel.cfg", kConfig);
+  folder.write("packets/ONE.QWK", "packet");
+  // The number of a process that has ended; the update's temporary it wrote stayed.
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  folder.write("packets/ONE.QWK.zv" + std::to_string(child) + "-0", "half a packet");
+  folder.write("packets/ONE.QWK.bak", "the user's");
+  HeadlessMachine hm;
+  reader::Reader r(hm.machine(), "/S");
+  reader::startUp(r);
+  EXPECT_EQ(folder.names("packets"), (std::vector<std::string>{"ONE.QWK", "ONE.QWK.bak"}));
 }
 
 TEST(StartUp, MissingConfigurationEndsBeforeTheWorkDirectoryIsTouched) {

@@ -1,5 +1,6 @@
 #include "reader/zoravel/startup.h"
 
+#include "pc/archive.h"
 #include "pc/ascii_text.h"
 #include "pc/files.h"
 #include "pc/product.h"
@@ -55,6 +56,8 @@ void startUp(Reader& reader) {
   machine.screen().setColor(1, 7);
   machine.screen().clear();
   reader.config = readConfig(pc::product::kConfigFile);
+  // A run killed while it saved a bookmark left the packet's new copy beside it.
+  pc::archive::removeStaleTemporaries(pc::files::resolve(reader.config.packetDirectory));
   showCreatingLine(machine.screen());
   prepareWorkDirectory(kWorkDirectory);
 }
