@@ -1,6 +1,9 @@
 #include "pc/numbers.h"
 
+#include <charconv>
+#include <cmath>
 #include <limits>
+#include <string>
 
 namespace pc {
 
@@ -29,6 +32,35 @@ long long numericValue(std::string_view text) {
   }
   long long v = static_cast<long long>(value);
   return negative ? -v : v;
+}
+
+double decimalValue(std::string_view text) {
+  std::string clean;
+  std::size_t i = 0;
+  auto digits = [&] {
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') clean += text[i++];
+  };
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) clean += text[i++];
+  digits();
+  if (i < text.size() && text[i] == '.') {
+    clean += text[i++];
+    digits();
+  }
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    std::string mantissa = clean;
+    clean += 'e';
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) clean += text[i++];
+    std::size_t before = clean.size();
+    digits();
+    if (clean.size() == before) clean = mantissa;
+  }
+  const char* first = clean.data();
+  if (!clean.empty() && clean[0] == '+') ++first;
+  double value = 0;
+  auto [end, error] = std::from_chars(first, clean.data() + clean.size(), value);
+  (void)end;
+  return error == std::errc() && std::isfinite(value) ? value : 0;
 }
 
 }  // namespace pc

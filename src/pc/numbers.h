@@ -13,5 +13,8 @@ std::string fieldNumber(long long n);
 // The decimal value at the start of a text: leading blanks skipped, an optional sign,
 // digits up to the first character that is not one; 0 when it starts with no number.
 long long numericValue(std::string_view text);
+// The number a text starts with, as the PC reads a number item: sign, digits, a fraction
+// and an exponent (E or D); 0 when the text does not start with a number.
+double decimalValue(std::string_view text);
 
 }  // namespace pc

@@ -3,6 +3,7 @@
 #include "pc/file_error.h"
 #include "pc/files.h"
 #include "pc/line_reader.h"
+#include "pc/numbers.h"
 
 namespace pc {
 
@@ -36,8 +37,19 @@ std::string TextReader::readLine() {
   return line;
 }
 
-std::string TextReader::readItem() {
+void TextReader::skipBlanks() {
   while (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
+}
+
+void TextReader::skipSeparator() {
+  if (pos_ < data_.size() && data_[pos_] == ',')
+    ++pos_;
+  else
+    skipLineEnd();
+}
+
+std::string TextReader::readItem() {
+  skipBlanks();
   if (atEnd()) fail();
   std::string item;
   if (data_[pos_] == '"') {
@@ -53,11 +65,20 @@ std::string TextReader::readItem() {
     item = data_.substr(pos_, end - pos_);
     pos_ = end;
   }
-  if (pos_ < data_.size() && data_[pos_] == ',')
-    ++pos_;
-  else
-    skipLineEnd();
+  skipSeparator();
   return item;
+}
+
+double TextReader::readNumber() {
+  skipBlanks();
+  if (atEnd()) fail();
+  std::size_t start = pos_;
+  while (pos_ < data_.size() && data_[pos_] != ' ' && data_[pos_] != ',' && !atLineEnd()) ++pos_;
+  double value = decimalValue(std::string_view(data_).substr(start, pos_ - start));
+  // Blanks after a number belong to its separator.
+  skipBlanks();
+  skipSeparator();
+  return value;
 }
 
 }  // namespace pc

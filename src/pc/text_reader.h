@@ -1,6 +1,7 @@
 // Reading a text file the PC way: whole lines, or items (commas and line ends separate
 // items, leading blanks are skipped, an item that begins with a double quotation mark
-// runs to its closing mark). Reading past the end is "Input past end of file".
+// runs to its closing mark; a number item also ends at a blank). Reading past the end is
+// "Input past end of file".
 #pragma once
 
 #include <string>
@@ -18,11 +19,14 @@ class TextReader {
   bool atEnd() const;
   std::string readLine();  // up to CR LF, CR or LF
   std::string readItem();
+  double readNumber();  // the value as pc::decimalValue reads it
 
  private:
   void fail() const;
   bool atLineEnd() const;
   void skipLineEnd();
+  void skipBlanks();
+  void skipSeparator();
 
   std::string data_;
   std::string name_;

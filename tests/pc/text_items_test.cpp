@@ -37,6 +37,14 @@ TEST(TextReaderItems, SeparatorsBlanksAndQuotes) {
     EXPECT_EQ(items(c.text, static_cast<int>(c.expected.size())), c.expected) << c.text;
 }
 
+TEST(TextReaderNumbers, ABlankEndsANumberAndTheRestIsItsValueAsThePcReadsIt) {
+  pc::TextReader r("1 2,  3 ,4\r\n-2.5E1\r\n1D2,x\r\n5x\r\n", "t");
+  std::vector<double> read;
+  for (int i = 0; i < 8; ++i) read.push_back(r.readNumber());
+  EXPECT_EQ(read, (std::vector<double>{1, 2, 3, 4, -25, 100, 0, 5}));
+  EXPECT_THROW(r.readNumber(), pc::FileError);
+}
+
 TEST(TextReaderLines, WholeLinesKeepCommasAndQuotesThenItemsFollow) {
   pc::TextReader r("ed \"a\",b\r\nNONE\r\n", "cfg");
   EXPECT_EQ(r.readLine(), "ed \"a\",b");
