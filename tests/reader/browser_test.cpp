@@ -237,6 +237,25 @@ TEST(IndexFilter, MatchesWholeNamesAndConferenceNumbers) {
   for (const Case& c : cases) EXPECT_EQ(c.filter.matches(c.record), c.matches) << c.what;
 }
 
+TEST(IndexFilter, MatchesTheWholeNamesOfHeadersDat) {
+  // Block 2 is the first message's header: its section is the one at offset 0x80.
+  qwk::HeadersDat headers = qwk::HeadersDat::parse(
+      "[80]\nTo: Somebody With A Very Long Name\nSender: Jos\xC3\xA9 Mu\xC3\xB1oz\nUtf8 = true\n");
+  std::string record = reader::encodeHeadRecord(
+      {' ', " 2", " 1", "1", "Somebody With A Very Long", "Jos\xC3\xA9 Mu\xC3\xB1oz", "S"});
+  auto matches = [&](std::string to, std::string from, std::string alias = "",
+                     bool ownMail = false) {
+    return reader::IndexFilter{to, from, alias, ownMail, "", &headers}.matches(record);
+  };
+  EXPECT_TRUE(matches("SOMEBODY WITH A VERY LONG NAME", ""));
+  EXPECT_TRUE(matches("SOMEBODY WITH A VERY LONG", "")) << "the field as shown in the index";
+  EXPECT_FALSE(matches("SOMEBODY WITH A VERY LONG NAME INDEED", ""));
+  EXPECT_TRUE(matches("PAT", "", "SOMEBODY WITH A VERY LONG NAME", true));
+  EXPECT_TRUE(matches("", "JOS\x82 MU\xA4OZ")) << "a UTF-8 name as decoded";
+  reader::IndexFilter withoutHeaders{"SOMEBODY WITH A VERY LONG NAME", "", "", false, ""};
+  EXPECT_FALSE(withoutHeaders.matches(record)) << "without HEADERS.DAT only the field";
+}
+
 TEST(IndexBrowser, OwnMailListsTheAliasToo) {
   for (bool ownMail : {true, false}) {
     Browsing b(numbered(4, [](int i, Message& m) {

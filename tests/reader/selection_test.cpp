@@ -130,6 +130,40 @@ TEST(Selection, NamesAreComparedWhole) {
   }
 }
 
+TEST(Selection, NamesMatchTheWholeNamesOfHeadersDat) {
+  struct Case {
+    const char* toName;
+    const char* fromName;
+    long long found;
+  };
+  const Case cases[] = {{"somebody with a very long name", "", 1},
+                        {"SOMEBODY WITH A VERY LONG", "", 1},
+                        {"", "jos\x82 mu\xA4oz", 1},
+                        {"", "jos\x82", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toName);
+    Reading t(R"(message
+to: Somebody With A Very Long
+from: "Jos\xC3\xA9 Mu\xC3\xB1oz"
+headers <<H
+Utf8 = true
+To: Somebody With A Very Long Name
+Sender: Jos\xC3\xA9 Mu\xC3\xB1oz
+H
+text: x
+message
+to: ALL
+text: y
+)");
+    t.r.state.toName = c.toName;
+    t.r.state.toFilter = *c.toName != 0;
+    t.r.state.fromName = c.fromName;
+    t.r.state.fromFilter = *c.fromName != 0;
+    reader::readingPass(t.r);
+    EXPECT_EQ(t.r.state.foundCount, c.found);
+  }
+}
+
 TEST(Selection, NameThatMatchesNothingIsReported) {
   Reading t(kThreeConferences);
   t.keys().type("NFnobody\r\r");

@@ -7,12 +7,17 @@ namespace reader {
 
 namespace {
 
+// A section's field in CP437, blanks trimmed.
+std::string wholeValue(const std::optional<std::string>& value, bool utf8) {
+  if (!value) return {};
+  return pc::trimBlanks(utf8 ? pc::userToCp437(*value, pc::Charset::kUtf8) : *value);
+}
+
 // The value of a section's field when it says more than the block's field does.
 std::string longerValue(const std::optional<std::string>& value, std::string_view blockField,
                         bool utf8) {
-  if (!value) return {};
-  std::string text = utf8 ? pc::userToCp437(*value, pc::Charset::kUtf8) : *value;
-  text = pc::trimBlanks(text);
+  std::string text = wholeValue(value, utf8);
+  if (text.empty()) return {};
   std::string shown = pc::trimBlanks(blockField);
   // A UTF-8 block field holds undecoded bytes: the section's value is always the one.
   if (!utf8 && (text.size() <= qwk::kNameWidth || text == shown)) return {};
@@ -33,6 +38,11 @@ FullHeader fullHeaderOf(const qwk::Header& header, const qwk::HeaderFields* fiel
   full.from = longerValue(fields->from, header.from, full.utf8);
   full.subject = longerValue(fields->subject, header.subject.substr(0, qwk::kNameWidth), full.utf8);
   return full;
+}
+
+WholeNames wholeNamesOf(const qwk::HeaderFields* fields) {
+  if (!fields) return {};
+  return {wholeValue(fields->to, fields->utf8), wholeValue(fields->from, fields->utf8)};
 }
 
 void takeLongHeaderLines(std::string& text, const qwk::Header& header, FullHeader& full) {

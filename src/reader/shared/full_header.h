@@ -20,6 +20,13 @@ struct FullHeader {
 // What the message's HEADERS.DAT section adds to its block (none: nothing).
 FullHeader fullHeaderOf(const qwk::Header& header, const qwk::HeaderFields* fields);
 
+// The whole names a message's section gives (none: empty), for the name searches: CP437,
+// blanks trimmed, whatever the block's fields hold.
+struct WholeNames {
+  std::string to, from;
+};
+WholeNames wholeNamesOf(const qwk::HeaderFields* fields);
+
 // QWKE long-header lines ("To: ", "From: ", "Subject: " with the whole value whose first
 // characters the block's field holds) at the start of a text whose lines end in CR LF:
 // taken out of the text and into `full` where HEADERS.DAT gave nothing.

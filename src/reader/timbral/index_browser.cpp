@@ -38,7 +38,9 @@ IndexFilter filterFor(Reader& reader) {
   s.fromName = pc::upperAscii(s.fromName);
   s.toName = pc::upperAscii(s.toName);
   reader.config.alias = pc::upperAscii(reader.config.alias);
-  return IndexFilter{s.toName, s.fromName, reader.config.alias, s.ownMail, s.conferenceChoice};
+  const qwk::HeadersDat* headers = reader.packet.headers ? &*reader.packet.headers : nullptr;
+  return IndexFilter{s.toName,  s.fromName,         reader.config.alias,
+                     s.ownMail, s.conferenceChoice, headers};
 }
 
 class IndexBrowser {

@@ -2,6 +2,7 @@
 
 #include "pc/ascii_text.h"
 #include "pc/numbers.h"
+#include "reader/shared/full_header.h"
 #include "reader/shared/index_files.h"
 
 namespace reader {
@@ -32,11 +33,21 @@ bool conferenceIs(std::string_view field, long long wanted) {
 }  // namespace
 
 bool IndexFilter::matches(std::string_view record) const {
+  WholeNames whole;
+  if (headers && (!toName.empty() || !fromName.empty()))
+    whole = wholeNamesOf(
+        headers->forBlock(pc::numericValue(field(record, head::kBlock, head::kBlockWidth))));
+  auto anyIs = [](std::string_view field, const std::string& wholeName, const std::string& name) {
+    return nameIs(field, name) || (!wholeName.empty() && nameIs(wholeName, name));
+  };
   if (!toName.empty()) {
     std::string_view to = field(record, head::kTo, head::kToWidth);
-    if (!nameIs(to, toName) && !(ownMail && !pc::isBlank(alias) && nameIs(to, alias))) return false;
+    if (!anyIs(to, whole.to, toName) &&
+        !(ownMail && !pc::isBlank(alias) && anyIs(to, whole.to, alias)))
+      return false;
   }
-  if (!fromName.empty() && !nameIs(field(record, head::kFrom, head::kFromWidth), fromName))
+  if (!fromName.empty() &&
+      !anyIs(field(record, head::kFrom, head::kFromWidth), whole.from, fromName))
     return false;
   if (!conferenceChoice.empty() &&
       !conferenceIs(field(record, head::kConference, head::kConferenceWidth),

@@ -10,6 +10,7 @@
 #include "qwk/control.h"
 #include "qwk/message_file.h"
 #include "reader/shared/conference_list.h"
+#include "reader/shared/full_header.h"
 #include "reader/shared/index_files.h"
 #include "reader/shared/message_work_file.h"
 #include "reader/shared/sequential_file.h"
@@ -121,19 +122,35 @@ bool conferenceChosen(const ReaderState& s) {
   return !s.conferenceChoice.empty();
 }
 
-// The TO and FROM filters; each sets its flag once a message gets past it.
-bool passesNames(Reader& reader, const qwk::Header& h) {
+// A name as a filter compares it: blanks trimmed, in capitals.
+std::string comparedName(std::string_view name) {
+  return pc::upperAscii(pc::trimBlanks(name));
+}
+
+// The TO and FROM filters; each sets its flag once a message gets past it. A name matches
+// the block's field or the whole name the message's HEADERS.DAT section gives.
+bool passesNames(Reader& reader, const qwk::Message& m) {
   ReaderState& s = reader.state;
+  const qwk::Header& h = m.header;
+  WholeNames whole;
+  if (s.toFilter || s.fromFilter) whole = wholeNamesOf(reader.packet.fieldsOf(m.headerBlock));
   if (s.toFilter) {
-    std::string to = pc::upperAscii(pc::trimBlanks(h.to));
+    std::string wanted = pc::upperAscii(s.toName);
     // An empty alias is no name: it matches nothing, not every blank To.
-    std::string alias = pc::upperAscii(pc::trimBlanks(reader.config.alias));
-    bool isAlias = s.ownMail && !alias.empty() && to == alias;
-    if (to != pc::upperAscii(s.toName) && !isAlias) return false;
+    std::string alias = comparedName(reader.config.alias);
+    auto named = [&](std::string_view name) {
+      std::string to = comparedName(name);
+      return to == wanted || (s.ownMail && !alias.empty() && to == alias);
+    };
+    if (!named(h.to) && !(!whole.to.empty() && named(whole.to))) return false;
   }
   s.toMatched = true;
-  if (s.fromFilter && pc::upperAscii(pc::trimBlanks(h.from)) != pc::upperAscii(s.fromName))
-    return false;
+  if (s.fromFilter) {
+    std::string wanted = pc::upperAscii(s.fromName);
+    if (comparedName(h.from) != wanted &&
+        !(!whole.from.empty() && comparedName(whole.from) == wanted))
+      return false;
+  }
   s.fromMatched = true;
   s.boardBlockWritten = true;
   return true;
@@ -201,7 +218,7 @@ void walk(Reader& reader, long long startBlock, WorkFileWriter& out, bool onBlue
     if (verdict == Verdict::kSkip) continue;
     if (!s.skipStatusBox) search.conference(conference, name);
     s.skipStatusBox = false;
-    if (!passesNames(reader, m->header)) continue;
+    if (!passesNames(reader, *m)) continue;
     ++s.foundCount;
     out.message(messages, *m, name, s.foundCount == 1, reader.packet.fieldsOf(m->headerBlock));
     if (s.indexMode) break;
