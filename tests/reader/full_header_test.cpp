@@ -114,6 +114,31 @@ T
   EXPECT_TRUE(holdsLine(e[1], "Caf\x82 \xC9\xCD\xBB")) << e[1];
 }
 
+TEST(FullHeader, FlowedTextRunsOnAndFixedTextKeepsItsLines) {
+  TempFolder folder;
+  std::vector<std::string> e = entries(R"(message
+  headers <<H
+Format = flowed
+H
+  text <<T
+A paragraph broken softly 
+at a blank, and on.
+Hard break
+here.
+T
+message
+  text <<T
+Fixed text 
+keeps its lines.
+T
+)");
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_TRUE(holdsLine(e[0], "A paragraph broken softly at a blank, and on.")) << e[0];
+  EXPECT_TRUE(holdsLine(e[0], "Hard break")) << e[0];
+  EXPECT_TRUE(holdsLine(e[1], "Fixed text")) << e[1];
+  EXPECT_TRUE(holdsLine(e[1], "keeps its lines.")) << e[1];
+}
+
 TEST(FullHeader, QwkeLongHeaderLinesAreTheHeaderNotText) {
   TempFolder folder;
   std::vector<std::string> e = entries(R"(message

@@ -8,6 +8,7 @@
 #include "pc/numbers.h"
 #include "pc/text_rows.h"
 #include "pc/user_text.h"
+#include "qwk/flowed_text.h"
 #include "qwk/status.h"
 #include "qwk/text.h"
 
@@ -162,6 +163,8 @@ void appendMessageEntry(std::string& out, qwk::MessageFile& file, const qwk::Mes
   else
     appendMessageText(body, file, message);
   takeLongHeaderLines(body, message.header, full);
+  // Soft breaks joined: the message screen lays the paragraphs out at its own width.
+  if (fields && fields->flowed) body = qwk::joinFlowedLines(body);
   EntryPlaces at;
   at.start = out.size() - begin;
   appendMessageHeader(out, message, conferenceName, firstOfPass, full);
