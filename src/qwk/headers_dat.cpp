@@ -130,4 +130,30 @@ std::string headerSectionName(std::uint64_t offset) {
   return buffer;
 }
 
+namespace {
+
+std::string writtenValue(std::string_view value) {
+  std::string out;
+  for (char c : value)
+    if (static_cast<unsigned char>(c) >= 32 && c != 127) out += c;
+  out = std::string(trimmed(out));
+  if (out.size() > kMaxValue) out.resize(kMaxValue);
+  return out;
+}
+
+}  // namespace
+
+std::string headersSection(std::uint64_t offset, const HeaderFields& fields) {
+  std::string out = "[" + headerSectionName(offset) + "]\n";
+  auto key = [&](std::string_view name, const std::optional<std::string>& value) {
+    if (value) out += std::string(name) + ": " + writtenValue(*value) + "\n";
+  };
+  key("To", fields.to);
+  key("Sender", fields.from);
+  key("Subject", fields.subject);
+  key("Message-ID", fields.messageId);
+  key("In-Reply-To", fields.inReplyTo);
+  return out + "\n";
+}
+
 }  // namespace qwk

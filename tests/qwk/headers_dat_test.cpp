@@ -119,4 +119,24 @@ TEST(HeadersDat, SectionsOfARealBoard) {
   EXPECT_GT(flowed, 1000);
 }
 
+// A section as written reads back as the same fields; a line end or other control
+// character in a value cannot start a key of its own.
+
+TEST(HeadersSection, WrittenAsTheBoardsReadIt) {
+  qwk::HeaderFields fields;
+  fields.to = "Somebody With A Very Long Name";
+  fields.subject = "  Re: one\r\nSender: forged\x01 ";
+  fields.inReplyTo = "<1234@board>";
+  std::string text = qwk::headersSection(0x200, fields);
+  EXPECT_EQ(text,
+            "[200]\nTo: Somebody With A Very Long Name\nSubject: Re: oneSender: forged\n"
+            "In-Reply-To: <1234@board>\n\n");
+  qwk::HeadersDat parsed = qwk::HeadersDat::parse(text);
+  const qwk::HeaderFields* read = parsed.find(0x200);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->to, fields.to);
+  EXPECT_EQ(read->inReplyTo, fields.inReplyTo);
+  EXPECT_FALSE(read->from);
+}
+
 }  // namespace

@@ -19,6 +19,12 @@ struct MessageDraft {
   bool isPrivate = false;
   std::string tagline;
   std::string reference;  // the answered message's number field; not shown
+  // What the board gave beyond the answered message's fields (not shown): its writer's
+  // whole name and its whole subject, kept while TO and SUBJECT hold their first
+  // characters, and its Message-ID.
+  std::string wholeTo;
+  std::string wholeSubject;
+  std::string inReplyTo;
   // The answered message's own tagline, which F2 can take over.
   std::optional<std::string> answeredTagline;
 };

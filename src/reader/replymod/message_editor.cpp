@@ -1,8 +1,10 @@
 #include "reader/replymod/message_editor.h"
 
+#include "pc/ascii_text.h"
 #include "pc/files.h"
 #include "pc/numbers.h"
 #include "qwk/message_file.h"
+#include "qwk/reply_headers.h"
 #include "qwk/text.h"
 #include "reader/mainmenu/carbon_copy.h"
 #include "reader/mainmenu/carbon_copy_file.h"
@@ -41,9 +43,31 @@ bool fillInFields(EditorSession& s, MessageDraft& draft, FieldScreenState& field
   }
 }
 
+// A whole value while the field still holds its first characters: one typed over is the
+// user's own.
+std::string wholeWhileKept(const std::string& whole, const std::string& field, std::size_t width) {
+  if (whole.empty()) return {};
+  // TO is upper-cased in the header: a field read back from it differs only in case.
+  return pc::equalsIgnoringCase(pc::trimBlanks(qwk::fitField(whole, width)), pc::trimBlanks(field))
+             ? whole
+             : "";
+}
+
+WholeFields wholeFieldsOf(const MessageDraft& draft, const std::string& to) {
+  WholeFields whole;
+  if (to == draft.to) whole.to = wholeWhileKept(draft.wholeTo, to, qwk::kNameWidth);
+  whole.subject = wholeWhileKept(draft.wholeSubject, draft.subject, qwk::kSubjectWidth);
+  whole.inReplyTo = draft.inReplyTo;
+  return whole;
+}
+
 void store(EditorSession& s, const MessageDraft& draft, const std::string& to,
            const std::string& conference) {
   ReplyMessage message;
+  message.whole = wholeFieldsOf(draft, to);
+  std::string headersFile = qwk::replyHeadersName(s.packet.replyFile);
+  if (qwk::ReplyHeaders(headersFile).exists()) message.headersFile = headersFile;
+  message.longHeaderLines = s.packet.available.longHeaderLines;
   message.fields = {draft.isPrivate ? qwk::kPrivateStatus : qwk::kPublicStatus,
                     conference,
                     to,
@@ -70,7 +94,8 @@ void prepareAnswer(Reader& reader, EditorSession& s, MessageDraft& draft) {
   long long blocks = header.blockCountValue();
   draft.to = header.from;
   // The whole subject where the packet gives one, so the answer's is not the cut one.
-  reader::FullHeader full = fullHeaderOf(header, reader.packet.fieldsOf(block));
+  const qwk::HeaderFields* fields = reader.packet.fieldsOf(block);
+  reader::FullHeader full = fullHeaderOf(header, fields);
   if (full.subject.empty()) {
     std::string text;
     for (const std::string& line : qwk::messageLines(messages.textBlocks(block, blocks)))
@@ -78,6 +103,9 @@ void prepareAnswer(Reader& reader, EditorSession& s, MessageDraft& draft) {
     takeLongHeaderLines(text, header, full);
   }
   draft.subject = answerSubject(header, full);
+  draft.wholeTo = full.from;
+  draft.wholeSubject = full.subject;
+  if (fields && fields->messageId) draft.inReplyTo = pc::trimBlanks(*fields->messageId);
   draft.conference = std::to_string(static_cast<std::uint16_t>(header.conference));
   draft.reference = header.number;
   extractQuoted(messages, block, blocks, quotePrefix(header.from), s.workFile);

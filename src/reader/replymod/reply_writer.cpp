@@ -2,8 +2,10 @@
 
 #include <optional>
 
+#include "pc/ascii_text.h"
 #include "pc/files.h"
 #include "qwk/reply_file.h"
+#include "qwk/reply_headers.h"
 #include "reader/replymod/work_file.h"
 
 namespace reader {
@@ -34,6 +36,7 @@ class PartWriter {
   bool writePart(bool continued) {
     long long head = out_.append(std::string(qwk::kBlockSize, ' '));  // the header, at the end
     blocks_ = 1;
+    if (message_.longHeaderLines) addLongHeaderLines();
     if (continued) text_.add(qwk::continuationOpener());
     int lineCount = 0;
     while (std::optional<std::string> line = lines_.next()) {
@@ -50,6 +53,39 @@ class PartWriter {
     if (part_ > 0) part = qwk::PartOf{++part_, parts_};
     writeHeader(head, part, true);
     return false;
+  }
+
+  // The whole values, read by the part's number once the last part is known: the same
+  // suffix as the SUBJECT field gets.
+  std::string wholeSubject(std::optional<qwk::PartOf> part) const {
+    std::string subject = message_.whole.subject.empty() ? pc::trimBlanks(message_.fields.subject)
+                                                         : message_.whole.subject;
+    return part ? subject + qwk::partSuffix(part->part, part->parts) : subject;
+  }
+
+  std::string wholeTo(bool lastPart) const {
+    std::string to =
+        message_.whole.to.empty() ? pc::trimBlanks(message_.fields.to) : message_.whole.to;
+    return lastPart ? pc::upperAscii(to) : to;
+  }
+
+  // Only what the board's own fields cannot hold: its readers would show the rest twice.
+  void addLongHeaderLines() {
+    std::optional<qwk::PartOf> part;
+    if (parts_ > 1) part = qwk::PartOf{part_ + 1, parts_};
+    std::string to = wholeTo(part_ + 1 == parts_);
+    std::string subject = wholeSubject(part);
+    if (to.size() > qwk::kNameWidth) text_.addLine("To: " + to);
+    if (subject.size() > qwk::kNameWidth) text_.addLine("Subject: " + subject);
+  }
+
+  void addRecord(const std::string& header, std::optional<qwk::PartOf> part, bool lastPart) {
+    if (message_.headersFile.empty()) return;
+    qwk::HeaderFields fields;
+    fields.to = wholeTo(lastPart);
+    fields.subject = wholeSubject(part);
+    if (!message_.whole.inReplyTo.empty()) fields.inReplyTo = message_.whole.inReplyTo;
+    qwk::ReplyHeaders(message_.headersFile).add(header, fields);
   }
 
   void writeFullBlocks() {
@@ -71,8 +107,10 @@ class PartWriter {
     pc::CalendarDate date = clock_.today();
     qwk::HeaderStamp stamp =
         qwk::headerStamp(date.year, date.month, date.day, clock_.secondsSinceMidnight());
-    out_.rewrite(head, qwk::replyHeaderBlock(message_.fields, part, lastPart, blocks_,
-                                             counter_.next++, stamp));
+    std::string header =
+        qwk::replyHeaderBlock(message_.fields, part, lastPart, blocks_, counter_.next++, stamp);
+    addRecord(header, part, lastPart);
+    out_.rewrite(head, header);
   }
 
   qwk::ReplyAppend& out_;

@@ -11,9 +11,23 @@
 
 namespace reader {
 
+// What a board that reads more than the header block is told of a message.
+struct WholeFields {
+  std::string to;         // the whole addressee; empty: the TO field holds it
+  std::string subject;    // the whole subject; empty: the SUBJECT field holds it
+  std::string inReplyTo;  // the answered message's Message-ID, or empty
+};
+
 struct ReplyMessage {
   qwk::ReplyFields fields;
   std::string tagline;
+  WholeFields whole;
+  // The records file beside the reply file (qwk::ReplyHeaders): each header written gets
+  // its record there. Empty: the board reads no HEADERS.DAT.
+  std::string headersFile;
+  // The board reads QWKE's long-header lines: a name or subject longer than the board's
+  // 25-byte field goes on a "To: " or "Subject: " line at the start of the text.
+  bool longHeaderLines = false;
 };
 
 // The running message counter of one visit to the message editor or the reply index:

@@ -11,12 +11,14 @@
 #include "qwk/message_file.h"
 #include "qwk/reply_block.h"
 #include "qwk/reply_file.h"
+#include "qwk/reply_headers.h"
 #include "qwk/text.h"
 #include "reader/replymod/extract_text.h"
 #include "reader/replymod/message_editor.h"
 #include "reader/replymod/taglines.h"
 #include "reader/replymod/work_file.h"
 #include "reader/shared/centre.h"
+#include "reader/shared/full_header.h"
 #include "reader/shared/reply_list.h"
 #include "reader/shared/screen_frame.h"
 #include "reader/shared/screen_text.h"
@@ -196,20 +198,39 @@ class ReplyIndex {
   void edit(const qwk::StoredReply& reply) {
     EditorSession session(machine_, reader_.config, reader_.packet);
     std::string textFile = workPath(kReplyTextFile);
+    std::string headerBlock;
     {
       qwk::MessageFile file(pc::files::resolve(replyFile_));
       extractPlain(file, reply.headerBlock, reply.blocks, textFile);
+      headerBlock = file.block(reply.headerBlock);
     }
     std::string work;
     for (const std::string& line : linesWithoutTagLine(pc::files::readAll(textFile)))
       work += line + "\r\n";
+    // Long-header lines the writer put first are the header's, not the user's text.
+    FullHeader full;
+    takeLongHeaderLines(work, reply.header, full);
     pc::files::writeAll(session.workFile, work);
     MessageDraft draft = draftOf(reply.header);
+    keepWholeFields(draft, headerBlock, full);
     EditorEnd end = editAndStore(session, draft);
     pc::files::removeFile(session.workFile);
     pc::files::removeFile(textFile);
     if (end == EditorEnd::kStored)
       qwk::ReplyFile(replyFile_).remove(reply, reader_.packet.baseName);
+  }
+
+  // What the reply's record (or its long-header lines) held beyond its fields stays with it.
+  void keepWholeFields(MessageDraft& draft, const std::string& headerBlock,
+                       const FullHeader& full) const {
+    draft.wholeTo = full.to;
+    draft.wholeSubject = full.subject;
+    std::optional<qwk::HeaderFields> record =
+        qwk::ReplyHeaders(qwk::replyHeadersName(replyFile_)).find(headerBlock);
+    if (!record) return;
+    if (record->to) draft.wholeTo = *record->to;
+    if (record->subject) draft.wholeSubject = *record->subject;
+    if (record->inReplyTo) draft.inReplyTo = *record->inReplyTo;
   }
 
   MessageDraft draftOf(const qwk::Header& header) const {

@@ -16,6 +16,8 @@ struct Availability {
   bool welcome = false;      // the welcome file named in CONTROL.DAT
   bool news = false;         // the news file named in CONTROL.DAT
   bool bookmark = false;     // "HEAD.LST": the packet brought its own read marks
+  // "TOREADER.EXT": the board speaks QWKE and reads its long-header lines in replies.
+  bool longHeaderLines = false;
 };
 
 inline constexpr char kSpokenHeaders = 'S';

@@ -13,6 +13,7 @@
 #include "reader/shared/speech_program.h"
 #include "reader/shared/work_directory.h"
 #include "reader/zoravel/program_end.h"
+#include "reader/zoravel/reply_packing.h"
 #include "reader/zoravel/work_cleanup.h"
 
 namespace reader {
@@ -41,7 +42,7 @@ void saveBookmark(const std::string& packetPath) {
 
 bool movedIntoReplyPacket(const std::string& replyPacket, const std::string& replyFile) {
   try {
-    pc::archive::move(replyPacket, replyFile);
+    packReplies(replyPacket, replyFile);
   } catch (const pc::FileError&) {
   }
   return !pc::files::exists(replyFile);
@@ -52,7 +53,7 @@ bool movedIntoReplyPacket(const std::string& replyPacket, const std::string& rep
 void forgetDeletedReplies(const std::string& dir, const Packet& packet) {
   std::string replyPacket = pc::files::resolve(dir + packet.baseName + ".rep");
   try {
-    pc::archive::removeEntry(replyPacket, qwk::replyFileName(packet.baseName));
+    removeReplies(replyPacket, qwk::replyFileName(packet.baseName));
   } catch (const pc::FileError&) {
   }
 }

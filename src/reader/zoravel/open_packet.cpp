@@ -1,5 +1,6 @@
 #include "reader/zoravel/open_packet.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "pc/archive.h"
@@ -8,6 +9,7 @@
 #include "qwk/control.h"
 #include "qwk/header.h"
 #include "qwk/reply_file.h"
+#include "qwk/reply_headers.h"
 #include "reader/shared/centre.h"
 #include "reader/shared/conference_list.h"
 #include "reader/shared/headers_file.h"
@@ -92,6 +94,47 @@ void keepOwnReplyFile(const std::string& replyFile, const std::optional<std::str
     pc::files::replaceAtomically(onDisk, *unsaved);
 }
 
+// The records of whole header fields kept beside unsaved replies, which emptying the work
+// folder would take.
+std::optional<std::string> unsavedReplyHeaders(const std::string& replyFile) {
+  std::string path = qwk::replyHeadersName(replyFile);
+  std::string name = replyFile.substr(replyFile.rfind('/') + 1);
+  if (!holdsReplies(kWorkDirectory, name) || !pc::files::exists(path)) return std::nullopt;
+  return pc::files::readAll(pc::files::resolve(path));
+}
+
+// As with the reply file: a records file the packet brings is not this reader's.
+void keepOwnReplyHeaders(const std::string& replyFile, const std::optional<std::string>& unsaved) {
+  std::string path = pc::files::resolve(qwk::replyHeadersName(replyFile));
+  if (pc::files::isDirectory(path)) pc::files::removeTree(path);
+  pc::files::removeFile(path);
+  if (unsaved) pc::files::writeAll(path, *unsaved);
+}
+
+bool isHeadersFile(const std::string& name) {
+  return pc::equalsIgnoringCase(name, kHeadersFile);
+}
+
+// Unpacks the reply packet. Its HEADERS.DAT (of replies packed before) lands where the
+// packet's own is: it becomes records for the replies, and the packet's file is put back.
+void unpackReplyPacket(const std::string& replyPacket, const Packet& packet) {
+  std::string headersPath = workPath(kHeadersFile);
+  std::optional<std::string> packetHeaders;
+  if (pc::files::exists(headersPath))
+    packetHeaders = pc::files::readAll(pc::files::resolve(headersPath));
+  std::vector<std::string> names =
+      pc::archive::extract(replyPacket, kWorkDirectory, [](std::string_view) {});
+  if (std::none_of(names.begin(), names.end(), isHeadersFile)) return;
+  std::string replyHeaders = pc::files::readAll(pc::files::resolve(headersPath));
+  qwk::ReplyHeaders records(qwk::replyHeadersName(packet.replyFile));
+  records.create();
+  records.takeFrom(qwk::ReplyFile(packet.replyFile), replyHeaders);
+  if (packetHeaders)
+    pc::files::replaceAtomically(pc::files::resolve(headersPath), *packetHeaders);
+  else
+    pc::files::removeFile(pc::files::resolve(headersPath));
+}
+
 }  // namespace
 
 std::string packetBaseName(const std::string& fileName) {
@@ -122,6 +165,7 @@ Availability scanAvailability(const std::vector<std::string>& listing,
     if (name == welcomeFile || real == welcomeFile) a.welcome = true;
     if (name == newsFile || real == newsFile) a.news = true;
     if (pc::upperAscii(name) == "HEAD.LST") a.bookmark = true;
+    if (pc::upperAscii(name) == "TOREADER.EXT") a.longHeaderLines = true;
   }
   return a;
 }
@@ -143,12 +187,16 @@ Packet openPacket(Reader& reader, const std::string& fileName) {
   int column = centreColumn(static_cast<int>(("UNPACKING: " + packet.fileName).size()));
   showUnpacking(screen, column, packet.fileName);
   machine.pause(kUnpackSeconds);
+  std::optional<std::string> unsavedHeaders = unsavedReplyHeaders(packet.replyFile);
   // Files a broken-off run left behind must not pass for this packet's.
   emptyWorkDirectory(kWorkDirectory, {kPacketListing});
   std::optional<std::string> unsaved = unsavedReplies(packet.replyFile);
   unpackShowingProgress(machine, pc::files::resolve(packetDir + packet.fileName));
   keepOwnReplyFile(packet.replyFile, unsaved);
+  keepOwnReplyHeaders(packet.replyFile, unsaved ? unsavedHeaders : std::nullopt);
   packet.headers = readHeadersFile(kWorkDirectory);
+  // The board reads HEADERS.DAT in a reply packet: replies keep their records for it.
+  if (packet.headers) qwk::ReplyHeaders(qwk::replyHeadersName(packet.replyFile)).create();
   machine.pause(kUnpackSeconds);
   drawTitleBanner(machine);
 
@@ -157,7 +205,7 @@ Packet openPacket(Reader& reader, const std::string& fileName) {
   packet.leftoverReplies = holdsReplies(kWorkDirectory, qwk::replyFileName(packet.baseName));
   std::string replyPacket = pc::files::resolve(packetDir + packet.baseName + ".Rep");
   if (!packet.leftoverReplies && pc::files::exists(replyPacket))
-    pc::archive::extract(replyPacket, kWorkDirectory, [](std::string_view) {});
+    unpackReplyPacket(replyPacket, packet);
   packet.nextReplyBlock = qwk::ReplyFile(packet.replyFile).nameBoard(packet.baseName);
 
   screen.clear();

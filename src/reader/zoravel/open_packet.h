@@ -21,8 +21,8 @@ std::string packetBaseName(const std::string& fileName);
 // columns 10-12, once leading blanks are removed.
 std::string listedFileName(const std::string& line);
 
-// The optional files among the listed names: exact comparisons, except "HEAD.LST",
-// which is compared in capitals.
+// The optional files among the listed names: exact comparisons, except "HEAD.LST" and
+// "TOREADER.EXT", which are compared in capitals.
 Availability scanAvailability(const std::vector<std::string>& listing,
                               const std::string& welcomeFile, const std::string& newsFile);
 

@@ -8,6 +8,7 @@
 #include "qwk/reply_file.h"
 #include "reader/shared/centre.h"
 #include "reader/shared/work_directory.h"
+#include "reader/zoravel/reply_packing.h"
 #include "reader/zoravel/work_cleanup.h"
 
 namespace reader {
@@ -52,7 +53,7 @@ RescueResult rescueLeftoverReplies(const std::string& dir, const std::string& pa
     if (!holdsReplies(dir, e.realName)) continue;
     std::string packet = packetDir + base + ".rep";
     try {
-      pc::archive::move(pc::files::resolve(packet), file);
+      packReplies(pc::files::resolve(packet), file);
       result.saved.push_back(packet);
     } catch (const pc::FileError&) {
       result.kept.push_back(e.realName);

@@ -1,0 +1,158 @@
+// Replies to a board that reads more than the header block: the reply packet's HEADERS.DAT
+// (a section per message, by its offset in the reply message file), QWKE's long-header
+// lines for a board that sends TOREADER.EXT, and both kept across runs and deletions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "packet_fixture.h"
+#include "pc/archive.h"
+#include "pc/files.h"
+#include "pc/keys.h"
+#include "qwk/headers_dat.h"
+#include "qwk/reply_file.h"
+#include "reader/replymod/message_editor.h"
+#include "reader/replymod/work_file.h"
+#include "reader/zoravel/closing.h"
+#include "reader/zoravel/open_packet.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::PacketTest;
+
+const std::string kLongSubject = "A subject well past the twenty-five bytes, and on";
+const std::string kLongName = "Somebody With A Very Long Name";
+
+std::string boardPacket(bool qwke) {
+  std::string text =
+      "user: MARY JONES\nconference 5 MAIN\n"
+      "message\nconference: 5\nnumber: 1234\nfrom: " +
+      kLongName.substr(0, 25) + "\nto: MARY JONES\nsubject: " + kLongSubject.substr(0, 25) +
+      "\nheaders <<H\nMessage-ID: <1234@board>\nSender: " + kLongName +
+      "\nSubject: " + kLongSubject +
+      "\nH\ntext: Hello.\n"
+      "message\nconference: 5\nnumber: 1235\nfrom: SYSOP\nsubject: Short\n"
+      "headers <<H\nSubject: Short\nH\ntext: Hi.\n";
+  if (qwke) text += "file TOREADER.EXT: ALIAS MARY\n";
+  return text;
+}
+
+// The contents of one entry of an archive, or nothing.
+std::optional<std::string> entry(const std::string& archive, const std::string& name) {
+  fs::path dir = fs::current_path() / "unpacked";
+  fs::remove_all(dir);
+  pc::files::makeDirectory(dir.string());
+  pc::archive::extract(archive, dir.string(), [](std::string_view) {});
+  if (!pc::files::exists((dir / name).string())) return std::nullopt;
+  return pc::files::readAll(pc::files::resolve((dir / name).string()));
+}
+
+class ReplyHeadersTest : public PacketTest {
+ protected:
+  void open(bool qwke = false) {
+    if (!fs::exists("QWK/TEST.QWK")) packet("TEST.QWK", boardPacket(qwke));
+    pc::files::makeDirectory(reader::kWorkDirectory);  // as each start of the program makes it
+    reader.config.headerSetting = "S";
+    reader.config.autoCycleSetting = "F";
+    reader.packet = reader::openPacket(reader, "TEST.QWK");
+    reader.config.noAppendFile = true;
+    reader.config.editorCommand = "ed";
+  }
+  // An answer to the message of header block `block`, the fields kept as they come.
+  void answer(const std::string& block) {
+    watched.script.special(pc::scan::kF10);
+    watched.script.special(pc::scan::kF10);
+    reader.state.currentHeaderBlock = block;
+    reader::createWorkFileIfMissing(reader::workPath(reader::kReplyWorkFile));
+    ASSERT_EQ(reader::messageEditor(reader, reader::EditorMode::kReply),
+              reader::EditorEnd::kStored);
+  }
+  void close() { reader::closePacket(reader, &reader.packet, true); }
+
+  qwk::HeadersDat repHeaders() {
+    std::optional<std::string> text = entry("QWK/TEST.rep", "HEADERS.DAT");
+    EXPECT_TRUE(text);
+    return qwk::HeadersDat::parse(text ? *text : "");
+  }
+  std::string repMessages() { return entry("QWK/TEST.rep", "TEST.MSG").value_or("(none)"); }
+};
+
+TEST_F(ReplyHeadersTest, TheAnswerToALongSubjectCarriesItWholeInHeadersDat) {
+  open();
+  answer("2");
+  answer("4");
+  close();
+  qwk::HeadersDat headers = repHeaders();
+  ASSERT_EQ(headers.size(), 2u);
+  const qwk::HeaderFields* first = headers.find(0x80);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->subject, kLongSubject);
+  EXPECT_EQ(first->to, "SOMEBODY WITH A VERY LONG NAME");
+  EXPECT_EQ(first->inReplyTo, "<1234@board>");
+  std::string messages = repMessages();
+  // The header block keeps the first characters for readers that know no HEADERS.DAT.
+  EXPECT_EQ(messages.substr(128 + 71, 25), kLongSubject.substr(0, 25));
+  EXPECT_EQ(messages.find("Subject: "), std::string::npos) << "no long-header lines";
+  long long blocks = qwk::decodeHeader(messages.substr(128, 128)).blockCountValue();
+  const qwk::HeaderFields* second = headers.find(static_cast<std::uint64_t>(1 + blocks) * 128);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->subject, "Short");
+  EXPECT_EQ(second->to, "SYSOP");
+  EXPECT_FALSE(second->inReplyTo);
+}
+
+TEST_F(ReplyHeadersTest, AQwkeBoardAlsoGetsLongHeaderLinesFirstInTheText) {
+  open(true);
+  answer("2");
+  close();
+  std::string messages = repMessages();
+  EXPECT_EQ(messages.substr(256, 80),
+            "To: SOMEBODY WITH A VERY LONG NAME\xE3Subject: " + kLongSubject.substr(0, 36))
+      << messages.substr(256, 128);
+  EXPECT_EQ(repHeaders().find(0x80)->subject, kLongSubject);
+}
+
+// The reply packet's HEADERS.DAT comes back with its replies when the packet is opened
+// again, stays apart from the packet's own, and follows a deletion that moves the messages.
+TEST_F(ReplyHeadersTest, KeptAcrossRunsAndDeletions) {
+  open();
+  answer("4");
+  answer("2");
+  close();
+  open();
+  EXPECT_EQ(reader.packet.headers->size(), 2u) << "the packet's own HEADERS.DAT";
+  EXPECT_EQ(*reader.packet.headers->find(0x80)->subject, kLongSubject);
+  std::string packetHeaders = work("HEADERS.DAT");
+  std::vector<qwk::StoredReply> stored = qwk::ReplyFile(reader.packet.replyFile).replies();
+  ASSERT_EQ(stored.size(), 2u);
+  qwk::ReplyFile(reader.packet.replyFile).remove(stored[0], reader.packet.baseName);
+  close();
+  qwk::HeadersDat headers = repHeaders();
+  ASSERT_EQ(headers.size(), 1u);
+  EXPECT_EQ(headers.find(0x80)->subject, kLongSubject);
+  EXPECT_EQ(headers.find(0x80)->inReplyTo, "<1234@board>");
+  EXPECT_NE(packetHeaders.find("[80]"), std::string::npos);
+  EXPECT_NE(packetHeaders.find("Message-ID: <1234@board>"), std::string::npos);
+}
+
+TEST_F(ReplyHeadersTest, ABoardWithoutHeadersDatGetsNone) {
+  packet("TEST.QWK", "message\nsubject: Plain\ntext: x\n");
+  open();
+  answer("2");
+  close();
+  EXPECT_FALSE(entry("QWK/TEST.rep", "HEADERS.DAT"));
+  EXPECT_NE(repMessages(), "(none)");
+}
+
+// A file the packet brings under the records' name is not taken for them.
+TEST_F(ReplyHeadersTest, RecordsThePacketBringsAreNotTheReplies) {
+  packet("TEST.QWK", boardPacket(false) + "file TEST.HDR <<E\n[0]\nTo: Someone Else\nE\n");
+  open();
+  EXPECT_EQ(work("TEST.hdr"), "");
+  answer("4");
+  close();
+  EXPECT_EQ(repHeaders().find(0x80)->to, "SYSOP");
+}
+
+}  // namespace
