@@ -21,10 +21,11 @@ void PosixPrograms::run(const std::vector<std::string>& argv, Output output) {
   process::runAndWait(*path, argv, {.discardOutput = output == Output::kDiscard});
 }
 
-std::string PosixPrograms::runCapturing(const std::vector<std::string>& argv, Output) {
+std::string PosixPrograms::runCapturing(const std::vector<std::string>& argv, Output output) {
   if (argv.empty()) return {};
   auto path = process::find(argv[0], toolDirectory_);
-  if (!path) return {};
+  // A caller that looks at the text learns why nothing came of it.
+  if (!path) return output == Output::kCapture ? argv[0] + ": not found\n" : std::string();
   // A file rather than a pipe: the program can never block on a full pipe while we wait.
   char name[] = "/tmp/zoravel-output-XXXXXX";
   int fd = mkstemp(name);

@@ -28,7 +28,8 @@ class Programs {
   // Runs a tool found beside our executable, then on PATH; a missing one is ignored.
   virtual void run(const std::vector<std::string>& argv, Output output) = 0;
   // Runs a tool as run() does and gives back what it printed (stdout and stderr);
-  // `output` is kScreen or kCapture, as the caller uses the text.
+  // `output` is kScreen or kCapture, as the caller uses the text; captured, a missing
+  // tool gives "<name>: not found".
   virtual std::string runCapturing(const std::vector<std::string>& argv, Output output) = 0;
   // Runs the configured editor command with the work file's path appended, quoted.
   virtual void runEditor(const std::string& command, const std::string& file) = 0;

@@ -2,6 +2,7 @@
 // engine writes what it says to a log and a WAV file instead of the sound card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -80,16 +81,29 @@ class SpeakingReader : public ::testing::Test {
     fs::create_directory(run);
     fs::permissions(run, fs::perms::owner_all);
     const char* path = std::getenv("PATH");
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"PATH", speakingPrograms().string() + ":" + (path ? path : "/usr/bin:/bin")},
+        {"BLASTER", "A220 I5 D1 H5 T6"},
+        {"SOUND", (folder.path() / "card").string()},
+        {"HOME", (folder.path() / "home").string()},
+        {"XDG_RUNTIME_DIR", run.string()},
+        {"ZORAVEL_SPEECH_LOG", log.string()},
+        {"ZORAVEL_SPEECH_WAV", wav.string()}};
+    // The WAV file takes the sound no faster than a sound card plays it.
+    if (paced) env.emplace_back("ZORAVEL_SPEECH_PACED", "1");
     s.emplace(e2e::TmuxOptions{
-        .command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel"},
-        .cwd = folder.path(),
-        .env = {{"PATH", kSpeaker.string() + ":" + (path ? path : "/usr/bin:/bin")},
-                {"BLASTER", "A220 I5 D1 H5 T6"},
-                {"SOUND", (folder.path() / "card").string()},
-                {"HOME", (folder.path() / "home").string()},
-                {"XDG_RUNTIME_DIR", run.string()},
-                {"ZORAVEL_SPEECH_LOG", log.string()},
-                {"ZORAVEL_SPEECH_WAV", wav.string()}}});
+        .command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel"}, .cwd = folder.path(), .env = env});
+  }
+
+  // The folder the reader finds its speaking programs in: the built ones, or links to
+  // all of them but the engine.
+  fs::path speakingPrograms() {
+    if (!withoutEngine) return kSpeaker;
+    fs::path bin = folder.path() / "bin";
+    fs::create_directory(bin);
+    for (const char* program : {"lektaro", "hushkav"})
+      fs::create_symlink(kSpeaker / program, bin / program);
+    return bin;
   }
 
   void TearDown() override {
@@ -132,6 +146,16 @@ class SpeakingReader : public ::testing::Test {
   fs::path wav = folder.path() / "speech.wav";
   std::optional<e2e::TmuxSession> s;
   int enginePid = 0;
+  bool paced = false;
+  bool withoutEngine = false;
+};
+
+struct HeldUpSpeakingReader : SpeakingReader {
+  HeldUpSpeakingReader() { paced = true; }
+};
+
+struct ReaderWithoutEngine : SpeakingReader {
+  ReaderWithoutEngine() { withoutEngine = true; }
 };
 
 TEST_F(SpeakingReader, SpeaksTheWelcomeTheBoardAndTheFirstMessageThenTakesTheEngineOut) {
@@ -162,12 +186,13 @@ TEST_F(SpeakingReader, SpeaksTheWelcomeTheBoardAndTheFirstMessageThenTakesTheEng
   std::vector<std::string> all = utterances(log);
   std::vector<std::string> message(all.begin() + static_cast<std::ptrdiff_t>(board.size()),
                                    all.end());
-  ASSERT_GE(message.size(), 8u);
+  ASSERT_GE(message.size(), 9u);
   EXPECT_EQ(message[0], "first message");
   EXPECT_EQ(message[5], spoken("   Subject: Welcome to the new mail door"));
-  // The body: its lines run on into one talk line until the empty line after the first.
-  EXPECT_EQ(message[6], spoken("Hello everyone,") + " ");
-  EXPECT_EQ(message[7].substr(0, spoken("the board now sends mail").size()),
+  // The body: a talk line for each line, and for each sentence within one.
+  EXPECT_EQ(message[6], spoken("Hello everyone,"));
+  EXPECT_EQ(message[7], "") << "the empty line after it, a pause";
+  EXPECT_EQ(message[8].substr(0, spoken("the board now sends mail").size()),
             spoken("the board now sends mail"));
   std::uintmax_t afterMessage = audioBytes(wav);
 
@@ -206,6 +231,66 @@ TEST_F(SpeakingReader, TheVoiceTestIsSpokenWithTheNewVoice) {
   EXPECT_EQ(fileText(folder.path() / "zoravel.cfg"),
             "nano\nNONE\nSparky\n./packets/\nX\nX\n1\n1\n9\n0\n5\n");
   quit();
+}
+
+// Speech takes its real time here. The page and its skip line are on the screen while it
+// is spoken, and a key stops it at once and then does what it does at the pause.
+TEST_F(HeldUpSpeakingReader, ThePageIsShownWhileSpokenAndAKeyStopsItAndActs) {
+  ASSERT_NO_FATAL_FAILURE(e2e::answerDemoQuestions(*s, e2e::Headers::Spoken));
+  ASSERT_TRUE(waitUntil(
+      [&] { return s->screenText().find("ZORAVEL (tm) MAIN MENU") != std::string::npos; }, 90s))
+      << s->screenText();
+  enginePid = engineProcess();
+  std::size_t welcome = utterances(log).size();
+  s->sendKeys("c");
+  ASSERT_TRUE(s->waitForText("Conf # to Scan:", 20s)) << s->screenText();
+  s->sendKeys(e2e::key::Enter);
+  ASSERT_TRUE(s->waitForText("> Press Any Key To Skip <", 30s)) << s->screenText();
+  EXPECT_NE(s->screenText().find("BBS Name"), std::string::npos) << s->screenText();
+  // Still speaking the page: its sound goes on growing and it has not all been said.
+  std::uintmax_t seen = audioBytes(wav);
+  ASSERT_TRUE(waitUntil([&] { return audioBytes(wav) > seen; })) << "the page is being spoken";
+  EXPECT_NE(s->screenText().find("> Press Any Key To Skip <"), std::string::npos)
+      << s->screenText();
+  EXPECT_EQ(s->screenText().find(kCommandBar), std::string::npos) << s->screenText();
+  std::size_t boardSaid = utterances(log).size() - welcome;
+
+  // Enter at the pause turns the page: the board block is cut short for the message.
+  s->sendKeys(e2e::key::Enter);
+  ASSERT_TRUE(s->waitForText("FIRST MESSAGE", 20s)) << s->screenText();
+  std::vector<std::string> all;
+  std::vector<std::string>::iterator first;
+  ASSERT_TRUE(waitUntil([&] {
+    all = utterances(log);
+    first = std::find(all.begin(), all.end(), std::string("first message"));
+    return first != all.end();
+  })) << "the message is spoken";
+  std::size_t boardUtterances = static_cast<std::size_t>(first - all.begin()) - welcome;
+  EXPECT_LE(boardUtterances, boardSaid + 1) << "the stop took effect in the line being spoken";
+  EXPECT_LT(boardUtterances, 10u) << "the board block has ten lines and the summary";
+
+  // A command key during the speech is the command, not only a stop.
+  s->sendKeys("q");
+  ASSERT_TRUE(s->waitForText("THANK YOU FOR USING", 20s)) << s->screenText();
+  ASSERT_TRUE(s->waitForExit(30s)) << s->screenText();
+  EXPECT_FALSE(pc::processAlive(enginePid)) << "the engine ended with the reader";
+}
+
+// No engine to start: the first spoken page says why on its last row; the reader goes
+// on without speech.
+TEST_F(ReaderWithoutEngine, TheFirstSpokenPageSaysWhySpeechIsMissing) {
+  ASSERT_NO_FATAL_FAILURE(e2e::answerDemoQuestions(*s, e2e::Headers::Spoken));
+  ASSERT_TRUE(s->waitForText("No speech: ", 30s)) << s->screenText();
+  EXPECT_EQ(pc::trimBlanks(s->row(25)), "No speech: vokaris: not found") << s->screenText();
+  ASSERT_TRUE(s->waitForText("ZORAVEL (tm) MAIN MENU", 30s)) << s->screenText();
+  s->sendKeys("c");
+  ASSERT_TRUE(s->waitForText("Conf # to Scan:", 20s)) << s->screenText();
+  s->sendKeys(e2e::key::Enter);
+  ASSERT_TRUE(s->waitForText(kCommandBar, 20s)) << s->screenText();
+  EXPECT_FALSE(fs::exists(log)) << "nothing was spoken";
+  s->sendKeys("q");
+  ASSERT_TRUE(s->waitForText("THANK YOU FOR USING", 20s)) << s->screenText();
+  ASSERT_TRUE(s->waitForExit(30s)) << s->screenText();
 }
 
 }  // namespace

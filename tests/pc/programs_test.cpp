@@ -140,7 +140,10 @@ TEST(PosixPrograms, CapturedOutputComesBackForTheScreenAndNotToTheTerminal) {
   }
   EXPECT_EQ(text, "out\nerr\n");
   EXPECT_EQ(temp.read("terminal.txt"), "");
-  EXPECT_EQ(programs.runCapturing({"no-such-tool"}, pc::Output::kCapture), "");
+  // A caller that looks at the output learns why nothing ran; the screen shows nothing.
+  EXPECT_EQ(programs.runCapturing({"no-such-tool"}, pc::Output::kCapture),
+            "no-such-tool: not found\n");
+  EXPECT_EQ(programs.runCapturing({"no-such-tool"}, pc::Output::kScreen), "");
 }
 
 TEST(PosixPrograms, AnInterruptWhileAProgramRunsDoesNotEndUs) {

@@ -67,8 +67,8 @@ TEST(Speaking, EveryPauseSpeaksWhatItsPageWrote) {
             "search name; from;    all\r\n"
             "search conference: all\r\n"
             "total messages  1 \r\n");
-  // The message: its start, each header line on its own, the body run on; the empty
-  // line closes the running line and is one of its own.
+  // The message: its start, each header line on its own, the body a talk line for each
+  // sentence and line; an empty line is a talk line of its own, a pause.
   EXPECT_EQ(t.talks[1],
             "first message\r\n"
             "message #: 1               message status: unread\r\n"
@@ -76,7 +76,23 @@ TEST(Speaking, EveryPauseSpeaksWhatItsPageWrote) {
             "to: pat rivers                       from: jane doe\r\n"
             "conference: 0                    reference:\r\n"
             "subject: greetings\r\n"
-            "hello, world !\r\n \r\nsee you at 5 ");
+            "hello, world !\r\n\r\nsee you at 5\r\n");
+}
+
+// A sentence over two lines is two talk lines, and a line of two sentences is two: no
+// utterance runs past either end, so a stop or a repeat never waits for a long one.
+TEST(Speaking, TheBodyIsSpokenASentenceOrALineAtATime) {
+  Speaking t(
+      "message\nto: ALL\nfrom: JANE DOE\nsubject: Runs\ntext <<END\n"
+      "The first sentence runs on\nover two lines. The second one is short.\nNo stop\nEND\n");
+  t.keys().type("C\r");
+  t.keys().type("\r\r");
+  t.run();
+  ASSERT_EQ(t.talks.size(), 2u);
+  std::string talk = t.talks[1];
+  EXPECT_EQ(talk.substr(talk.find("subject: runs\r\n") + 15),
+            "the first sentence runs on\r\nover two lines.\r\n the second one is short.\r\n"
+            "no stop\r\n");
 }
 
 TEST(Speaking, SilentModeNeverStartsTheTool) {

@@ -89,8 +89,10 @@ void TalkFileSpeech::messageLine(Reader& reader, const std::string& line) {
   if (neverSpoken(line) || reader.silent) return;
   std::string spoken = spokenForm(s, line);
   if (spoken.empty()) return;
-  // The body runs on as one talk line, which the filter breaks into sentences itself.
-  write(spoken + (s.speechPhase == SpeechPhase::kBody ? std::string(" ") : std::string(kLineEnd)));
+  // Every line is a talk line of its own, and the filter ends one at each sentence: an
+  // utterance is never longer than a sentence or a line, so a key never waits for one.
+  while (spoken.ends_with(kLineEnd)) spoken.resize(spoken.size() - kLineEnd.size());
+  if (!spoken.empty()) write(spoken + std::string(kLineEnd));
 }
 
 void TalkFileSpeech::fixedLine(Reader&, const std::string& text) {
