@@ -121,6 +121,10 @@ END {
   line = sprintf("%-48s%11s", "   engine resident", shown(cell("any", "speech_resident_ms"))); print line
   line = sprintf("%-48s%11s", "   cold espeak-ng", shown(cell("any", "speech_cold_ms"))); print line
   line = sprintf("%-48s%11s", "   the synthesiser's own first sample", shown(cell("any", "speech_engine_ms"))); print line
+  print "6b. speech, key to silence (ms; HISPAMSX's longest body)"
+  line = sprintf("%-48s%11s", "   to the last sample written, median", shown(cell("any", "stop_sample_ms"))); print line
+  line = sprintf("%-48s%11s", "   to the last sample written, worst", shown(cell("any", "stop_sample_worst_ms"))); print line
+  line = sprintf("%-48s%11s", "   to the speaking tool's end, median", shown(cell("any", "stop_tool_end_ms"))); print line
   print "7. finding mail (ms)"
   row("chain_build_ms", "   reply chains' share of opening")
   row("chain_load_ms", "   chains read at the first < or >")
@@ -164,6 +168,10 @@ END {
   if (has("any", "speech_engine_ms")) {
     r = cell("any", "speech_resident_ms") - cell("any", "speech_engine_ms")
     print sprintf("%-48s%11.2f", "speech - synthesiser's own (ms, at most 3)", r) sprintf("%*s", 11 * (ns - 1), "") "   " verdict(1, r <= 3)
+  }
+  if (has("any", "stop_sample_worst_ms")) {
+    r = cell("any", "stop_sample_worst_ms")
+    print sprintf("%-48s%11.2f", "stop, worst key to last sample (ms, at most 50)", r) sprintf("%*s", 11 * (ns - 1), "") "   " verdict(1, r <= 50)
   }
   if (has(size[1], "peak_mm_ratio")) {
     medianRatioRow("reader peak memory / MultiMail's (below 1)", "peak_mm_ratio", 1, 1)

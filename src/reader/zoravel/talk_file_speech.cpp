@@ -43,14 +43,15 @@ bool silentHeaderLine(const ReaderState& s) {
          s.headerMode == 'L';
 }
 
-std::string spokenForm(ReaderState& s, std::string_view line) {
-  bool quoted = s.quoteFlag != 0;
-  std::string filtered = voicefil::filterLine(line, quoted);
-  s.quoteFlag = quoted ? 1 : 0;
-  return pc::lowerAscii(pc::trimBlanks(filtered));
-}
-
 }  // namespace
+
+// Every line is a talk line of its own, and the filter ends one at each sentence: an
+// utterance is never longer than a sentence or a line, so a key never waits for one.
+std::string talkLines(std::string_view line, bool& quoted) {
+  std::string spoken = pc::lowerAscii(pc::trimBlanks(voicefil::filterLine(line, quoted)));
+  while (spoken.ends_with(kLineEnd)) spoken.resize(spoken.size() - kLineEnd.size());
+  return spoken.empty() ? spoken : spoken + std::string(kLineEnd);
+}
 
 void TalkFileSpeech::create() {
   pc::files::writeAll(workPath(pc::product::kTalkFileName), {});
@@ -87,12 +88,10 @@ void TalkFileSpeech::messageLine(Reader& reader, const std::string& line) {
   if (silentHeaderLine(s)) return;
   if (startsMessage(s)) s.insideBoardBlock = false;
   if (neverSpoken(line) || reader.silent) return;
-  std::string spoken = spokenForm(s, line);
-  if (spoken.empty()) return;
-  // Every line is a talk line of its own, and the filter ends one at each sentence: an
-  // utterance is never longer than a sentence or a line, so a key never waits for one.
-  while (spoken.ends_with(kLineEnd)) spoken.resize(spoken.size() - kLineEnd.size());
-  if (!spoken.empty()) write(spoken + std::string(kLineEnd));
+  bool quoted = s.quoteFlag != 0;
+  std::string talk = talkLines(line, quoted);
+  s.quoteFlag = quoted ? 1 : 0;
+  if (!talk.empty()) write(talk);
 }
 
 void TalkFileSpeech::fixedLine(Reader&, const std::string& text) {

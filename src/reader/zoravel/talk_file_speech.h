@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reader/shared/speech_path.h"
@@ -33,6 +34,11 @@ class TalkFileSpeech : public SpeechPath {
   std::optional<std::string> open_;  // what the open talk file holds; none when closed
   bool troubleTold_ = false;         // speech that cannot start is told once a run
 };
+
+// A line of message text as it goes into the talk file: filtered, in small letters, one
+// talk line per sentence, each ending in CR LF; empty when nothing of it is said.
+// `quoted` is the filter's quote flag of the message.
+std::string talkLines(std::string_view line, bool& quoted);
 
 // Installs the talk file path and connects the help and voice settings screens; not
 // silent, the machine's queued lines are spoken through it.
