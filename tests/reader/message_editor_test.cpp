@@ -193,6 +193,26 @@ TEST_F(EditorTest, NewMessageInAConferenceTypedWithLetters) {
   EXPECT_EQ(r[0].header.reference, pad("", 8));
 }
 
+// The Enter that ends a typed field goes on to the next one, so name, Enter, Enter and
+// words fill TO and SUBJECT and keep FROM; after answering a private message, a new
+// message starts public.
+TEST_F(EditorTest, EnterAfterTypingGoesOnAndANewMessageStartsPublic) {
+  reader.state.currentPrivateFlag = '*';
+  type("5\r");
+  type("bob\r");
+  type("\r");
+  type("Hi there\r");
+  key(kF10);
+  key(kF10);
+  EXPECT_EQ(newMessage(), reader::EditorEnd::kStored);
+  std::vector<qwk::StoredReply> r = stored();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].header.to, pad("BOB", 25));
+  EXPECT_EQ(r[0].header.from, pad(reader.packet.userName, 25));
+  EXPECT_EQ(r[0].header.subject, pad("HI THERE", 37));
+  EXPECT_EQ(r[0].header.status, ' ');
+}
+
 TEST_F(EditorTest, TheChooserRefusesAConferenceThatIsNotANumber) {
   type("X5\r5\r");
   key(kF9);
@@ -246,8 +266,7 @@ TEST_F(EditorTest, F1OnTheSecondPassEditsAgain) {
 
 TEST_F(EditorTest, AnEmptyWorkFileStoresOnlyTheTagLine) {
   editorAdds = "";
-  type("5\rX\r");
-  key(kDown);
+  type("5\rX\r");  // the Enter goes on to FROM
   key(kDown);
   type("S\r");
   key(kF10);
@@ -282,8 +301,7 @@ TEST_F(EditorTest, TheEditorSeesAndGivesUtf8) {
       "a va\xE2\x80\xA6\r\n"
       "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF\xE4\xB8\x96\xE7\x95\x8C\r\n"
       "\xCF\x80 r\xC2\xB2 S\xC3\xA3o\n";
-  type("5\rX\r");
-  key(kDown);
+  type("5\rX\r");  // the Enter goes on to FROM
   key(kDown);
   type("S\r");
   key(kF10);
@@ -308,8 +326,7 @@ TEST_F(EditorTest, TheEditorOfALatin1Locale) {
   watched.machine().setUserCharset(pc::Charset::kLatin1);
   pc::files::writeAll(kWork, "Caf\x82 \xC9\r\n");
   editorAdds = "na\xEFve \xE3\r\n";
-  type("5\rX\r");
-  key(kDown);
+  type("5\rX\r");  // the Enter goes on to FROM
   key(kDown);
   type("S\r");
   key(kF10);
@@ -412,7 +429,9 @@ TEST(FieldInput, ReplacesTheValueAndEndsAsTheKeysSay) {
     SCOPED_TRACE(c.what);
     testing_support::HeadlessMachine m;
     script(m.keys, c.keys);
-    EXPECT_EQ(reader::typeIntoField(m.machine(), 14, 17, c.width, c.first), c.result);
+    reader::TypedField typed = reader::typeIntoField(m.machine(), 14, 17, c.width, c.first);
+    EXPECT_EQ(typed.text, c.result);
+    EXPECT_EQ(typed.endedByEnter, c.keys.back().ends_with("\r"));
     EXPECT_EQ(testing_support::rowText(m.screen(), 14, 17, static_cast<int>(c.result.size())),
               c.result);
   }

@@ -220,10 +220,15 @@ class FieldScreen {
     switch (state_.current) {
       case Field::kTo:
       case Field::kFrom:
-      case Field::kSubject:
+      case Field::kSubject: {
         if (!isTypedCharacter(key)) return;
-        text(state_.current) = pc::upperAscii(typeIntoField(machine_, p.row, p.col, p.width, key));
+        TypedField typed = typeIntoField(machine_, p.row, p.col, p.width, key);
+        text(state_.current) = pc::upperAscii(typed.text);
+        // The Enter that ends the text also goes on to the next field, as in any form:
+        // otherwise "name, Enter, Enter, words" puts the words into the wrong field.
+        if (typed.endedByEnter) state_.current = step(state_.current, 1);
         break;
+      }
       case Field::kConference:
         if (key.size() != 1) return;
         draft_.conference.clear();
@@ -249,7 +254,8 @@ class FieldScreen {
 
   void typeTagline(const std::string& firstKey) {
     Place p = placeOf(Field::kTagline);
-    std::string typed = pc::trimRight(typeIntoField(machine_, p.row, p.col, p.width, firstKey));
+    std::string typed =
+        pc::trimRight(typeIntoField(machine_, p.row, p.col, p.width, firstKey).text);
     if (!typed.empty()) draft_.tagline = typed;
   }
 

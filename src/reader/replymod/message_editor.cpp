@@ -146,7 +146,9 @@ EditorEnd messageEditor(Reader& reader, EditorMode mode) {
   EditorSession session(reader.machine, reader.config, reader.packet);
   MessageDraft draft;
   draft.tagline = pickTagline(reader.machine.clock());
-  draft.isPrivate = reader.state.currentPrivateFlag != ' ';
+  // An answer starts as private as the message it answers; a new message, to ALL as
+  // often as not, starts public (a board refuses a private message to ALL).
+  draft.isPrivate = mode == EditorMode::kReply && reader.state.currentPrivateFlag != ' ';
   draft.from = reader.packet.userName;
   reader.machine.screen().setColor(0, 7);
   if (mode == EditorMode::kReply)

@@ -25,21 +25,21 @@ class FieldTyping {
   FieldTyping(pc::Machine& machine, int row, int col, int width)
       : machine_(machine), screen_(machine.screen()), row_(row), col_(col), width_(width) {}
 
-  std::string run(const std::string& firstKey) {
+  TypedField run(const std::string& firstKey) {
     putText(screen_, row_, col_, std::string(static_cast<std::size_t>(width_), ' '), kInputColour,
             kInputBackground);
     screen_.locate(row_, col_);
     if (isTypedCharacter(firstKey)) append(firstKey[0]);
     while (static_cast<int>(text_.size()) < width_) {
       std::string key = machine_.waitKey();
-      if (key == std::string(1, pc::kEnter)) return text_;
-      if (isArrow(key)) return padded();
+      if (key == std::string(1, pc::kEnter)) return {text_, true};
+      if (isArrow(key)) return {padded(), false};
       if (isBackspace(key))
         removeLast();
       else if (isTypedCharacter(key))
         append(key[0]);
     }
-    return text_;  // full: it needs no padding
+    return {text_, false};  // full: it needs no padding
   }
 
  private:
@@ -76,8 +76,8 @@ bool isTypedCharacter(const std::string& key) {
   return key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 && key[0] != 127;
 }
 
-std::string typeIntoField(pc::Machine& machine, int row, int col, int width,
-                          const std::string& firstKey) {
+TypedField typeIntoField(pc::Machine& machine, int row, int col, int width,
+                         const std::string& firstKey) {
   return FieldTyping(machine, row, col, width).run(firstKey);
 }
 

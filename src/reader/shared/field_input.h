@@ -12,9 +12,14 @@ namespace reader {
 // A key that starts or goes on with a field's text: a character, not a special key.
 bool isTypedCharacter(const std::string& key);
 
+struct TypedField {
+  std::string text;
+  bool endedByEnter = false;
+};
+
 // Blanks the field and reads its new text, `firstKey` (when it is a typed character)
 // being its first character. The text shows in colour 11 on 0.
-std::string typeIntoField(pc::Machine& machine, int row, int col, int width,
-                          const std::string& firstKey);
+TypedField typeIntoField(pc::Machine& machine, int row, int col, int width,
+                         const std::string& firstKey);
 
 }  // namespace reader
