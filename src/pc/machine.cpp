@@ -1,5 +1,7 @@
 #include "pc/machine.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "pc/ascii_text.h"
@@ -118,6 +120,11 @@ std::string Machine::lineInput(int maxLength) {
   }
   screen_.newLine();
   return trimBlanks(typed);
+}
+
+std::string Machine::lineInputWithinRow() {
+  constexpr int kPromptWidth = 2;  // "? "
+  return lineInput(std::max(0, Screen::kCols + 1 - kPromptWidth - screen_.cursorCol()));
 }
 
 void Machine::printProgramOutput(const std::string& text) {

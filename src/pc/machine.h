@@ -49,6 +49,9 @@ class Machine {
   // A line input at the cursor: shows "? ", echoes what is typed, ends on Enter.
   // Backspace removes the last character. Blanks at both ends are dropped.
   std::string lineInput(int maxLength = 255);
+  // The same, taking no more than fits on the rest of the cursor's row, so what is
+  // typed never runs on into the rows below.
+  std::string lineInputWithinRow();
 
   // Outside programs; the terminal is handed over to those that use it.
   void run(const std::vector<std::string>& argv, Output output = Output::kDiscard);

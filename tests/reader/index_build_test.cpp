@@ -57,7 +57,7 @@ TEST_F(IndexBuildTest, OneConferenceGivesOnePairAndOneCount) {
   EXPECT_EQ(work("head.lst"), headRecord(" 2", " 1", "10", "JOHN SMITH", "BOB", "First") +
                                   headRecord(" 4", " 1", "11", "ALL", "ANN", "Second"));
   EXPECT_EQ(work("ndx.lst"), " 1 \r\n 2 \r\n");
-  EXPECT_EQ(work("conf.cnt"), " 1    Main Board      2  ");
+  EXPECT_EQ(work("conf.cnt"), " 1    Main Board    2    ");
   EXPECT_EQ(work("conf.lst"), " 1 \r\nMain Board\r\n 2 \r\nA Very Long Co\r\n");
 }
 
@@ -66,17 +66,17 @@ TEST_F(IndexBuildTest, ConferencesOneTwoOneGiveThreeRunsEach) {
                message(1, "4"));
   EXPECT_EQ(work("ndx.lst"), " 1 \r\n 2 \r\n 2 \r\n 4 \r\n 1 \r\n 8 \r\n");
   EXPECT_EQ(work("conf.cnt"),
-            " 1    Main Board      1  "
-            " 2    A Very Long Co  2  "
-            " 1    Main Board      1  ");
+            " 1    Main Board    1    "
+            " 2    A Very Long C 2    "
+            " 1    Main Board    1    ");
 }
 
-TEST_F(IndexBuildTest, AThousandMessagesAreCountedAsTheirFirstThreeDigits) {
+TEST_F(IndexBuildTest, AThousandMessagesAreCountedWhole) {
   std::string description = kConferences;
   for (int i = 1; i <= 1000; ++i) description += message(2, std::to_string(i));
   reader::Packet p = openAndBuild(description);
   EXPECT_EQ(p.totalMessages, 1000);
-  EXPECT_EQ(work("conf.cnt"), " 2    A Very Long Co  100");
+  EXPECT_EQ(work("conf.cnt"), " 2    A Very Long C 1000 ");
   EXPECT_EQ(work("head.lst").size(), 1000u * 108);
 }
 
@@ -89,7 +89,7 @@ TEST_F(IndexBuildTest, ABookmarkBroughtByThePacketIsKeptAsItIs) {
   EXPECT_EQ(p.totalMessages, 2);
   EXPECT_EQ(work("head.lst"), oldIndex);
   EXPECT_EQ(work("ndx.lst"), " 1 \r\n 2 \r\n");
-  EXPECT_EQ(work("conf.cnt"), " 1    Main Board      1  ");
+  EXPECT_EQ(work("conf.cnt"), " 1    Main Board    1    ");
 }
 
 TEST_F(IndexBuildTest, AnEmptyMessageFileGivesEmptyIndexes) {
@@ -205,9 +205,9 @@ TEST_P(ConferenceCountTest, CountsRunsOfListedConferences) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, ConferenceCountTest,
     ::testing::Values(
-        CountCase{"OneRun", {1, 1, 1}, " 1    Main Board      3  "},
-        CountCase{"TwoRuns", {1, 2, 2}, " 1    Main Board      1   2    Second          2  "},
-        CountCase{"UnlistedAfterARun", {1, 9, 9, 2}, " 1    Main Board      1  "},
+        CountCase{"OneRun", {1, 1, 1}, " 1    Main Board    3    "},
+        CountCase{"TwoRuns", {1, 2, 2}, " 1    Main Board    1     2    Second        2    "},
+        CountCase{"UnlistedAfterARun", {1, 9, 9, 2}, " 1    Main Board    1    "},
         CountCase{"UnlistedFirst", {9, 1, 1}, ""}, CountCase{"NoRecords", {}, ""}),
     [](const ::testing::TestParamInfo<CountCase>& info) { return info.param.name; });
 

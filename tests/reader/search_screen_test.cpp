@@ -59,6 +59,22 @@ TEST(SearchAnimation, LightTextsOnTheBlueMessageScreen) {
   EXPECT_TRUE(TextAt(s, 16, 34, "7 Ham Radio", 15, 1));
 }
 
+// Long values end before the change hints: a four-digit conference keeps the "(" of
+// "(C)onf", a long name the "(" of "(N)ame".
+TEST(StatusBox, LongValuesStopBeforeTheHints) {
+  reading_test::Reading t(
+      "conference 1234 A Conference With A Long Name\nmessage\nconference: 1234\ntext: x\n");
+  reader::ReaderState& st = t.r.state;
+  st.toFilter = true;
+  st.toName = std::string(40, 'x');
+  st.conferenceChoice = "1234";
+  reader::drawStatusBox(t.r);
+  const pc::Screen& s = t.screen();
+  EXPECT_TRUE(TextAt(s, 19, 53, " (N)ame command to change"));
+  EXPECT_TRUE(TextAt(s, 21, 53, " (C)onf command to change"));
+  EXPECT_TRUE(TextAt(s, 21, 25, "1234 A Conference W", 5, 7));
+}
+
 TEST(StatusBox, FrameLabelsAndSelection) {
   reading_test::Reading t("conference 2 Hardware\nmessage\nconference: 2\ntext: x\n");
   reader::ReaderState& st = t.r.state;

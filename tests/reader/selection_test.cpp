@@ -239,4 +239,24 @@ TEST(Selection, ConferenceListPagesThirtyAtATime) {
   EXPECT_EQ(t.r.state.chosenConferenceNumber, "31");
 }
 
+// Five-digit conferences and counts of a thousand or more show every digit; a typed
+// choice too long for its row stops at the row's end instead of running into the box.
+TEST(Selection, TheListShowsEveryDigitAndTypingStaysOnItsRow) {
+  std::string packet = "conference 7 Big\nconference 10004 Fidonet Echo\n";
+  for (int n = 1; n <= 1000; ++n) packet += "message\nconference: 7\ntext: x\n";
+  packet += "message\nconference: 10004\ntext: y\n";
+  Reading t(packet);
+  t.keys().type("CL\r");
+  t.keys().type("M\r");
+  t.keys().type("C" + std::string(60, '9') + "\r");
+  t.run();
+  const Shot& list = t.wm.atKey(3);
+  EXPECT_EQ(list.text(12, 1, 26), " 7   Big           (1000)|");
+  EXPECT_EQ(list.text(12, 28, 26), "10004 Fidonet Echo (1)   |");
+  const Shot* typed = t.wm.firstShowing(std::string(49, '9'));
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(typed->text(16, 32, 49), std::string(49, '9'));
+  EXPECT_EQ(typed->row(17), "");
+}
+
 }  // namespace

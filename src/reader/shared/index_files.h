@@ -54,14 +54,15 @@ std::string conferenceStartLines(long long conference, long long headerBlock);
 namespace count {
 inline constexpr std::size_t kRecordLength = 25;
 inline constexpr std::size_t kConference = 0, kConferenceWidth = 6;
-inline constexpr std::size_t kName = 6, kNameWidth = 15;
-inline constexpr std::size_t kCount = 21, kCountWidth = 4;
+// The list shows 13 characters of a name; the count keeps its digits up to 99,999.
+inline constexpr std::size_t kName = 6, kNameWidth = 13;
+inline constexpr std::size_t kCount = 19, kCountWidth = 6;
 }  // namespace count
 
 struct CountRecord {
   std::string conference;  // the head.lst conference field
-  std::string name;        // blank-padded to 15
-  std::string count;       // the count as text, cut to 4: 1000 is " 100"
+  std::string name;        // blank-padded to 13
+  std::string count;       // the count as text, with its leading blank
 };
 
 CountRecord countRecordFor(std::string_view conferenceField, std::string_view name,

@@ -1,5 +1,6 @@
 #include "reader/zoravel/conference_choice.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -61,22 +62,34 @@ void drawPrompt(pc::Screen& screen) {
 
 std::string readAt(pc::Machine& machine, int row, int col) {
   machine.screen().locate(row, col);
-  return machine.lineInput();
+  return machine.lineInputWithinRow();
 }
 
-// One entry of conf.cnt at column `col` of the cursor's row.
+// One entry of conf.cnt at column `col` of the cursor's row, 26 columns with its "|".
+// A five-digit conference or a count of five digits or more takes room from the name,
+// never a digit from the numbers.
 void printEntry(pc::Screen& screen, const CountRecord& record, int col) {
+  constexpr std::size_t kNameColumn = 5;
+  constexpr int kCountColumn = 19, kBarColumn = 25, kLongestName = 13;
   int row = screen.row();
   auto at = [&](int c, const std::string& text, int colour) {
     screen.locate(row, c);
     screen.setForeground(colour);
     screen.print(text);
   };
-  at(col, record.conference.substr(0, 5), 1);
-  at(col + 5, record.name.substr(0, 13), 0);
-  at(col + 19, "(" + pc::trimBlanks(record.count) + ")", 9);
-  at(col + 25, "|", 8);
-  screen.locate(row, col + 26);
+  std::string number = pc::trimRight(record.conference);
+  if (number.size() > kNameColumn) number = pc::trimLeft(number);
+  const std::string count = "(" + pc::trimBlanks(record.count) + ")";
+  const int nameColumn = static_cast<int>(std::max(kNameColumn, number.size() + 1));
+  const int countColumn = std::min(kCountColumn, kBarColumn - static_cast<int>(count.size()));
+  const int nameWidth = std::min(kLongestName, countColumn - 1 - nameColumn);
+  at(col,
+     number.size() < kNameColumn ? number + std::string(kNameColumn - number.size(), ' ') : number,
+     1);
+  at(col + nameColumn, record.name.substr(0, static_cast<std::size_t>(std::max(0, nameWidth))), 0);
+  at(col + countColumn, count, 9);
+  at(col + kBarColumn, "|", 8);
+  screen.locate(row, col + kBarColumn + 1);
 }
 
 // The conferences of conf.cnt, 30 to a page; returns the number typed, or nothing for "M".

@@ -50,7 +50,7 @@ std::string askName(Reader& reader, const char* field, int fieldColour,
                 {"> Retain Current", 0}});
   drawStatusBox(reader);
   screen.locate(kInputRow, kInputColumn);
-  std::string input = reader.machine.lineInput();
+  std::string input = reader.machine.lineInputWithinRow();
   return input == "=" ? current : input;
 }
 

@@ -22,7 +22,8 @@ constexpr int kFrameColour = 1;
 constexpr int kToColour = 9, kFromColour = 8, kConferenceColour = 5;
 constexpr int kKeyColour = 4;
 constexpr int kBoxTop = 17, kBoxBottom = 23;
-constexpr int kValueColumn = 25;
+constexpr int kValueColumn = 25, kHintColumn = 54;
+constexpr std::size_t kValueWidth = kHintColumn - 1 - kValueColumn;
 constexpr std::size_t kNameWidth = 25;
 
 void drawFrame(pc::Screen& s) {
@@ -44,13 +45,14 @@ void label(pc::Screen& s, int row, const char* word, int colour, const char* res
 }
 
 void changeHint(pc::Screen& s, int row, const char* letter, const char* rest) {
-  s.locate(row, 54);
+  s.locate(row, kHintColumn);
   printPieces(s, {{"(", 0}, {letter, kKeyColour}, {rest, 0}});
 }
 
+// A value ends before the change hint, with a blank between them.
 void value(pc::Screen& s, int row, const std::string& text, int colour) {
   s.locate(row, kValueColumn);
-  printPieces(s, {{text, colour}});
+  printPieces(s, {{text.substr(0, kValueWidth), colour}});
 }
 
 std::string shownToName(const Reader& r) {
