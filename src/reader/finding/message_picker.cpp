@@ -119,8 +119,8 @@ class Picker {
       std::size_t n = top_ + static_cast<std::size_t>(i);
       if (n >= entries_.size()) break;
       bool lit = n == current_;
-      putText(screen_, kFirstRow + i, 1, fitted(entries_[n].row, 80),
-              lit ? kHighlightColour : kEntryColour, lit ? kHighlightBackground : kEntryBackground);
+      recolour(screen_, kFirstRow + i, 1, pc::Screen::kCols, lit ? kHighlightColour : kEntryColour,
+               lit ? kHighlightBackground : kEntryBackground);
     }
     putText(screen_, kDetailRow, 1, fitted(entries_[current_].detail, 79), 1, kEntryBackground);
     // Screen readers follow the cursor: it sits on the highlighted entry.

@@ -134,9 +134,9 @@ class ReplyIndex {
   }
 
   void highlight(int row) {
-    if (row_ != 0) putText(screen_, row_, 1, screen_.rowText(row_), kLine, kLineBackground);
+    if (row_ != 0) recolour(screen_, row_, 1, pc::Screen::kCols, kLine, kLineBackground);
     row_ = row;
-    putText(screen_, row_, 1, screen_.rowText(row_), kHighlight, kHighlightBackground);
+    recolour(screen_, row_, 1, pc::Screen::kCols, kHighlight, kHighlightBackground);
     screen_.locate(row_, 1);
   }
 

@@ -1,6 +1,7 @@
 #include "reader/shared/highlight_grid.h"
 
 #include "pc/ascii_text.h"
+#include "reader/shared/screen_text.h"
 
 namespace reader {
 
@@ -32,11 +33,7 @@ void HighlightGrid::drawEntry(const std::string& text) {
 }
 
 void HighlightGrid::paint(int row, int col, int foreground, int background) {
-  pc::Screen& screen = machine_.screen();
-  std::string text = screen.text(row, col, width_);
-  std::uint8_t attr = pc::Screen::attribute(foreground, background);
-  for (int i = 0; i < static_cast<int>(text.size()); ++i)
-    screen.put(row, col + i, static_cast<std::uint8_t>(text[i]), attr);
+  recolour(machine_.screen(), row, col, width_, foreground, background);
 }
 
 bool HighlightGrid::holdsText(int row, int col) const {

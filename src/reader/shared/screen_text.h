@@ -2,6 +2,7 @@
 // current colour as they were: for bars, indicators and legends drawn around a window.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "pc/screen.h"
@@ -18,6 +19,15 @@ inline void putText(pc::Screen& screen, int row, int col, std::string_view text,
   screen.print(text);
   screen.setColor(fg, bg);
   screen.locate(cursorRow, cursorCol);
+}
+
+// The text already on `width` cells from row, col shown in other colours: the highlight
+// bar of every list, lit on an entry and put out again.
+inline void recolour(pc::Screen& screen, int row, int col, int width, int foreground,
+                     int background) {
+  std::uint8_t attribute = pc::Screen::attribute(foreground, background);
+  for (int c = col; c < col + width && c <= pc::Screen::kCols; ++c)
+    screen.put(row, c, screen.charAt(row, c), attribute);
 }
 
 }  // namespace reader

@@ -11,6 +11,7 @@
 #include "pc/numbers.h"
 #include "reader/shared/index_files.h"
 #include "reader/shared/reader.h"
+#include "reader/shared/screen_text.h"
 #include "reader/shared/spinning_bar.h"
 #include "reader/shared/work_directory.h"
 #include "reader/timbral/head_list_reader.h"
@@ -252,14 +253,14 @@ std::optional<Go> IndexBrowser::placeHighlight(int target, int from) {
   if (!holdsEntry(target)) {
     if (target == kIndexFirstRow) return relist();
     machine_.refusalBeep();
-    paintRow(screen_, from, kHighlightColour, kHighlightBackground);
+    recolour(screen_, from, 1, pc::Screen::kCols, kHighlightColour, kHighlightBackground);
     row_ = from;
     if (++refusals_ < kRefusalsBeforeRestart) return std::nullopt;
     refusals_ = 0;
     b_.currentIndexRecord = 1;
     return Go::kDrawPage;
   }
-  paintRow(screen_, target, kHighlightColour, kHighlightBackground);
+  recolour(screen_, target, 1, pc::Screen::kCols, kHighlightColour, kHighlightBackground);
   row_ = target;
   return std::nullopt;
 }
@@ -267,7 +268,7 @@ std::optional<Go> IndexBrowser::placeHighlight(int target, int from) {
 std::optional<Go> IndexBrowser::moveUp() {
   if (row_ == kIndexFirstRow) return b_.indexPageNumber == 1 ? firstPage() : previousPage(false);
   machine_.flushKeys();
-  paintRow(screen_, row_, kEntryColour, kEntryBackground);
+  recolour(screen_, row_, 1, pc::Screen::kCols, kEntryColour, kEntryBackground);
   return placeHighlight(row_ - 1, row_);
 }
 
@@ -275,7 +276,7 @@ std::optional<Go> IndexBrowser::moveUp() {
 std::optional<Go> IndexBrowser::moveDown() {
   if (row_ == kIndexLastRow) return std::nullopt;
   machine_.flushKeys();
-  paintRow(screen_, row_, kEntryColour, kEntryBackground);
+  recolour(screen_, row_, 1, pc::Screen::kCols, kEntryColour, kEntryBackground);
   return placeHighlight(row_ + 1, row_);
 }
 

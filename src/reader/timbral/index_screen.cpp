@@ -74,8 +74,4 @@ void showNoMatches(pc::Screen& screen) {
   printCentred(screen, 17, {{"No Matches Found", 4}});
 }
 
-void paintRow(pc::Screen& screen, int row, int foreground, int background) {
-  putText(screen, row, 1, screen.rowText(row), foreground, background);
-}
-
 }  // namespace reader

@@ -36,7 +36,4 @@ void showKeyLegend(pc::Screen& screen);
 // Clears rows 12 to 25 and says so on row 17.
 void showNoMatches(pc::Screen& screen);
 
-// A whole row repainted in one colour, its characters kept.
-void paintRow(pc::Screen& screen, int row, int foreground, int background);
-
 }  // namespace reader

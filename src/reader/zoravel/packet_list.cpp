@@ -10,6 +10,7 @@
 #include "reader/mainmenu/rename_prompt.h"
 #include "reader/rindex/packet_sort.h"
 #include "reader/shared/centre.h"
+#include "reader/shared/highlight_grid.h"
 #include "reader/shared/sequential_file.h"
 #include "reader/shared/work_directory.h"
 #include "reader/zoravel/open_packet.h"
@@ -22,8 +23,6 @@ using pc::operator""_cp;
 
 namespace {
 
-constexpr int kFirstRow = 13, kLastRow = 21;
-constexpr int kLeftColumn = 1, kRightColumn = 41;
 constexpr int kEntryWidth = 35;
 constexpr int kHighlightWidth = 36;
 constexpr int kPromptRow = 23, kPromptColumn = 4;
@@ -83,66 +82,23 @@ void drawPrompt(pc::Screen& screen, bool more) {
                        {">uit", 0}});
 }
 
-// The highlight bar over one cell of the two-column grid.
-class Highlight {
- public:
-  explicit Highlight(pc::Machine& machine) : machine_(machine) {}
-
-  // Highlights the entry at row, col; a blank place sounds the refusal beep and the
-  // previous entry stays highlighted.
-  bool moveTo(int row, int col) {
-    pc::Screen& screen = machine_.screen();
-    if (row < kFirstRow || row > kLastRow || col < kLeftColumn || col > kRightColumn) {
-      machine_.refusalBeep();
-      return false;
-    }
-    std::string shown = screen.text(row, col, kHighlightWidth);
-    if (pc::isBlank(shown)) {
-      machine_.refusalBeep();
-      return false;
-    }
-    if (!text_.empty()) paint(row_, col_, text_, kEntryColour, 7);
-    row_ = row;
-    col_ = col;
-    text_ = shown;
-    paint(row_, col_, text_, 0, 11);
-    return true;
-  }
-  void move(int rows, int cols) { moveTo(row_ + rows, col_ + cols); }
-  const std::string& text() const { return text_; }
-
- private:
-  void paint(int row, int col, const std::string& text, int fg, int bg) {
-    pc::Screen& screen = machine_.screen();
-    screen.setColor(fg, bg);
-    screen.locate(row, col);
-    screen.print(text);
-    screen.setColor(kEntryColour, 7);
-  }
-
-  pc::Machine& machine_;
-  int row_ = kFirstRow;
-  int col_ = kLeftColumn;
-  std::string text_;
-};
-
 void showPage(pc::Screen& screen, const std::vector<std::string>& packets, std::size_t first) {
   screen.setColor(kEntryColour, 7);
   for (std::size_t i = 0; i < kPacketsPerPage && first + i < packets.size(); ++i) {
-    screen.locate(kFirstRow + static_cast<int>(i / 2), i % 2 == 0 ? kLeftColumn : kRightColumn);
+    screen.locate(kGridTop + static_cast<int>(i / 2), i % 2 == 0 ? 1 : kGridSecondColumn);
     screen.print(packets[first + i] + "|");
   }
 }
 
 enum class Choice { kNextPage, kSelect, kDelete, kRename, kQuit };
 
-Choice waitForChoice(pc::Machine& machine, Highlight& highlight) {
+Choice waitForChoice(pc::Machine& machine, HighlightGrid& highlight) {
   for (;;) {
     std::string key = machine.waitKey();
     if (pc::isSpecial(key, pc::scan::kUp)) highlight.move(-1, 0);
     if (pc::isSpecial(key, pc::scan::kDown)) highlight.move(1, 0);
-    if (pc::isSpecial(key, pc::scan::kLeft)) highlight.move(0, -40);
-    if (pc::isSpecial(key, pc::scan::kRight)) highlight.move(0, 40);
+    if (pc::isSpecial(key, pc::scan::kLeft)) highlight.move(0, -1);
+    if (pc::isSpecial(key, pc::scan::kRight)) highlight.move(0, 1);
     switch (pc::upperKey(key)) {
       case ' ':
         return Choice::kNextPage;
@@ -210,10 +166,14 @@ std::optional<std::string> choosePacket(Reader& reader) {
       showPage(screen, packets, first);
       bool more = first + kPacketsPerPage < packets.size();
       drawPrompt(screen, more);
-      Highlight highlight(machine);
-      highlight.moveTo(kFirstRow, kLeftColumn);
+      HighlightGrid highlight(machine, kHighlightWidth);
+      // An empty list has no first entry to light.
+      if (pc::isBlank(screen.text(kGridTop, 1, kHighlightWidth)))
+        machine.refusalBeep();
+      else
+        highlight.highlightFirst();
       Choice choice = waitForChoice(machine, highlight);
-      std::string fileName = packetFileNameFrom(highlight.text());
+      std::string fileName = packetFileNameFrom(highlight.cellText());
       switch (choice) {
         case Choice::kNextPage:
           screen.setColor(1, 7);
