@@ -40,9 +40,10 @@ std::int64_t RecordReader::count() const {
 }
 
 void RecordReader::fill(std::int64_t first) {
-  piece_.assign(perPiece_ * length_, '\0');
+  piece_.resize(perPiece_ * length_);
   std::size_t got = readFrom(fd_.get(), static_cast<std::uint64_t>(first - 1) * length_,
                              piece_.data(), piece_.size(), path_);
+  std::fill(piece_.begin() + static_cast<std::ptrdiff_t>(got), piece_.end(), '\0');
   first_ = first;
   held_ = static_cast<std::int64_t>((got + length_ - 1) / length_);
   if (held_ == 0) throw FileError(kInputPastEnd, path_);

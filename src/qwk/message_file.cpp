@@ -22,12 +22,9 @@ std::string MessageFile::block(long long n) {
   return std::string(blocks_.record(n));
 }
 
-// A block count that runs far on (a damaged header) still holds only one piece in memory.
-void MessageFile::forEachTextBlock(long long headerBlock, long long blockCount,
-                                   const std::function<void(std::string_view block)>& use) {
-  if (headerBlock < 1 || blockCount < 2) return;
-  long long last = std::min(headerBlock + (blockCount - 1), this->blockCount());
-  for (long long n = headerBlock + 1; n <= last; ++n) use(blocks_.record(n));
+Header MessageFile::header(long long n) {
+  if (n < 1 || n > blockCount()) return decodeHeader(std::string(kBlockSize, '\0'));
+  return decodeHeader(blocks_.record(n));
 }
 
 std::vector<std::string> MessageFile::textBlocks(long long headerBlock, long long blockCount) {

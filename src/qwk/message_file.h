@@ -2,6 +2,7 @@
 // the packet's own header block; messages start at block 2.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -26,12 +27,18 @@ class MessageFile {
   long long blockCount() const;
   // Block n, always 128 bytes: bytes past the end of the file read as zero.
   std::string block(long long n);
-  Header header(long long n) { return decodeHeader(block(n)); }
+  // Decoded where the block lies in the piece read, without a copy of it.
+  Header header(long long n);
 
   // The text blocks of a message, in order: block count - 1 blocks after the header, as
-  // far as the file holds them. A malformed count (below 1) gives none.
-  void forEachTextBlock(long long headerBlock, long long blockCount,
-                        const std::function<void(std::string_view block)>& use);
+  // far as the file holds them. A malformed count (below 1) gives none. A block count
+  // that runs far on (a damaged header) still holds only one piece in memory.
+  template <typename Use>
+  void forEachTextBlock(long long headerBlock, long long blockCount, Use&& use) {
+    if (headerBlock < 1 || blockCount < 2) return;
+    long long last = std::min(headerBlock + (blockCount - 1), this->blockCount());
+    for (long long n = headerBlock + 1; n <= last; ++n) use(blocks_.record(n));
+  }
   std::vector<std::string> textBlocks(long long headerBlock, long long blockCount);
 
  private:

@@ -23,12 +23,15 @@ class MessageText {
   std::string add(std::string_view block);
   // The held-back last block; empty when no block had text.
   std::string finish();
-  // The same two, appending to `out` instead: no block is copied on its way.
+  // The same two, appending every block to `out` at once and trimming the last one
+  // there at the end: no block is copied on its way. One message's blocks all go to the
+  // same `out`, and one object takes either these two or the two above.
   void addTo(std::string& out, std::string_view block);
   void finishTo(std::string& out);
 
  private:
-  std::string held_;
+  std::string held_;        // add's block held back
+  std::size_t heldAt_ = 0;  // where the last block with text begins in the output
   bool holding_ = false;
 };
 

@@ -54,6 +54,20 @@ void appendMessageText(std::string& out, qwk::MessageFile& file, const qwk::Mess
   text.finishTo(out);
 }
 
+// Whether the text may begin with long header lines ("To: ", "From: ", "Subject: "): only
+// a first text block that starts with one of their letters can (a blank one is dropped,
+// and the next could). Most messages cannot, and their text goes straight to the output.
+bool mayOpenWithLongHeader(qwk::MessageFile& file, const qwk::Message& message) {
+  bool may = false;
+  file.forEachTextBlock(message.headerBlock, std::min(message.header.blockCountValue(), 2LL),
+                        [&](std::string_view block) {
+                          char first = pc::upperAscii(block.empty() ? ' ' : block[0]);
+                          may = first == 'T' || first == 'F' || first == 'S' || first == ' ' ||
+                                first == '\0';
+                        });
+  return may;
+}
+
 }  // namespace
 
 std::string boardBlockText(const qwk::BoardInfo& board) {
@@ -100,19 +114,28 @@ void appendMessageHeader(std::string& out, const qwk::Message& message,
   text("     Time: ");
   text(h.time);
   end();
-  // A name longer than its field goes on in the rows below, under its column.
-  std::vector<std::string> to =
-      full.to.empty() ? std::vector<std::string>{h.to} : pc::wrapRows(full.to, qwk::kNameWidth);
-  std::vector<std::string> from = full.from.empty() ? std::vector<std::string>{h.from}
-                                                    : pc::wrapRows(full.from, qwk::kNameWidth);
-  for (std::size_t row = 0; row < std::max(to.size(), from.size()); ++row) {
-    text(row == 0 ? "        To: " : "            ");
-    field(row < to.size() ? to[row] : "", qwk::kNameWidth);
+  if (full.to.empty() && full.from.empty()) {
+    text("        To: ");
+    field(h.to, qwk::kNameWidth);
     tab(42);
-    text(row == 0 ? "     From: " : "           ");
-    if (row < from.size()) field(from[row], qwk::kNameWidth);
-    if (row > 0) out.resize(out.find_last_not_of(' ') + 1);
+    text("     From: ");
+    field(h.from, qwk::kNameWidth);
     end();
+  } else {
+    // A name longer than its field goes on in the rows below, under its column.
+    std::vector<std::string> to =
+        full.to.empty() ? std::vector<std::string>{h.to} : pc::wrapRows(full.to, qwk::kNameWidth);
+    std::vector<std::string> from = full.from.empty() ? std::vector<std::string>{h.from}
+                                                      : pc::wrapRows(full.from, qwk::kNameWidth);
+    for (std::size_t row = 0; row < std::max(to.size(), from.size()); ++row) {
+      text(row == 0 ? "        To: " : "            ");
+      field(row < to.size() ? to[row] : "", qwk::kNameWidth);
+      tab(42);
+      text(row == 0 ? "     From: " : "           ");
+      if (row < from.size()) field(from[row], qwk::kNameWidth);
+      if (row > 0) out.resize(out.find_last_not_of(' ') + 1);
+      end();
+    }
   }
   text("Conference:");
   text(pc::numberText(h.conference));
@@ -157,21 +180,30 @@ void appendMessageEntry(std::string& out, qwk::MessageFile& file, const qwk::Mes
   std::size_t begin = out.size();
   if (firstOfPass) out += phiLine;
   FullHeader full = fullHeaderOf(message.header, fields);
+  // The text goes straight to the output unless it is to be decoded or joined first, or
+  // its long header lines must go into the header.
+  bool flowed = fields && fields->flowed;
+  bool direct = !full.utf8 && !flowed && !mayOpenWithLongHeader(file, message);
   std::string body;
-  if (full.utf8)
-    appendUtf8MessageText(body, file, message);
-  else
-    appendMessageText(body, file, message);
-  takeLongHeaderLines(body, message.header, full);
-  // Soft breaks joined: the message screen lays the paragraphs out at its own width.
-  if (fields && fields->flowed) body = qwk::joinFlowedLines(body);
+  if (!direct) {
+    if (full.utf8)
+      appendUtf8MessageText(body, file, message);
+    else
+      appendMessageText(body, file, message);
+    takeLongHeaderLines(body, message.header, full);
+    // Soft breaks joined: the message screen lays the paragraphs out at its own width.
+    if (flowed) body = qwk::joinFlowedLines(body);
+  }
   EntryPlaces at;
   at.start = out.size() - begin;
   appendMessageHeader(out, message, conferenceName, firstOfPass, full);
   at.headerEnd = out.size() - begin;
   out += infinityLine;
   at.text = out.size() - begin;
-  out += body;
+  if (direct)
+    appendMessageText(out, file, message);
+  else
+    out += body;
   at.end = out.size() - begin;
   out += phiLine;
   if (places) *places = at;
