@@ -342,7 +342,7 @@ void filterSpeed(int runs) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s PACKET WORKFOLDER [RUNS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s PACKET WORKFOLDER [RUNS [--passes]]\n", argv[0]);
     return 2;
   }
   std::string packet = fs::absolute(argv[1]).string();
@@ -355,6 +355,11 @@ int main(int argc, char** argv) {
   reader::connectSpeech(b.r);
   reportCount("messages", static_cast<std::uintmax_t>(b.r.packet.totalMessages));
   readingPasses(b, runs);
+  if (argc > 4 && std::string(argv[4]) == "--passes") {
+    // For a profile of the pass, and messages.txt of a whole pass left to compare.
+    reader::readingPass(b.r);
+    return 0;
+  }
   pageTurns(b, runs);
   browserCalls(b.r.packet.totalMessages, runs);
   filterSpeed(runs);
