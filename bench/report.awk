@@ -121,6 +121,13 @@ END {
   line = sprintf("%-48s%11s", "   engine resident", shown(cell("any", "speech_resident_ms"))); print line
   line = sprintf("%-48s%11s", "   cold espeak-ng", shown(cell("any", "speech_cold_ms"))); print line
   line = sprintf("%-48s%11s", "   the synthesiser's own first sample", shown(cell("any", "speech_engine_ms"))); print line
+  # The trace of the resident runs, from the start of the speaking tool.
+  nt = split("tool_started driver_ready request request_received first_chunk first_write", trace, " ")
+  for (i = 1; i <= nt; i++) {
+    m = "speech_trace_" trace[i] "_ms"
+    label = trace[i]; gsub("_", " ", label)
+    if (has("any", m)) print sprintf("%-48s%11s", "     trace: " label, shown(cell("any", m)))
+  }
   print "6b. speech, key to silence (ms; HISPAMSX's longest body)"
   line = sprintf("%-48s%11s", "   to the last sample written, median", shown(cell("any", "stop_sample_ms"))); print line
   line = sprintf("%-48s%11s", "   to the last sample written, worst", shown(cell("any", "stop_sample_worst_ms"))); print line
