@@ -1,6 +1,7 @@
-// Replies to a board that reads more than the header block: the reply packet's HEADERS.DAT
+// Replies to a board that sends more than the header block: the reply packet's HEADERS.DAT
 // (a section per message, by its offset in the reply message file), QWKE's long-header
-// lines for a board that sends TOREADER.EXT, and both kept across runs and deletions.
+// lines for a board that sends TOREADER.EXT, both kept across runs and deletions; the
+// answer to a UTF-8 message made from its decoded name, subject and text.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -143,6 +144,37 @@ TEST_F(ReplyHeadersTest, ABoardWithoutHeadersDatGetsNone) {
   close();
   EXPECT_FALSE(entry("QWK/TEST.rep", "HEADERS.DAT"));
   EXPECT_NE(repMessages(), "(none)");
+}
+
+TEST_F(ReplyHeadersTest, TheAnswerToAUtf8MessageIsMadeFromItsDecodedText) {
+  packet("TEST.QWK", R"(message
+from: "Jos\xC3\xA9 Mu\xC3\xB1oz"
+subject: "Espa\xC3\xB1a"
+headers <<H
+Utf8 = true
+Message-ID: <9@board>
+H
+text lf <<T
+Hola desde Espa\xC3\xB1a.
+\xE3\x81\x93\xE3\x82\x93
+T
+)");
+  std::string quote;
+  watched.programs.effect = [&](const pc::ProgramRun&) { quote = work(reader::kReplyWorkFile); };
+  open();
+  answer("2");
+  // The editor sees it in the user's UTF-8.
+  EXPECT_EQ(quote,
+            "\r\nJM> Hola desde Espa\xC3\xB1"
+            "a.\r\nJM> ??\r\n\r\n");
+  std::vector<qwk::StoredReply> stored = qwk::ReplyFile(reader.packet.replyFile).replies();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].header.to.substr(0, 11), "JOS\x82 MU\xA4OZ ");
+  EXPECT_EQ(stored[0].header.subject.substr(0, 7),
+            "Espa\xA4"
+            "a ");
+  close();
+  EXPECT_EQ(repHeaders().find(0x80)->inReplyTo, "<9@board>");
 }
 
 // A file the packet brings under the records' name is not taken for them.

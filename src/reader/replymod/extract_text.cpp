@@ -5,6 +5,7 @@
 
 #include "pc/ascii_text.h"
 #include "pc/files.h"
+#include "pc/line_reader.h"
 #include "qwk/reply_block.h"
 #include "qwk/text.h"
 
@@ -43,6 +44,16 @@ void extractQuoted(qwk::MessageFile& file, long long headerBlock, long long bloc
     held = std::move(text);
   });
   out += held ? lastQuotedBlock(std::move(*held), prefix) : std::string("\r\n");
+  pc::files::writeAll(path, out);
+}
+
+void extractQuotedText(std::string_view text, std::string_view prefix, const std::string& path) {
+  std::vector<std::string> lines = pc::files::splitLines(text);
+  while (!lines.empty() && pc::isBlank(lines.back())) lines.pop_back();
+  std::string out = "\r\n";
+  for (const std::string& line : lines) out += std::string(prefix) + "> " + line + "\r\n";
+  // As an empty message's blocks give it: the opened quote line alone.
+  out += lines.empty() ? std::string(prefix) + "> \r\n" : "\r\n";
   pc::files::writeAll(path, out);
 }
 

@@ -18,6 +18,10 @@ std::string quotePrefix(std::string_view senderField);
 void extractQuoted(qwk::MessageFile& file, long long headerBlock, long long blockCount,
                    std::string_view prefix, const std::string& path);
 
+// The same for a text already taken out of its blocks (lines ended CR LF, as a UTF-8
+// message decoded gives it): trailing blank lines are not quoted.
+void extractQuotedText(std::string_view text, std::string_view prefix, const std::string& path);
+
 // Writes the text blocks as they stand, line separators as CR LF, into `path`; returns the
 // number of lines: one more than the line separators.
 long long extractPlain(qwk::MessageFile& file, long long headerBlock, long long blockCount,

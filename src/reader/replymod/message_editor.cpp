@@ -2,6 +2,7 @@
 
 #include "pc/ascii_text.h"
 #include "pc/files.h"
+#include "pc/line_reader.h"
 #include "pc/numbers.h"
 #include "qwk/message_file.h"
 #include "qwk/reply_headers.h"
@@ -16,6 +17,7 @@
 #include "reader/shared/conference_list.h"
 #include "reader/shared/full_header.h"
 #include "reader/shared/index_files.h"
+#include "reader/shared/message_work_file.h"
 #include "reader/shared/screen_frame.h"
 #include "reader/shared/work_directory.h"
 
@@ -86,30 +88,34 @@ void showSaving(pc::Machine& machine) {
   machine.present();
 }
 
-// The answered message's header gives the defaults and its text the quote.
+// The answered message's header gives the defaults and its text the quote. A UTF-8
+// message gives them decoded, so one reply is all in CP437.
 void prepareAnswer(Reader& reader, EditorSession& s, MessageDraft& draft) {
   qwk::MessageFile messages(pc::files::resolve(workPath(kMessageFile)));
   long long block = pc::numericValue(reader.state.currentHeaderBlock);
   qwk::Header header = messages.header(block);
   long long blocks = header.blockCountValue();
-  draft.to = header.from;
-  // The whole subject where the packet gives one, so the answer's is not the cut one.
   const qwk::HeaderFields* fields = reader.packet.fieldsOf(block);
   reader::FullHeader full = fullHeaderOf(header, fields);
-  if (full.subject.empty()) {
-    std::string text;
-    for (const std::string& line : qwk::messageLines(messages.textBlocks(block, blocks)))
-      text += line + "\r\n";
-    takeLongHeaderLines(text, header, full);
-  }
+  std::vector<std::string> lines =
+      full.utf8 ? pc::files::splitLines(utf8MessageText(messages, qwk::Message{block, header}))
+                : qwk::messageLines(messages.textBlocks(block, blocks));
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  // The whole subject where the packet gives one, so the answer's is not the cut one.
+  takeLongHeaderLines(text, header, full);
+  draft.to = full.from.empty() ? header.from : qwk::fitField(full.from, qwk::kNameWidth);
   draft.subject = answerSubject(header, full);
   draft.wholeTo = full.from;
   draft.wholeSubject = full.subject;
   if (fields && fields->messageId) draft.inReplyTo = pc::trimBlanks(*fields->messageId);
   draft.conference = std::to_string(static_cast<std::uint16_t>(header.conference));
   draft.reference = header.number;
-  extractQuoted(messages, block, blocks, quotePrefix(header.from), s.workFile);
-  draft.answeredTagline = taglineOfMessage(qwk::messageLines(messages.textBlocks(block, blocks)));
+  if (full.utf8)
+    extractQuotedText(text, quotePrefix(draft.to), s.workFile);
+  else
+    extractQuoted(messages, block, blocks, quotePrefix(header.from), s.workFile);
+  draft.answeredTagline = taglineOfMessage(lines);
 }
 
 }  // namespace

@@ -34,9 +34,14 @@ FullHeader fullHeaderOf(const qwk::Header& header, const qwk::HeaderFields* fiel
   FullHeader full;
   if (!fields) return full;
   full.utf8 = fields->utf8;
-  full.to = longerValue(fields->to, header.to, full.utf8);
-  full.from = longerValue(fields->from, header.from, full.utf8);
-  full.subject = longerValue(fields->subject, header.subject.substr(0, qwk::kNameWidth), full.utf8);
+  // A UTF-8 block field holds undecoded bytes: with no value in the section, it is decoded.
+  auto value = [&](const std::optional<std::string>& v, std::string_view blockField) {
+    if (full.utf8 && !v) return longerValue(std::string(blockField), blockField, true);
+    return longerValue(v, blockField, full.utf8);
+  };
+  full.to = value(fields->to, header.to);
+  full.from = value(fields->from, header.from);
+  full.subject = value(fields->subject, header.subject.substr(0, qwk::kNameWidth));
   return full;
 }
 

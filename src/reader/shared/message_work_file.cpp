@@ -29,24 +29,6 @@ std::string orWhenBlank(const std::string& value, const char* instead) {
   return pc::trimBlanks(value).empty() ? instead : value;
 }
 
-// A UTF-8 message: its lines end in LF (the separator byte is part of its characters);
-// each is decoded into CP437, with look-alikes for what the code page lacks.
-void appendUtf8MessageText(std::string& out, qwk::MessageFile& file, const qwk::Message& message) {
-  std::string raw;
-  file.forEachTextBlock(message.headerBlock, message.header.blockCountValue(),
-                        [&](std::string_view block) { raw.append(block); });
-  while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\0')) raw.pop_back();
-  std::string_view rest = raw;
-  while (!rest.empty()) {
-    std::size_t end = rest.find('\n');
-    std::string_view text = rest.substr(0, end);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    out += pc::userToCp437(text, pc::Charset::kUtf8);
-    out += kEnd;
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  }
-}
-
 void appendMessageText(std::string& out, qwk::MessageFile& file, const qwk::Message& message) {
   qwk::MessageText text;
   file.forEachTextBlock(message.headerBlock, message.header.blockCountValue(),
@@ -69,6 +51,25 @@ bool mayOpenWithLongHeader(qwk::MessageFile& file, const qwk::Message& message) 
 }
 
 }  // namespace
+
+// Its lines end in LF: the separator byte is part of its characters.
+std::string utf8MessageText(qwk::MessageFile& file, const qwk::Message& message) {
+  std::string raw;
+  file.forEachTextBlock(message.headerBlock, message.header.blockCountValue(),
+                        [&](std::string_view block) { raw.append(block); });
+  while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\0')) raw.pop_back();
+  std::string out;
+  std::string_view rest = raw;
+  while (!rest.empty()) {
+    std::size_t end = rest.find('\n');
+    std::string_view text = rest.substr(0, end);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    out += pc::userToCp437(text, pc::Charset::kUtf8);
+    out += kEnd;
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  }
+  return out;
+}
 
 std::string boardBlockText(const qwk::BoardInfo& board) {
   std::string conferences =
@@ -187,7 +188,7 @@ void appendMessageEntry(std::string& out, qwk::MessageFile& file, const qwk::Mes
   std::string body;
   if (!direct) {
     if (full.utf8)
-      appendUtf8MessageText(body, file, message);
+      body = utf8MessageText(file, message);
     else
       appendMessageText(body, file, message);
     takeLongHeaderLines(body, message.header, full);

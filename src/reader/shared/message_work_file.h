@@ -40,6 +40,10 @@ void appendMessageEntry(std::string& out, qwk::MessageFile& file, const qwk::Mes
                         std::string_view conferenceName, bool firstOfPass,
                         EntryPlaces* places = nullptr, const qwk::HeaderFields* fields = nullptr);
 
+// The text of a message its section marks UTF-8 (lines ended by LF), decoded into CP437
+// lines ended CR LF: look-alikes for what the code page lacks.
+std::string utf8MessageText(qwk::MessageFile& file, const qwk::Message& message);
+
 // The header lines alone (from "FIRST MESSAGE " to the subject), for tests and reuse.
 std::string messageHeaderText(const qwk::Message& message, std::string_view conferenceName,
                               bool firstOfPass, const FullHeader& full = {});
