@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "pc/archive_temporary.h"
+#include "pc/files_posix.h"
 #include "pc/zip_handle.h"
 
 namespace pc::archive {
@@ -40,22 +41,18 @@ ZipHandle openForUpdate(const std::string& archivePath, int flags) {
 // written by hand, beside the target first and renamed over it.
 void writeEmptyArchive(const std::string& archivePath) {
   static constexpr std::array<char, 22> kEndRecord{'P', 'K', 5, 6};
+  files::At at = files::locate(archivePath);
   std::string temp;
-  int fd = -1;
-  for (unsigned attempt = 0; fd < 0; ++attempt) {
-    temp = detail::temporaryName(archivePath, getpid(), attempt);
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && (errno != EEXIST || attempt > 1000))
-      throw FileError(errorNameForErrno(errno), archivePath);
-  }
+  int fd = files::createBeside(at, std::string(detail::kTemporaryTag), temp);
+  if (fd < 0) throw FileError(errorNameForErrno(errno), archivePath);
   bool written =
       write(fd, kEndRecord.data(), kEndRecord.size()) == static_cast<ssize_t>(kEndRecord.size());
   int error = written ? 0 : (errno != 0 ? errno : ENOSPC);
   fchmod(fd, 0644);
   if (close(fd) != 0 && written) error = errno;
-  if (error == 0 && std::rename(temp.c_str(), archivePath.c_str()) != 0) error = errno;
+  if (error == 0 && renameat(at.dir, temp.c_str(), at.dir, at.name.c_str()) != 0) error = errno;
   if (error != 0) {
-    unlink(temp.c_str());
+    unlinkat(at.dir, temp.c_str(), 0);
     throw FileError(errorNameForErrno(error), archivePath);
   }
 }

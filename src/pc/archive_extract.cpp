@@ -18,6 +18,7 @@
 
 #include "pc/archive.h"
 #include "pc/ascii_text.h"
+#include "pc/files_posix.h"
 #include "pc/zip_handle.h"
 
 namespace pc::archive {
@@ -290,8 +291,9 @@ bool Unpacker::unpack(const Entry& entry, const fs::path& dir, std::vector<std::
     return true;
   }
   line("  Extracting: " + placed.relative);
-  std::string temp = (placed.path.parent_path() / ".unpacking.XXXXXX").string();
-  int fd = mkstemp(temp.data());
+  files::At at = files::locate(placed.path.string());
+  std::string temp;
+  int fd = files::createBeside(at, ".unpacking-", temp, files::BesideName::kTagOnly);
   if (fd < 0) {
     int error = errno;
     line("  Failed: " + entry.name + " (" + whyNotWritten(error) + ")");
@@ -310,7 +312,8 @@ bool Unpacker::unpack(const Entry& entry, const fs::path& dir, std::vector<std::
     reason = whyNotWritten(lastError_);
     outcome = Outcome::kWriteFailed;
   }
-  if (outcome == Outcome::kWritten && std::rename(temp.c_str(), placed.path.c_str()) != 0) {
+  if (outcome == Outcome::kWritten &&
+      renameat(at.dir, temp.c_str(), at.dir, at.name.c_str()) != 0) {
     lastError_ = errno;
     reason = whyNotWritten(lastError_);
     outcome = Outcome::kWriteFailed;
@@ -330,7 +333,7 @@ bool Unpacker::unpack(const Entry& entry, const fs::path& dir, std::vector<std::
       line("  Failed: " + entry.name + " (" + reason + ")");
       break;
   }
-  unlink(temp.c_str());
+  unlinkat(at.dir, temp.c_str(), 0);
   // Nothing more fits: the reader must hear that, not miss the files that did not come.
   if (outcome == Outcome::kWriteFailed && isDiskFull(lastError_))
     throw FileError(kDiskFull, placed.path.string());

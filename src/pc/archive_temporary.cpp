@@ -19,8 +19,6 @@ namespace detail {
 
 namespace {
 
-constexpr std::string_view kTag = ".zv";
-
 bool allDigits(std::string_view text) {
   if (text.empty() || text.size() > 9) return false;
   for (char c : text)
@@ -30,15 +28,10 @@ bool allDigits(std::string_view text) {
 
 }  // namespace
 
-std::string temporaryName(const std::string& archivePath, int writerPid, unsigned attempt) {
-  return archivePath + std::string(kTag) + std::to_string(writerPid) + "-" +
-         std::to_string(attempt);
-}
-
 std::optional<int> temporaryWriter(std::string_view fileName) {
-  std::size_t tag = fileName.rfind(kTag);
+  std::size_t tag = fileName.rfind(kTemporaryTag);
   if (tag == std::string_view::npos || tag == 0) return std::nullopt;
-  std::string_view rest = fileName.substr(tag + kTag.size());
+  std::string_view rest = fileName.substr(tag + kTemporaryTag.size());
   std::size_t dash = rest.find('-');
   if (dash == std::string_view::npos || !allDigits(rest.substr(0, dash)) ||
       !allDigits(rest.substr(dash + 1)))

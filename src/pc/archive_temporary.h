@@ -9,7 +9,7 @@
 
 namespace pc::archive::detail {
 
-std::string temporaryName(const std::string& archivePath, int writerPid, unsigned attempt);
+inline constexpr std::string_view kTemporaryTag = ".zv";
 
 // The process that wrote a file of that name (no folder part); nothing for any other name.
 std::optional<int> temporaryWriter(std::string_view fileName);

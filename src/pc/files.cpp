@@ -37,13 +37,6 @@ void writeWhole(const std::string& path, std::string_view content, int flags) {
   closeOrFail(fd, path);
 }
 
-// The mode open() would give a new file; the umask can only be read by setting it.
-::mode_t newFileMode() {
-  ::mode_t mask = ::umask(022);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 void syncDirectoryOf(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
   std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -154,19 +147,19 @@ void append(const std::string& path, std::string_view content) {
 
 void replaceAtomically(const std::string& path, std::string_view content) {
   std::string target = resolve(path);
-  std::string temporary = target + ".tmp-XXXXXX";
-  int raw = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (raw < 0) fail(errno, target);
-  Descriptor fd(raw);
+  At at = locate(target);
+  std::string temporary;
+  Descriptor fd(createBeside(at, ".tmp-", temporary));
+  if (fd.get() < 0) fail(errno, target);
   try {
     struct stat st {};
     ::fchmod(fd.get(), statOf(target, st) ? (st.st_mode & 07777) : newFileMode());
     writeFully(fd.get(), content.data(), content.size(), target);
     if (::fsync(fd.get()) != 0) fail(errno, target);
     closeOrFail(fd, target);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) fail(errno, target);
+    if (::renameat(at.dir, temporary.c_str(), at.dir, at.name.c_str()) != 0) fail(errno, target);
   } catch (...) {
-    ::unlink(temporary.c_str());
+    ::unlinkat(at.dir, temporary.c_str(), 0);
     throw;
   }
   syncDirectoryOf(target);
@@ -190,14 +183,15 @@ void makeDirectory(const std::string& path) {
 
 void removeEmptyDirectory(const std::string& path) {
   std::string real = resolve(path);
-  if (::rmdir(real.c_str()) == 0) return;
+  if (::rmdir(real.c_str()) == 0) return release(real);
   if (errno == ENOENT || errno == ENOTEMPTY || errno == EEXIST || errno == ENOTDIR) return;
   fail(errno, real);
 }
 
 void removeFile(const std::string& path) {
   std::string real = resolve(path);
-  if (::unlink(real.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) return;
+  At at = locate(real);
+  if (::unlinkat(at.dir, at.name.c_str(), 0) == 0 || errno == ENOENT || errno == ENOTDIR) return;
   fail(errno, real);
 }
 
@@ -209,14 +203,17 @@ void removeMatching(const std::string& dir, const std::string& pattern) {
     if (!wildcardMatch(pattern, entry.realName) && !wildcardMatch(pattern, entry.shortName))
       continue;
     std::string file = joinPath(real, entry.realName);
-    if (::unlink(file.c_str()) != 0 && errno != ENOENT) fail(errno, file);
+    At at = locate(file);
+    if (::unlinkat(at.dir, at.name.c_str(), 0) != 0 && errno != ENOENT) fail(errno, file);
   }
 }
 
 void removeTree(const std::string& path) {
   std::string real = resolve(path);
   if (real.empty()) return;
-  removeAt(AT_FDCWD, real, real);
+  At at = locate(real);
+  removeAt(at.dir, at.name, real);
+  release(real);
 }
 
 void copyFile(const std::string& from, const std::string& to) {
@@ -243,13 +240,16 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
   std::string source = resolve(from);
   std::string target = resolve(to);
   if (!isPresent(source) || isPresent(target)) return false;
-  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+  At origin = locate(source), destination = locate(target);
+  const char* fromName = origin.name.c_str();
+  const char* toName = destination.name.c_str();
+  if (::renameat2(origin.dir, fromName, destination.dir, toName, RENAME_NOREPLACE) == 0)
     return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without the no-replace rename: a hard link refuses an existing name too.
-  if (::link(source.c_str(), target.c_str()) != 0) return false;
-  if (::unlink(source.c_str()) == 0) return true;
-  ::unlink(target.c_str());
+  if (::linkat(origin.dir, fromName, destination.dir, toName, 0) != 0) return false;
+  if (::unlinkat(origin.dir, fromName, 0) == 0) return true;
+  ::unlinkat(destination.dir, toName, 0);
   return false;
 }
 

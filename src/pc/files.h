@@ -45,6 +45,15 @@ bool renameNoReplace(const std::string& from, const std::string& to);
 void checkOwnFolder(const std::string& path);
 void removeLinksIn(const std::string& path);
 
+// Opens a folder once and keeps it: every file these calls create, write, rename or delete
+// directly inside it is reached through that opening from then on, so a link put in the
+// folder's place later leads nowhere else. holdOwnFolder refuses ("Not a folder of your
+// own") a link or a folder of someone else; a missing folder is not held. Holding a
+// folder again, or removing it, lets the old opening go.
+void holdOwnFolder(const std::string& path);
+void holdFolder(const std::string& path);  // the user's named folder: a link is followed
+void release(const std::string& path);
+
 // Whether a file may be loaded as code: a regular file that only the user or root can
 // have written, below folders that only they can change (sticky folders aside).
 bool isSafeToLoad(const std::string& path);

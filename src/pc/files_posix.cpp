@@ -55,6 +55,12 @@ void fail(int err, const std::string& path) {
   throw errorFor(err, path);
 }
 
+unsigned newFileMode() {
+  ::mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 Descriptor::~Descriptor() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -66,9 +72,10 @@ int Descriptor::release() {
 }
 
 int openOrFail(const std::string& path, int flags, int mode) {
+  At at = locate(path);
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    fd = ::openat(at.dir, at.name.c_str(), flags | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) fail(errno, path);
   return fd;

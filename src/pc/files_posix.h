@@ -23,6 +23,9 @@ inline constexpr const char* kCopiedOntoItself = "File cannot be copied onto its
 FileError errorFor(int err, const std::string& path);
 [[noreturn]] void fail(int err, const std::string& path);
 
+// The mode open() would give a new file; the umask can only be read by setting it.
+unsigned newFileMode();
+
 class Descriptor {
  public:
   explicit Descriptor(int fd = -1) : fd_(fd) {}
@@ -36,7 +39,22 @@ class Descriptor {
   int fd_;
 };
 
-// Opens `path` (already resolved) or throws the PC's error for it.
+// Where a call reaches a file: through the descriptor of the held folder it stands
+// directly in (then `name` is its last part), else by its path from the current folder.
+struct At {
+  int dir;
+  std::string name;
+};
+At locate(const std::string& path);  // `path` already resolved
+// Creates a new file beside `at` for writing, named as `at` (or, kTagOnly, by the tag
+// alone: a name of any length fits) with `tag`, the process number, "-" and a count
+// added: never an existing name, never through a link. Returns its descriptor and sets
+// `temporary` to the name to use with `at.dir`; -1 and errno on failure.
+enum class BesideName { kAfterName, kTagOnly };
+int createBeside(const At& at, const std::string& tag, std::string& temporary,
+                 BesideName naming = BesideName::kAfterName);
+
+// Opens `path` (already resolved; through its held folder) or throws the PC's error for it.
 int openOrFail(const std::string& path, int flags, int mode = 0666);
 void writeFully(int fd, const char* data, std::size_t size, const std::string& path);
 // Reads up to `size` bytes from `offset`; fewer only at the end of the file. A failing

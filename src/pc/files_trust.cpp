@@ -1,6 +1,7 @@
 // Trust in files and folders: whether a file may be loaded as code (nobody but its owner,
 // the user or root, can have put it there or changed it, nor any folder on its way from
 // the root), and whether a work folder is the user's own.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,7 +52,9 @@ void removeLinksIn(const std::string& path) {
   for (const std::string& name : sortedNames(real)) {
     std::string entry = joinPath(real, name);
     struct stat st {};
-    if (::lstat(entry.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(entry.c_str());
+    At at = locate(entry);
+    if (::fstatat(at.dir, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+      ::unlinkat(at.dir, at.name.c_str(), 0);
   }
 }
 

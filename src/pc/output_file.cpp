@@ -11,7 +11,7 @@
 namespace pc::files {
 
 OutputFile::OutputFile(const std::string& path)
-    : path_(resolve(path)), fd_(openOrFail(path_, O_WRONLY | O_CREAT)) {}
+    : path_(resolve(path)), fd_(openOrFail(path_, O_WRONLY | O_CREAT | O_NOFOLLOW)) {}
 
 OutputFile::~OutputFile() {
   if (fd_ < 0) return;

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "pc/archive_temporary.h"
+#include "pc/files_posix.h"
 
 namespace pc::archive::detail {
 
@@ -17,14 +18,18 @@ struct FileSource {
   zip_error_t error;
   int in = -1;   // the archive as it is, while libzip reads it
   int out = -1;  // the new archive, while libzip writes it
-  std::string outPath;
+  files::At at;  // the archive, through its held folder when there is one
+  std::string outName;
 
-  explicit FileSource(std::string p) : path(std::move(p)) { zip_error_init(&error); }
+  explicit FileSource(std::string p) : path(std::move(p)), at(files::locate(path)) {
+    zip_error_init(&error);
+  }
+
   ~FileSource() {
     if (in >= 0) ::close(in);
     if (out >= 0) {
       ::close(out);
-      ::unlink(outPath.c_str());
+      ::unlinkat(at.dir, outName.c_str(), 0);
     }
     zip_error_fini(&error);
   }
@@ -68,12 +73,9 @@ zip_int64_t seekIn(FileSource& s, void* data, zip_uint64_t length) {
 zip_int64_t beginWrite(FileSource& s) {
   struct stat info {};
   bool existed = ::stat(s.path.c_str(), &info) == 0;
-  for (unsigned attempt = 0; s.out < 0; ++attempt) {
-    s.outPath = temporaryName(s.path, ::getpid(), attempt);
-    s.out = ::open(s.outPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (s.out < 0 && (errno != EEXIST || attempt > 1000)) return s.fail(ZIP_ER_TMPOPEN);
-  }
-  if (existed) ::fchmod(s.out, info.st_mode & 07777);
+  s.out = files::createBeside(s.at, std::string(kTemporaryTag), s.outName);
+  if (s.out < 0) return s.fail(ZIP_ER_TMPOPEN);
+  ::fchmod(s.out, existed ? info.st_mode & 07777 : files::newFileMode());
   return 0;
 }
 
@@ -98,9 +100,11 @@ zip_int64_t seekOut(FileSource& s, void* data, zip_uint64_t length) {
 zip_int64_t endWrite(FileSource& s, bool keep) {
   int result = ::close(s.out);
   s.out = -1;
-  if (keep && result == 0 && ::rename(s.outPath.c_str(), s.path.c_str()) == 0) return 0;
+  if (keep && result == 0 &&
+      ::renameat(s.at.dir, s.outName.c_str(), s.at.dir, s.at.name.c_str()) == 0)
+    return 0;
   int saved = errno;
-  ::unlink(s.outPath.c_str());
+  ::unlinkat(s.at.dir, s.outName.c_str(), 0);
   if (!keep) return 0;
   errno = saved;
   return s.fail(ZIP_ER_RENAME);
@@ -156,7 +160,9 @@ zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cm
     case ZIP_SOURCE_ROLLBACK_WRITE:
       return endWrite(s, false);
     case ZIP_SOURCE_REMOVE:
-      return ::unlink(s.path.c_str()) == 0 || errno == ENOENT ? 0 : s.fail(ZIP_ER_REMOVE);
+      return ::unlinkat(s.at.dir, s.at.name.c_str(), 0) == 0 || errno == ENOENT
+                 ? 0
+                 : s.fail(ZIP_ER_REMOVE);
     default:
       zip_error_set(&s.error, ZIP_ER_OPNOTSUPP, 0);
       return -1;

@@ -44,7 +44,7 @@ void prepareWorkDirectory(const std::string& dir) {
   pc::files::checkOwnFolder(dir);
   pc::files::removeEmptyDirectory(dir);
   pc::files::makeDirectory(dir);
-  pc::files::checkOwnFolder(dir);
+  pc::files::holdOwnFolder(dir);  // checked once: later changes of the name do not count
   pc::files::removeLinksIn(dir);
   if (pc::files::exists(dir + "/head.lst")) pc::files::removeMatching(dir, "*.LST");
   removeEmptyReplyFiles(dir);
@@ -56,6 +56,7 @@ void startUp(Reader& reader) {
   machine.screen().setColor(1, 7);
   machine.screen().clear();
   reader.config = readConfig(pc::product::kConfigFile);
+  pc::files::holdFolder(reader.config.packetDirectory);
   // A run killed while it saved a bookmark left the packet's new copy beside it.
   pc::archive::removeStaleTemporaries(pc::files::resolve(reader.config.packetDirectory));
   showCreatingLine(machine.screen());
