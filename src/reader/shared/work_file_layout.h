@@ -3,6 +3,7 @@
 // the look of a line: a message's text may hold any line at all.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,7 +21,12 @@ enum class WorkLine {
 
 class WorkFileLayout {
  public:
-  void clear() { marks_.clear(); }
+  // Emptied, keeping room for `parts` parts: a pass over many messages then grows it
+  // without copying.
+  void clear(std::size_t parts = 0) {
+    marks_.clear();
+    marks_.reserve(parts);
+  }
   // A part that begins at `position`; parts are added in the order of the file.
   void add(std::uint64_t position, WorkLine kind);
   // The kind of the line that begins at `position`: a line that begins no part belongs to
@@ -28,11 +34,10 @@ class WorkFileLayout {
   WorkLine kindAt(std::uint64_t position) const;
 
  private:
-  struct Mark {
-    std::uint64_t position;
-    WorkLine kind;
-  };
-  std::vector<Mark> marks_;
+  // A part's position and kind in eight bytes, in the order of the file: four of them
+  // for every message of a pass.
+  static constexpr int kKindBits = 3;
+  std::vector<std::uint64_t> marks_;
 };
 
 }  // namespace reader

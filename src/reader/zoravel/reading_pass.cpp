@@ -1,5 +1,6 @@
 #include "reader/zoravel/reading_pass.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -47,9 +48,10 @@ class ConferenceNames {
 // message screen.
 class WorkFileWriter {
  public:
-  explicit WorkFileWriter(WorkFileLayout& layout)
+  // Room is kept for the parts of `messages` messages: pages not written to cost nothing.
+  WorkFileWriter(WorkFileLayout& layout, long long messages)
       : out_(workPath(kMessageWorkFile)), layout_(layout) {
-    layout_.clear();
+    layout_.clear(static_cast<std::size_t>(std::max(0LL, messages)) * 4 + 3);
   }
 
   void boardBlock(const std::string& text) {
@@ -256,7 +258,7 @@ Next readingPass(Reader& reader) {
   ReaderState& s = reader.state;
   pc::Screen& screen = reader.machine.screen();
   std::optional<WorkFileWriter> out;
-  out.emplace(s.workFile);
+  out.emplace(s.workFile, reader.packet.totalMessages);
   if (!s.boardBlockWritten) writeBoardBlock(reader, *out);
 
   if (s.indexMode) {
@@ -267,7 +269,7 @@ Next readingPass(Reader& reader) {
       s.leaveIndex = true;  // nothing to pick from: as if the user left the index
       s.indexMode = false;
     }
-    out.emplace(s.workFile);
+    out.emplace(s.workFile, reader.packet.totalMessages);
     leaveBrowserScreen(screen);
     if (s.leaveIndex) {
       s.leaveIndex = false;
