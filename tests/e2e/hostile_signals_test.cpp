@@ -1,7 +1,8 @@
 // The reader on the real terminal when the outside world interferes: ended by SIGTERM or
 // a dropped terminal (SIGHUP) after writing a reply, it gives the terminal back and the
-// next start saves the reply; a terminal smaller than 80 x 25 gets a plain message, and
-// the reader's screen comes back once the terminal is large enough again.
+// next start saves the reply; a file size limit ends it with "Disk full", the terminal
+// given back and the replies kept; a terminal smaller than 80 x 25 gets a plain message,
+// and the reader's screen comes back once the terminal is large enough again.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -132,6 +133,33 @@ TEST_F(Interference, ATerminalThatGoesAwayWhileHangUpsAreIgnoredEndsTheReader) {
   std::string status = fileText(folder.path() / "reader.status");
   EXPECT_FALSE(status.empty());
   EXPECT_NE(status, "0\n");
+}
+
+// Under a file size limit the write fails instead of the kernel ending the reader with
+// SIGXFSZ: the message file of the packet (6.5 kB) does not fit under 2 kB, the reply the
+// start saved into the reply packet (well under) does.
+TEST_F(Interference, AFileSizeLimitEndsTheReaderWithDiskFullTheTerminalBackAndRepliesKept) {
+  {
+    e2e::TmuxSession s = startNotingThePid();
+    writeAReply(s);
+    ASSERT_EQ(::kill(std::stoi(fileText(folder.path() / "reader.pid")), SIGTERM), 0);
+    ASSERT_TRUE(s.waitForExit(20s)) << s.screenText();
+  }
+  e2e::TmuxSession s({.command = {"/bin/sh", "-c",
+                                  "ulimit -f 4; \"$0\" /S; echo \"status=$?\"; "
+                                  "stty -a | tr ' ' '\\n' | grep -x -e icanon -e -icanon",
+                                  ZORAVEL_READER},
+                      .cwd = folder.path()});
+  ASSERT_TRUE(s.waitForText("EARLIER REPLIES SAVED IN", 20s)) << s.screenText();
+  ASSERT_NO_FATAL_FAILURE(e2e::answerDemoQuestions(s, e2e::Headers::Silent));
+  ASSERT_TRUE(s.waitForText("icanon", 20s)) << s.screenText();
+  std::string screen = s.screenText();
+  EXPECT_NE(screen.find("Disk full"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("status=1"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("-icanon"), std::string::npos) << screen;
+  std::vector<qwk::StoredReply> replies = repliesInReplyPacket();
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].header.to.substr(0, 13), "MAREN OKAFOR ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGTERM, SIGHUP),
