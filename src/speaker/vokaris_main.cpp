@@ -107,7 +107,9 @@ int main(int argc, char** argv) {
     std::cout << "vokaris: " << error.what() << std::endl;
     return 1;
   }
-  pc::Background background = pc::Background::detach();
+  pc::Detached detached = pc::Background::detach();
+  if (!detached.child) return detached.exitStatus;
+  pc::Background& background = *detached.child;
   try {
     runResident(background, settings, directory);
   } catch (const std::exception& error) {

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -31,7 +30,7 @@ void closeInheritedExcept(int keep) {
 }
 
 // The parent's side: the child writes one status byte ('0' ready, '1' failed) and a text.
-[[noreturn]] void waitForReport(int fd) {
+int waitForReport(int fd) {
   std::string data;
   char chunk[512];
   ssize_t n;
@@ -47,26 +46,29 @@ void closeInheritedExcept(int keep) {
   std::string text =
       data.empty() ? "the background process ended before it was ready" : data.substr(1);
   if (!text.empty()) std::cout << text << std::endl;
-  std::exit(ready ? 0 : 1);
+  return ready ? 0 : 1;
+}
+
+Detached cannotStart() {
+  std::cout << "cannot start in the background" << std::endl;
+  return {std::nullopt, 1};
 }
 
 }  // namespace
 
-Background Background::detach() {
+Detached Background::detach() {
   std::cout.flush();
   int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-    std::cout << "cannot start in the background" << std::endl;
-    std::exit(1);
-  }
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return cannotStart();
   pid_t pid = ::fork();
   if (pid < 0) {
-    std::cout << "cannot start in the background" << std::endl;
-    std::exit(1);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    return cannotStart();
   }
   if (pid > 0) {
     ::close(pipeFds[1]);
-    waitForReport(pipeFds[0]);
+    return {std::nullopt, waitForReport(pipeFds[0])};
   }
   ::close(pipeFds[0]);
   ::setsid();
@@ -75,7 +77,7 @@ Background Background::detach() {
   }
   redirectToNull();
   closeInheritedExcept(pipeFds[1]);
-  return Background(pipeFds[1]);
+  return {Background(pipeFds[1]), 0};
 }
 
 Background::Background(Background&& other) noexcept : fd_(other.fd_) {
