@@ -239,7 +239,7 @@ double timedPlainRead(const std::string& path) {
 // when the machine's speed drifts between runs; the ratio reported is their median.
 void readingPasses(Bench& b, int runs) {
   std::vector<double> all, one, plain, read, ratio;
-  const std::string messagesDat = pc::files::resolve(reader::workPath(reader::kMessageFile));
+  const std::string messagesDat = pc::files::resolve(reader::workPath(reader::kPacketMessageFile));
   chooseConference(b.r.state, "");
   std::uintmax_t bytes = 0;
   for (int i = 0; i < runs; ++i) {

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
   fs::create_directories(work);
   pc::archive::extract(packet, work.string(), [](std::string_view) {});
-  std::string messages = pc::files::resolve((work / reader::kMessageFile).string());
+  std::string messages = pc::files::resolve((work / reader::kPacketMessageFile).string());
   std::string chains = (work / reader::kChainFile).string();
 
   double walkAlone = medianOf(runs, [&] { walkHeaders(messages, [](const qwk::Message&) {}); });

@@ -33,7 +33,7 @@ void buildIndex() {
 }
 
 void formatEveryMessage() {
-  qwk::MessageFile file(reader::kMessageFile);
+  qwk::MessageFile file(reader::kPacketMessageFile);
   qwk::MessageWalk walk(file);
   bool first = true;
   long long seen = 0;
@@ -49,7 +49,7 @@ void formatEveryMessage() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::writeFile(reader::kMessageFile, fuzz::asBytes(data, size));
+  fuzz::writeFile(reader::kPacketMessageFile, fuzz::asBytes(data, size));
   pc::files::removeFile(reader::kHeadList);
   pc::files::removeFile(reader::kConferenceStarts);
   buildIndex();

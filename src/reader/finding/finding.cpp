@@ -92,7 +92,7 @@ FindResult readAnsweredMessage(Reader& reader) {
   const ChainRecord* current = currentRecord(reader.state, chains);
   if (!current) return FindResult::kStayed;
   if (const ChainRecord* answered = chains.answered(*current)) {
-    qwk::MessageFile messages(pc::files::resolve(workPath(kMessageFile)));
+    qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
     qwk::Header h = messages.header(answered->block);
     sayLines(reader, {"answers " + byLine(h) + ", " + repliesSaid(chains.answerCount(*answered))});
     return readPicked(reader, {answered->block});
@@ -111,7 +111,7 @@ FindResult listAnswers(Reader& reader) {
   std::vector<ChainEntry> tree = chains.answersTo(*current);
   if (tree.empty()) return refuse(reader, "NO ANSWERS TO THIS MESSAGE IN THIS PACKET");
 
-  qwk::MessageFile messages(pc::files::resolve(workPath(kMessageFile)));
+  qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
   qwk::Header root = messages.header(current->block);
   PickList list;
   list.title = " ANSWERS TO MESSAGE " + pc::trimBlanks(root.number) + " BY " +
@@ -181,7 +181,7 @@ std::optional<long long> askConference(Reader& reader, bool fromMessage) {
   std::optional<long long> conference;
   if (fromMessage) {
     if (std::optional<long long> block = currentBlock(s)) {
-      qwk::MessageFile messages(pc::files::resolve(workPath(kMessageFile)));
+      qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
       conference = messages.header(*block).conference;
     }
   } else if (!s.chosenConferenceNumber.empty()) {
@@ -223,7 +223,7 @@ FindResult searchText(Reader& reader, bool fromMessage) {
   screen.setForeground(8);
   printCentred(screen, 20, "SEARCHING...");
 
-  TextSearch search(pc::files::resolve(workPath(kMessageFile)), phrase, conference,
+  TextSearch search(pc::files::resolve(workPath(kPacketMessageFile)), phrase, conference,
                     reader.packet.headers ? &*reader.packet.headers : nullptr);
   std::vector<long long> hits;
   PickList list;

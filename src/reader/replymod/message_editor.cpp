@@ -91,7 +91,7 @@ void showSaving(pc::Machine& machine) {
 // The answered message's header gives the defaults and its text the quote. A UTF-8
 // message gives them decoded, so one reply is all in CP437.
 void prepareAnswer(Reader& reader, EditorSession& s, MessageDraft& draft) {
-  qwk::MessageFile messages(pc::files::resolve(workPath(kMessageFile)));
+  qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
   long long block = pc::numericValue(reader.state.currentHeaderBlock);
   qwk::Header header = messages.header(block);
   long long blocks = header.blockCountValue();

@@ -15,7 +15,7 @@ namespace reader {
 inline constexpr const char* kHeadList = "head.lst";
 inline constexpr const char* kConferenceStarts = "ndx.lst";
 inline constexpr const char* kConferenceCounts = "conf.cnt";
-inline constexpr const char* kMessageFile = "MESSAGES.DAT";
+inline constexpr const char* kPacketMessageFile = "MESSAGES.DAT";  // the packet's, not messages.txt
 inline constexpr const char* kControlFile = "CONTROL.DAT";
 
 // head.lst: one 108-byte record per message of MESSAGES.DAT, in file order.

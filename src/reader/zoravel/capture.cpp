@@ -71,7 +71,7 @@ SpinningBar progressLine(pc::Screen& screen, const std::string& label) {
 }
 
 qwk::MessageFile openMessages() {
-  return qwk::MessageFile(pc::files::resolve(workPath(kMessageFile)));
+  return qwk::MessageFile(pc::files::resolve(workPath(kPacketMessageFile)));
 }
 
 long long currentHeaderBlock(const Reader& r) {

@@ -127,7 +127,7 @@ class ConferenceCursor {
 long long writeIndexFiles(pc::Screen& screen, const std::string& dir, bool keepHeadList,
                           const std::optional<qwk::HeadersDat>& headers) {
   screen.clear();
-  qwk::MessageFile messages(pc::files::resolve(dir + "/" + kMessageFile));
+  qwk::MessageFile messages(pc::files::resolve(dir + "/" + kPacketMessageFile));
   ConferenceCursor conferences(dir + "/" + kConferenceList);
   std::optional<SequentialFile> headList;
   if (!keepHeadList) headList.emplace(dir + "/" + kHeadList);

@@ -208,7 +208,7 @@ class SearchScreen {
 void walk(Reader& reader, long long startBlock, WorkFileWriter& out, bool onBlueScreen) {
   ReaderState& s = reader.state;
   ConferenceNames names;
-  qwk::MessageFile messages(pc::files::resolve(workPath(kMessageFile)));
+  qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
   SearchScreen search(reader.machine.screen(), onBlueScreen);
   qwk::MessageWalk walk(messages, startBlock);
   while (std::optional<qwk::Message> m = walk.next()) {
@@ -234,7 +234,7 @@ void writePicked(Reader& reader, WorkFileWriter& out) {
   std::vector<long long> blocks = std::move(s.pickedBlocks);
   s.pickedBlocks.clear();
   ConferenceNames names;
-  qwk::MessageFile messages(pc::files::resolve(workPath(kMessageFile)));
+  qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
   for (long long block : blocks) {
     qwk::Message m{block, messages.header(block)};
     ++s.foundCount;
