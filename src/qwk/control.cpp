@@ -49,6 +49,11 @@ std::string packetDate(const std::string& line6) {
   return date;
 }
 
+std::string boardId(const std::string& line5) {
+  std::size_t comma = line5.find(',');
+  return comma == std::string::npos ? std::string() : pc::trimBlanks(line5.substr(comma + 1));
+}
+
 std::string firstName(const std::string& userName) {
   std::string name = pc::trimLeft(userName);
   return name.substr(0, name.find(' '));

@@ -44,6 +44,10 @@ BoardInfo readBoardInfo(const std::string& controlPath);
 // The packet date rule on line 6 alone.
 std::string packetDate(const std::string& line6);
 
+// The board's ID from CONTROL.DAT line 5 ("0,TESTBBS"): what follows its first comma,
+// blanks trimmed; empty when the line has no comma.
+std::string boardId(const std::string& line5);
+
 // The user's first name: the first word of the name, or the whole name.
 std::string firstName(const std::string& userName);
 

@@ -87,7 +87,11 @@ std::string replyHeaderBlock(const ReplyFields& fields, std::optional<PartOf> pa
   header.from = lastPart ? pc::upperAscii(fields.from) : fields.from;
   header.subject =
       part ? subjectOfPart(fields.subject, partSuffix(part->part, part->parts)) : fields.subject;
-  header.reference = fitField(fields.reference, kNumberWidth) + " ";
+  // A stored reply's own reference field is kept exactly: another reader may have
+  // written it right-aligned ("    1234"), which cutting to 7 would change.
+  header.reference = fields.reference.size() == kReferenceWidth
+                         ? fields.reference
+                         : fitField(fields.reference, kNumberWidth) + " ";
   header.blocks = std::to_string(blocks);
   header.active = kActiveFlag;
   header.conference = static_cast<std::int16_t>(conferenceValue(fields.conference));

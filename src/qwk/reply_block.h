@@ -47,7 +47,9 @@ struct ReplyFields {
   std::string to;
   std::string from;
   std::string subject;
-  std::string reference;  // the answered message's 7-byte number field, or empty
+  // The answered message's 7-byte number field, or empty; or a stored reply's own 8-byte
+  // reference field, kept as it is.
+  std::string reference;
 };
 
 // Which part of how many a header heads; a message in one piece has no suffix.

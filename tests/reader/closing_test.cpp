@@ -3,6 +3,7 @@
 // of replies a broken-off run left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "packet_fixture.h"
@@ -138,6 +139,7 @@ TEST_F(ClosingTest, DeletingEveryReplyTakesThemOutOfTheReplyPacket) {
   pc::archive::create("QWK/TEST.REP", {{"TEST.MSG", replyFile("TEST", 2)}, {"KEEP.TXT", "k"}});
   reader::Packet p = openAndIndex();
   folder.write("ZORAVEL$/TEST.msg", replyFile("TEST", 0));  // the reply index removed them all
+  reader.state.replyDeleted = true;
   reader::closePacket(reader, &p, true);
   EXPECT_EQ(entry("QWK/TEST.REP", "TEST.MSG"), "(none)");
   EXPECT_EQ(entry("QWK/TEST.REP", "KEEP.TXT"), "k");
@@ -148,6 +150,46 @@ TEST_F(ClosingTest, DeletingEveryReplyTakesThemOutOfTheReplyPacket) {
   folder.write("ZORAVEL$/TEST.msg", replyFile("TEST", 0));
   reader::closePacket(reader, &again, true);
   EXPECT_FALSE(fs::exists("QWK/TEST.REP"));  // nothing left in it to upload
+}
+
+// A packet saved under a name of a browser's or a script's making: the reply packet, its
+// message file and block 1 are named by the board's ID from CONTROL.DAT, and the earlier
+// reply packet is found by it too.
+TEST_F(ClosingTest, TheReplyPacketIsNamedAfterTheBoardsIdNotThePacketsName) {
+  for (const std::string saved : {"testbbs-2026-12-24.qwk", "TESTBBS (1).qwk"}) {
+    SCOPED_TRACE(saved);
+    fs::remove_all("QWK");
+    pc::files::makeDirectory("QWK");
+    pc::files::makeDirectory(reader::kWorkDirectory);
+    packet(saved, std::string("door: 00042, TESTBBS \n") + kPacket);
+    pc::archive::create("QWK/TESTBBS.REP", {{"TESTBBS.MSG", replyFile("TESTBBS", 2)}});
+    std::string listed;
+    for (const pc::files::DirEntry& e : pc::files::listDirectory("QWK"))
+      if (e.realName == saved) listed = e.shortName;
+    ASSERT_NE(listed.find('~'), std::string::npos);
+    reader::Packet p = reader::openPacket(reader, listed);
+    reader::buildMessageIndex(reader, p);
+    EXPECT_EQ(p.replyFile, "ZORAVEL$/TESTBBS.msg");
+    EXPECT_EQ(p.nextReplyBlock, 4);  // the earlier reply is there
+    EXPECT_EQ(reader::closePacket(reader, &p, true), reader::RepliesOutcome::kPacked);
+    std::vector<std::string> names = folder.names("QWK");
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = {"TESTBBS.REP", saved};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(entry("QWK/TESTBBS.REP", "TESTBBS.msg"), replyFile("TESTBBS", 2));
+    reader.config.autoCycleSetting = "F";
+  }
+}
+
+// The reply index looked at, nothing deleted: the reply packet stays as it was, even
+// when the reader found no reply in it.
+TEST_F(ClosingTest, TheReplyIndexWithoutDeletingLeavesTheReplyPacketAlone) {
+  const std::string earlier = replyFile("TEST", 0);
+  pc::archive::create("QWK/TEST.REP", {{"TEST.MSG", earlier}});
+  reader::Packet p = openAndIndex();
+  reader::closePacket(reader, &p, true);
+  EXPECT_EQ(entry("QWK/TEST.REP", "TEST.MSG"), earlier);
 }
 
 TEST_F(ClosingTest, AFailedMoveKeepsTheRepliesAndSaysSo) {

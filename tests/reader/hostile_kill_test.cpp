@@ -39,6 +39,7 @@ using testing_support::TempFolder;
 
 const char* kConfig = "vi\r\nNONE\r\nJo\r\nQWK/\r\nF\r\nL\r\n1\r\n0\r\n5\r\n5\r\n5\r\n";
 const char* kPacket =
+    "door: 0,TEST\n"
     "conference 1 Main Board\n"
     "message\nconference: 1\ntext: one\n"
     "message\nconference: 1\ntext: two\n";

@@ -8,6 +8,7 @@
 
 #include "mkqwk_lib/description.h"
 #include "mkqwk_lib/packet.h"
+#include "pc/ascii_text.h"
 #include "pc/files.h"
 #include "reader/shared/reader.h"
 #include "reader/shared/work_directory.h"
@@ -30,9 +31,13 @@ class PacketTest : public ::testing::Test {
     reader.config.autoCycleSetting = "F";
   }
 
-  // Writes QWK/<name> from a description.
+  // Writes QWK/<name> from a description. A board names its packets after its ID, so
+  // unless the description gives CONTROL.DAT line 5 ("door"), the ID is the name's base.
   void packet(const std::string& name, const std::string& description) {
-    writePacket("QWK/" + name, description);
+    std::string base = pc::upperAscii(name.substr(0, name.find('.')));
+    bool givesId =
+        description.starts_with("door:") || description.find("\ndoor:") != std::string::npos;
+    writePacket("QWK/" + name, givesId ? description : "door: 0," + base + "\n" + description);
   }
   // A work file's contents, its name matched without regard to case.
   std::string work(const std::string& name) const {

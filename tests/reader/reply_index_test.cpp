@@ -47,6 +47,7 @@ class ReplyIndexTest : public PacketTest {
  protected:
   ReplyIndexTest() {
     reader.packet.baseName = "TEST";
+    reader.packet.boardId = "TEST";
     reader.packet.replyFile = kReplies;
     reader.config.editorCommand = "ed";
     reader.config.noAppendFile = true;
@@ -209,6 +210,28 @@ TEST_F(ReplyIndexTest, EditingMovesTheReplyToTheEnd) {
   EXPECT_FALSE(pc::files::exists(kWork));
   EXPECT_FALSE(pc::files::exists("ZORAVEL$/zoravel.tmp"));
   EXPECT_EQ(reader.packet.nextReplyBlock, static_cast<long long>(f.size() / 128) + 1);
+}
+
+// Another reader stored the reference right-aligned in its 8 bytes: editing the reply
+// keeps the field exactly, whichever way it is aligned.
+TEST_F(ReplyIndexTest, EditingKeepsTheStoredReferenceFieldExactly) {
+  for (const std::string field : {"    1234", "1234    ", "12345678"}) {
+    SCOPED_TRACE(field);
+    folder.write(kReplies, pad("TEST", 128));
+    reply("ONE", 1, "1");
+    std::string f = file();
+    constexpr std::size_t kReferenceAt = 128 + 108;
+    f.replace(kReferenceAt, 8, field);
+    folder.write(kReplies, f);
+    type("\r");
+    key(kF10);
+    key(kF10);
+    type("Q");
+    visit();
+    std::vector<qwk::StoredReply> r = qwk::ReplyFile(kReplies).replies();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].header.reference, field);
+  }
 }
 
 TEST_F(ReplyIndexTest, EditingAPartKeepsItsLinks) {

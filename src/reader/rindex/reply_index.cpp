@@ -192,7 +192,8 @@ class ReplyIndex {
     putText(screen_, row_, 1, screen_.text(row_, 1, 61), 4, 0);
     putText(screen_, row_, 62, "**** DELETING **** ", 12, 0);
     machine_.pause(kDeletingSeconds);
-    qwk::ReplyFile(replyFile_).remove(reply, reader_.packet.baseName);
+    qwk::ReplyFile(replyFile_).remove(reply, reader_.packet.boardId);
+    reader_.state.replyDeleted = true;
   }
 
   void edit(const qwk::StoredReply& reply) {
@@ -216,8 +217,7 @@ class ReplyIndex {
     EditorEnd end = editAndStore(session, draft);
     pc::files::removeFile(session.workFile);
     pc::files::removeFile(textFile);
-    if (end == EditorEnd::kStored)
-      qwk::ReplyFile(replyFile_).remove(reply, reader_.packet.baseName);
+    if (end == EditorEnd::kStored) qwk::ReplyFile(replyFile_).remove(reply, reader_.packet.boardId);
   }
 
   // What the reply's record (or its long-header lines) held beyond its fields stays with it.

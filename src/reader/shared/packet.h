@@ -24,9 +24,12 @@ inline constexpr char kSpokenHeaders = 'S';
 inline constexpr char kSilentHeaders = 'L';
 
 struct Packet {
-  std::string fileName;          // "DEMO.QWK": name, ".", extension, in capitals
-  std::string baseName;          // "DEMO": the file name up to its first "."
-  std::string replyFile;         // the reply message file in the work directory: base + ".msg"
+  std::string fileName;  // "DEMO.QWK": name, ".", extension, in capitals
+  std::string baseName;  // "DEMO": the file name up to its first "."
+  // The board's ID from CONTROL.DAT: a board looks for ID.REP holding ID.MSG whose block 1
+  // is the ID, whatever name the packet was saved under.
+  std::string boardId;
+  std::string replyFile;         // the reply message file in the work directory: ID + ".msg"
   long long nextReplyBlock = 0;  // blocks the reply message file holds, plus one
   // The reply message file was found holding replies that no reply packet has yet (a
   // run that never reached its end); closing packs them as if written in this run.

@@ -72,6 +72,9 @@ struct ReaderState {
   bool messageShown = false;    // a message body was reached: reply and ANSI view work
   bool captureReady = false;    // a first message was shown: capture works
   bool repliesWritten = false;  // the closing sequence then builds the reply packet
+  // The user deleted a reply in the reply index: when none is left, the reply packet
+  // brought in at the start must not carry them to the board.
+  bool replyDeleted = false;
 
   // Counts.
   long long foundCount = 0;  // messages the current pass wrote to messages.txt

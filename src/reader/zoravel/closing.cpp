@@ -51,9 +51,9 @@ bool movedIntoReplyPacket(const std::string& replyPacket, const std::string& rep
 // Every reply was deleted in this run: the reply packet brought in at the start still
 // holds them, and must not carry them to the board.
 void forgetDeletedReplies(const std::string& dir, const Packet& packet) {
-  std::string replyPacket = pc::files::resolve(dir + packet.baseName + ".rep");
+  std::string replyPacket = pc::files::resolve(dir + packet.boardId + ".rep");
   try {
-    removeReplies(replyPacket, qwk::replyFileName(packet.baseName));
+    removeReplies(replyPacket, qwk::replyFileName(packet.boardId));
   } catch (const pc::FileError&) {
   }
 }
@@ -113,12 +113,15 @@ RepliesOutcome closePacket(Reader& reader, const Packet* packet, bool repliesWri
   if (holdsNew) {
     screen.setForeground(0);
     showStep(screen, 0, "Creating Rep Packet");
-    std::string replyPacket = pc::files::resolve(dir + packet->baseName + ".rep");
+    std::string replyPacket = pc::files::resolve(dir + packet->boardId + ".rep");
     outcome = movedIntoReplyPacket(replyPacket, packet->replyFile) ? RepliesOutcome::kPacked
                                                                    : RepliesOutcome::kKept;
   }
 
-  if (packet != nullptr && repliesWritten && !holdsNew) forgetDeletedReplies(dir, *packet);
+  // Only the user's own deleting empties the reply packet; a run that merely looked at
+  // the reply index leaves an earlier reply packet as it is.
+  if (packet != nullptr && reader.state.replyDeleted && !holdsNew)
+    forgetDeletedReplies(dir, *packet);
 
   showStep(screen, 1, "Cleaning Up!");
   pc::files::removeFile(kLeftoverDiskFile);

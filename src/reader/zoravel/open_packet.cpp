@@ -6,6 +6,7 @@
 #include "pc/archive.h"
 #include "pc/ascii_text.h"
 #include "pc/files.h"
+#include "pc/line_reader.h"
 #include "qwk/control.h"
 #include "qwk/header.h"
 #include "qwk/reply_file.h"
@@ -17,6 +18,7 @@
 #include "reader/shared/screen_frame.h"
 #include "reader/shared/work_directory.h"
 #include "reader/zoravel/auto_cycle.h"
+#include "reader/zoravel/reply_rescue.h"
 #include "reader/zoravel/work_cleanup.h"
 
 namespace reader {
@@ -76,11 +78,32 @@ std::vector<std::string> writeUnpackedListing() {
   return lines;
 }
 
-// The replies a broken-off run left in the reply file, when it holds any.
-std::optional<std::string> unsavedReplies(const std::string& replyFile) {
+// What a broken-off run left in the work folder: each reply file that holds replies, and
+// the records of whole header fields kept beside it, which emptying the folder would take.
+struct Unsaved {
+  std::string name;
+  std::string replies;
+  std::optional<std::string> headers;
+};
+
+std::vector<Unsaved> unsavedReplies() {
+  std::vector<Unsaved> found;
+  if (!pc::files::isDirectory(kWorkDirectory)) return found;
+  for (const pc::files::DirEntry& e : pc::files::listDirectory(kWorkDirectory)) {
+    if (e.directory || !holdsReplies(kWorkDirectory, e.realName)) continue;
+    Unsaved u{e.realName, pc::files::readAll(workPath(e.realName)), std::nullopt};
+    std::string headers = qwk::replyHeadersName(workPath(e.realName));
+    if (pc::files::exists(headers)) u.headers = pc::files::readAll(pc::files::resolve(headers));
+    found.push_back(std::move(u));
+  }
+  return found;
+}
+
+const Unsaved* unsavedFor(const std::vector<Unsaved>& unsaved, const std::string& replyFile) {
   std::string name = replyFile.substr(replyFile.rfind('/') + 1);
-  if (!holdsReplies(kWorkDirectory, name)) return std::nullopt;
-  return pc::files::readAll(pc::files::resolve(replyFile));
+  for (const Unsaved& u : unsaved)
+    if (pc::equalsIgnoringCase(u.name, name)) return &u;
+  return nullptr;
 }
 
 // Only this reader writes the reply file: one that a packet brings is not the user's, and
@@ -94,13 +117,14 @@ void keepOwnReplyFile(const std::string& replyFile, const std::optional<std::str
     pc::files::replaceAtomically(onDisk, *unsaved);
 }
 
-// The records of whole header fields kept beside unsaved replies, which emptying the work
-// folder would take.
-std::optional<std::string> unsavedReplyHeaders(const std::string& replyFile) {
-  std::string path = qwk::replyHeadersName(replyFile);
-  std::string name = replyFile.substr(replyFile.rfind('/') + 1);
-  if (!holdsReplies(kWorkDirectory, name) || !pc::files::exists(path)) return std::nullopt;
-  return pc::files::readAll(pc::files::resolve(path));
+// The board's ID from CONTROL.DAT line 5, when it is a plain short name; else the packet's
+// own base name. A packet without a readable CONTROL.DAT fails later, where it is read.
+std::string boardIdOf(const std::string& baseName) {
+  pc::files::LineReader control(pc::files::resolve(workPath(kControlFile)));
+  std::optional<std::string> line;
+  for (int n = 1; n <= 5; ++n) line = control.next();
+  std::string id = replyPacketBaseName(qwk::boardId(line.value_or(std::string())));
+  return id.empty() ? baseName : id;
 }
 
 // As with the reply file: a records file the packet brings is not this reader's.
@@ -177,7 +201,6 @@ Packet openPacket(Reader& reader, const std::string& fileName) {
   Packet packet;
   packet.fileName = pc::upperAscii(fileName);
   packet.baseName = packetBaseName(packet.fileName);
-  packet.replyFile = workPath(qwk::replyFileName(packet.baseName));
 
   packet.headerMode = chooseHeaderMode(machine, reader.config.headerSetting);
   showHeaderMode(machine, packet.headerMode);
@@ -187,26 +210,34 @@ Packet openPacket(Reader& reader, const std::string& fileName) {
   int column = centreColumn(static_cast<int>(("UNPACKING: " + packet.fileName).size()));
   showUnpacking(screen, column, packet.fileName);
   machine.pause(kUnpackSeconds);
-  std::optional<std::string> unsavedHeaders = unsavedReplyHeaders(packet.replyFile);
+  std::vector<Unsaved> unsaved = unsavedReplies();
   // Files a broken-off run left behind must not pass for this packet's.
   emptyWorkDirectory(kWorkDirectory, {kPacketListing});
-  std::optional<std::string> unsaved = unsavedReplies(packet.replyFile);
   unpackShowingProgress(machine, pc::files::resolve(packetDir + packet.fileName));
-  keepOwnReplyFile(packet.replyFile, unsaved);
-  keepOwnReplyHeaders(packet.replyFile, unsaved ? unsavedHeaders : std::nullopt);
+  packet.boardId = boardIdOf(packet.baseName);
+  packet.replyFile = workPath(qwk::replyFileName(packet.boardId));
+  for (const Unsaved& u : unsaved) {
+    keepOwnReplyFile(workPath(u.name), u.replies);
+    keepOwnReplyHeaders(workPath(u.name), u.headers);
+  }
+  // A reply file the packet brings, of whatever board, is none of the user's replies.
+  for (const pc::files::DirEntry& e : pc::files::listDirectory(kWorkDirectory))
+    if (pc::files::wildcardMatch("*.MSG", e.realName) && !unsavedFor(unsaved, e.realName))
+      keepOwnReplyFile(workPath(e.realName), std::nullopt);
+  if (!unsavedFor(unsaved, packet.replyFile)) keepOwnReplyHeaders(packet.replyFile, std::nullopt);
   packet.headers = readHeadersFile(kWorkDirectory);
   // The board reads HEADERS.DAT in a reply packet: replies keep their records for it.
   if (packet.headers) qwk::ReplyHeaders(qwk::replyHeadersName(packet.replyFile)).create();
   machine.pause(kUnpackSeconds);
   drawTitleBanner(machine);
 
-  showUnpacking(screen, column, packet.baseName + ".REP");
+  showUnpacking(screen, column, packet.boardId + ".REP");
   // A reply file still holding unsaved replies is newer than the reply packet's copy.
-  packet.leftoverReplies = holdsReplies(kWorkDirectory, qwk::replyFileName(packet.baseName));
-  std::string replyPacket = pc::files::resolve(packetDir + packet.baseName + ".Rep");
+  packet.leftoverReplies = holdsReplies(kWorkDirectory, qwk::replyFileName(packet.boardId));
+  std::string replyPacket = pc::files::resolve(packetDir + packet.boardId + ".Rep");
   if (!packet.leftoverReplies && pc::files::exists(replyPacket))
     unpackReplyPacket(replyPacket, packet);
-  packet.nextReplyBlock = qwk::ReplyFile(packet.replyFile).nameBoard(packet.baseName);
+  packet.nextReplyBlock = qwk::ReplyFile(packet.replyFile).nameBoard(packet.boardId);
 
   screen.clear();
   screen.setForeground(1);
