@@ -17,6 +17,13 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace mailrun_testing;
 
+// The demo packet as the board MYBOARD sends it: its ID names the reply packet.
+std::string myBoardPacket() {
+  std::string text = fileText(e2e::demoSourceFolder() / "demo-packet.txt");
+  const std::string door = "door: 0,DEMO";
+  return text.replace(text.find(door), door.size(), "door: 0,MYBOARD");
+}
+
 const std::string kCommandBar = "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame";
 
 class MailRunJourney : public ::testing::Test {
@@ -103,9 +110,8 @@ class MailRunJourney : public ::testing::Test {
 TEST_F(MailRunJourney, FetchReadAnswerAndTheNextRunSendsTheAnswer) {
   TestBoard board;
   ASSERT_TRUE(board.running());
-  std::string packet =
-      fileText(testing_support::buildPacket(fileText(e2e::demoSourceFolder() / "demo-packet.txt"),
-                                            (board.root() / "MYBOARD.QWK").string()));
+  std::string packet = fileText(
+      testing_support::buildPacket(myBoardPacket(), (board.root() / "MYBOARD.QWK").string()));
   writeFile(home / ".netrc",
             "machine 127.0.0.1 login " + std::string(kUser) + " password " + kPassword + "\n");
   ASSERT_NO_FATAL_FAILURE(setUpWithInstaro(board));
@@ -134,9 +140,8 @@ TEST_F(MailRunJourney, FetchReadAnswerAndTheNextRunSendsTheAnswer) {
 TEST_F(MailRunJourney, WithoutANetrcTheTerminalAsksAndThePasswordIsNeverShown) {
   TestBoard board;
   ASSERT_TRUE(board.running());
-  std::string packet =
-      fileText(testing_support::buildPacket(fileText(e2e::demoSourceFolder() / "demo-packet.txt"),
-                                            (board.root() / "MYBOARD.QWK").string()));
+  std::string packet = fileText(
+      testing_support::buildPacket(myBoardPacket(), (board.root() / "MYBOARD.QWK").string()));
   writeFile(mail / "zoravel.cfg", "nano\nNONE\nPat\n./packets/\nF\nS\n1\n0\n5\n5\n5\n");
   fs::create_directories(mail / "packets");
   writeFile(mail / "mailrun.cfg", "MYBOARD " + board.url() + "\n");

@@ -337,10 +337,16 @@ void MessageScreen::drawInformationBar(bool atMessageStart) {
         "Search Tot:" + pc::numberText(s_.foundCount) + " Read:" + pc::numberText(s_.readCount));
 }
 
+// The mode indicators stand in the text's own rows: they go only where the page left
+// the cells blank, so they never cover a character of the message.
 void MessageScreen::drawIndicators() {
-  putText(screen_, 3, 75, s_.headerMode == 'L' ? "Silent" : "Spoken", kIndicatorColour,
-          kIndicatorBackground);
-  if (s_.automaticCycle) putText(screen_, 4, 76, "Auto", kIndicatorColour, kIndicatorBackground);
+  auto indicate = [&](int row, int col, std::string_view word) {
+    std::string there = screen_.text(row, col, static_cast<int>(word.size()));
+    if (pc::isBlank(there) || there == word)
+      putText(screen_, row, col, std::string(word), kIndicatorColour, kIndicatorBackground);
+  };
+  indicate(3, 75, s_.headerMode == 'L' ? "Silent" : "Spoken");
+  if (s_.automaticCycle) indicate(4, 76, "Auto");
 }
 
 // Nothing: reading goes on (a new page drawn, or the message started again). A value:
