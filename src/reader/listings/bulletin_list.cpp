@@ -28,6 +28,8 @@ constexpr std::string_view kMorePrompt =
     "<Space Bar> for Next Page ■ <ENTER> View Hilighted Bulletin ■ <Q>uit"_cp;
 constexpr std::string_view kEndPrompt =
     "<Space Bar> to Relist ■ <ENTER> To View Hilighted Bulletin ■ <Q>uit"_cp;
+constexpr std::string_view kConferenceLabel = "  ■ Conf: "_cp;
+constexpr std::string_view kEntryEnd = "■"_cp;
 
 void drawHeader(pc::Screen& screen) {
   screen.locate(kHeaderRow, 1);
@@ -92,8 +94,8 @@ std::string bulletinEntry(const std::string& line) {
     conference = padded(numbers->conference, 4);
     bulletin = padded(numbers->bulletin, 3);
   }
-  std::string entry =
-      name + std::string("  ■ Conf: "_cp) + conference + "  Blt: " + bulletin + std::string("■"_cp);
+  std::string entry = name + std::string(kConferenceLabel) + conference + "  Blt: " + bulletin +
+                      std::string(kEntryEnd);
   entry.resize(kCellWidth, ' ');
   return entry;
 }
