@@ -64,28 +64,56 @@ std::string entryNameFor(const std::string& file) {
   return name;
 }
 
+// Opens a file to be packed: a regular file, never a link (whose target could be anything
+// of the user's, sent away in a reply packet). -1 with errno set otherwise.
+int openToPack(const std::string& path) {
+  files::At at = files::locate(path);
+  int fd = openat(at.dir, at.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat info {};
+  if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    close(fd);
+    errno = ENOENT;
+    return -1;
+  }
+  if (fd < 0 && errno == ELOOP) errno = ENOENT;
+  return fd;
+}
+
 // Every file must be a readable regular file before the archive is touched.
 std::vector<std::string> existingFiles(const std::vector<std::string>& files) {
   std::vector<std::string> found;
   for (const auto& file : files) {
     std::string path = detail::existingCaseVariant(file);
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-      throw FileError(kFileNotFound, file);
-    int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) throw FileError(errorNameForErrno(errno), file);
+    int fd = openToPack(path);
+    if (fd < 0) throw FileError(errno == ENOENT ? kFileNotFound : errorNameForErrno(errno), file);
     close(fd);
     found.push_back(path);
   }
   return found;
 }
 
+// The file's contents as libzip reads them when the archive is written, through the
+// descriptor opened now.
+zip_source_t* packedSource(zip_t* zip, const std::string& file) {
+  int fd = openToPack(file);
+  FILE* stream = fd < 0 ? nullptr : fdopen(fd, "rb");
+  if (stream == nullptr) {
+    if (fd >= 0) close(fd);
+    throw FileError(kFileNotFound, file);
+  }
+  zip_source_t* source = zip_source_filep(zip, stream, 0, -1);
+  if (source == nullptr) {
+    fclose(stream);
+    throw FileError(errorNameFor(zip_get_error(zip)), file);
+  }
+  return source;
+}
+
 // `quick` deflates at the fastest level instead of libzip's default (its best).
 void addFile(zip_t* zip, const std::string& file, const std::string& archivePath,
              bool quick = false) {
   std::string name = entryNameFor(file);
-  zip_source_t* source = zip_source_file(zip, file.c_str(), 0, -1);
-  if (source == nullptr) throw FileError(errorNameFor(zip_get_error(zip)), file);
+  zip_source_t* source = packedSource(zip, file);
   zip_int64_t index = zip_name_locate(zip, name.c_str(), ZIP_FL_NOCASE);
   bool added = false;
   if (index >= 0) {
@@ -141,7 +169,8 @@ void add(const std::string& archivePath, const std::vector<std::string>& files, 
   // The date is a courtesy: the update itself has succeeded whatever happens here.
   if (keepDate && existed) {
     std::array<timespec, 2> times{before.st_atim, before.st_mtim};
-    utimensat(AT_FDCWD, target.c_str(), times.data(), 0);
+    files::At at = files::locate(target);
+    utimensat(at.dir, at.name.c_str(), times.data(), AT_SYMLINK_NOFOLLOW);
   }
 }
 
@@ -160,7 +189,8 @@ void move(const std::string& archivePath, const std::string& file) {
   std::string target = detail::existingCaseVariant(archivePath);
   if (!holdsEntryOfSize(target, entryNameFor(source), static_cast<std::uint64_t>(info.st_size)))
     throw FileError(kArchiveError, target);
-  if (unlink(source.c_str()) != 0) throw FileError(errorNameForErrno(errno), file);
+  files::At at = files::locate(source);
+  if (unlinkat(at.dir, at.name.c_str(), 0) != 0) throw FileError(errorNameForErrno(errno), file);
 }
 
 bool removeEntry(const std::string& archivePath, const std::string& name) {
@@ -181,7 +211,9 @@ bool removeEntry(const std::string& archivePath, const std::string& name) {
   if (kept == 0) {
     // Nothing is left to keep: the archive goes rather than staying as an empty shell.
     zip.reset();
-    if (unlink(target.c_str()) != 0) throw FileError(errorNameForErrno(errno), target);
+    files::At at = files::locate(target);
+    if (unlinkat(at.dir, at.name.c_str(), 0) != 0)
+      throw FileError(errorNameForErrno(errno), target);
     return true;
   }
   closeOrThrow(zip, target);

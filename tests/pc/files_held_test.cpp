@@ -26,6 +26,9 @@ struct Operation {
   const char* what;
   std::function<void()> run;
   const char* written;  // the file it leaves in the held folder, "" for none
+  // Reading back what it wrote goes by the folder's name, which leads into the swapped
+  // folder: there it may refuse, never write.
+  bool checksByName = false;
 };
 
 std::vector<Operation> operationsOn(const std::string& dir) {
@@ -48,6 +51,8 @@ std::vector<Operation> operationsOn(const std::string& dir) {
       {"remove", [=] { files::removeFile(dir + "/old.txt"); }, ""},
       {"remove matching", [=] { files::removeMatching(dir, "*.TXT"); }, ""},
       {"archive", [=] { pc::archive::add(dir + "/P.QWK", {"source.txt"}, true); }, "P.QWK"},
+      {"move into archive", [=] { pc::archive::move(dir + "/P.REP", dir + "/old.txt"); }, "P.REP",
+       true},
       {"extract", [=] { pc::archive::extract("packet.zip", dir, [](std::string_view) {}); },
        "CONTROL.DAT"},
   };
@@ -69,7 +74,11 @@ TEST(HeldFolder, AFolderSwappedForALinkAfterTheCheckLeadsNoCallElsewhere) {
     files::holdOwnFolder("W");
     fs::rename(temp.file("W"), temp.file("W.held"));
     fs::create_directory_symlink(temp.file("elsewhere"), temp.file("W"));
-    operation.run();
+    try {
+      operation.run();
+    } catch (const pc::FileError&) {
+      EXPECT_TRUE(operation.checksByName) << "failed";
+    }
     EXPECT_EQ(temp.names("elsewhere"), (Names{"head.lst", "old.txt"}));
     EXPECT_EQ(temp.read("elsewhere/old.txt"), "precious");
     EXPECT_EQ(temp.read("elsewhere/head.lst"), "precious");
