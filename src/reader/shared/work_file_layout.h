@@ -23,10 +23,7 @@ class WorkFileLayout {
  public:
   // Emptied, keeping room for `parts` parts: a pass over many messages then grows it
   // without copying.
-  void clear(std::size_t parts = 0) {
-    marks_.clear();
-    marks_.reserve(parts);
-  }
+  void clear(std::size_t parts = 0);
   // A part that begins at `position`; parts are added in the order of the file.
   void add(std::uint64_t position, WorkLine kind);
   // The kind of the line that begins at `position`: a line that begins no part belongs to
@@ -34,10 +31,19 @@ class WorkFileLayout {
   WorkLine kindAt(std::uint64_t position) const;
 
  private:
-  // A part's position and kind in eight bytes, in the order of the file: four of them
-  // for every message of a pass.
+  // Each part in four bytes, four parts to a message: its kind and how far it begins
+  // after the part before; every 64th part, and one far from the last, starts a stretch
+  // that holds its position in whole, for the search.
   static constexpr int kKindBits = 3;
-  std::vector<std::uint64_t> marks_;
+  static constexpr std::uint32_t kMaxStep = (std::uint32_t{1} << (32 - kKindBits)) - 1;
+  static constexpr std::size_t kStretch = 64;
+  struct Stretch {
+    std::uint64_t position;  // of its first part
+    std::size_t first;       // that part's index
+  };
+  std::vector<std::uint32_t> parts_;
+  std::vector<Stretch> stretches_;
+  std::uint64_t last_ = 0;  // the position of the last part added
 };
 
 }  // namespace reader
