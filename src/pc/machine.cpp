@@ -36,7 +36,8 @@ std::vector<std::string> Machine::takeSaid() {
 // Only when no key is waiting: a key the user already pressed is an answer, and what
 // the screen would say of itself is no longer news.
 void Machine::speakSaid() {
-  if (said_.empty() || speaking_ || !buffer_.empty()) return;
+  if (!buffer_.empty()) said_.clear();
+  if (said_.empty() || speaking_) return;
   speaking_ = true;
   speaker_(takeSaid());
   speaking_ = false;
@@ -97,7 +98,19 @@ void Machine::play(const std::vector<Tone>& tune) {
   for (const Tone& t : tune) tone(t.hz, t.ticks);
 }
 
+// The question of a line input: what stands before the answer on its row, else the
+// nearest row above it that holds text.
+std::string Machine::questionAtCursor() const {
+  constexpr int kRowsLookedUp = 4;
+  int row = screen_.row();
+  std::string before = trimBlanks(screen_.text(row, 1, screen_.cursorCol() - 1));
+  for (int above = row - 1; before.empty() && above >= 1 && above >= row - kRowsLookedUp; --above)
+    before = trimBlanks(screen_.text(above, 1, Screen::kCols));
+  return before;
+}
+
 std::string Machine::lineInput(int maxLength) {
+  say(questionAtCursor());
   screen_.print("? ");
   std::string typed;
   for (;;) {

@@ -68,7 +68,9 @@ class Machine {
   void setUserCharset(Charset charset) { userCharset_ = charset; }
   // Speech for what a screen shows: a line queued with say() is spoken the next time
   // the machine waits for the user, by the speaker the program installed; with none
-  // installed (silent) nothing is kept.
+  // installed (silent) nothing is kept. A key already waiting when the machine would
+  // speak drops what was queued: the user has answered, it is no longer news.
+  // lineInput() says its question, the text before the cursor on its row (or above).
   void say(const std::string& text);
   void installSpeaker(std::function<void(std::vector<std::string>)> speaker);
   // The queued lines, taken away: a caller speaking a page of its own puts them first.
@@ -77,6 +79,7 @@ class Machine {
  private:
   void poll(double seconds);
   void speakSaid();
+  std::string questionAtCursor() const;
   void printProgramOutput(const std::string& text);
 
   Screen screen_;

@@ -269,8 +269,11 @@ TEST_F(Newcomer, ReadsAndHearsTheDemoPacketWithTheInstalledProgramsAlone) {
   // Headers and cycle come from the set-up's answers: no questions before the welcome,
   // which the engine says with the set-up's voice.
   ASSERT_TRUE(s.waitForText("ZORAVEL (tm) MAIN MENU", 30s)) << s.screenText();
-  EXPECT_FALSE(said("1 0 5 5 5").empty()) << fileText(log);
-  EXPECT_NE(said("1 0 5 5 5").front().find("welcome"), std::string::npos) << fileText(log);
+  // The highlighted packet's name (unless Enter came first), then the welcome.
+  std::vector<std::string> heard = said("1 0 5 5 5");
+  if (!heard.empty() && heard.front() == "demo quick") heard.erase(heard.begin());
+  ASSERT_FALSE(heard.empty()) << fileText(log);
+  EXPECT_NE(heard.front().find("welcome"), std::string::npos) << fileText(log);
 
   s.sendKeys("c");
   ASSERT_TRUE(s.waitForText("Conf # to Scan:", 20s)) << s.screenText();

@@ -162,15 +162,23 @@ TEST_F(SpeakingReader, SpeaksTheWelcomeTheBoardAndTheFirstMessageThenTakesTheEng
   ASSERT_NO_FATAL_FAILURE(openTheDemoPacket());
   enginePid = engineProcess();
   ASSERT_GT(enginePid, 0) << "the engine is resident while the reader runs";
-  std::vector<std::string> welcome = utterances(log);
-  EXPECT_EQ(welcome, (std::vector<std::string>{
-                         "welcome! to Or-landa software's zora-vel, pat",
-                         "you are about to enter the next generation in electronic mail processing",
-                         ",now, sit back, relax and experience the future!"}));
-  std::uintmax_t afterWelcome = audioBytes(wav);
+  // The highlighted packet, the welcome, the main menu with its keys.
+  const std::vector<std::string> opening = {
+      "demo quick", "welcome! to Or-landa software's zora-vel, pat",
+      "you are about to enter the next generation in electronic mail processing",
+      ",now, sit back, relax and experience the future!", "zora-vel main menu"};
+  ASSERT_TRUE(waitUntil([&] { return utterances(log).size() >= opening.size(); }));
+  std::vector<std::string> start = utterances(log);
+  EXPECT_EQ(std::vector<std::string>(start.begin(), start.begin() + 5), opening);
 
   s->sendKeys("c");
   ASSERT_TRUE(s->waitForText("Conf # to Scan:", 20s)) << s->screenText();
+  ASSERT_TRUE(waitUntil([&] {
+    std::vector<std::string> said = utterances(log);
+    return said.back().starts_with("conference number to scan");
+  })) << fileText(log);
+  std::vector<std::string> welcome = utterances(log);
+  std::uintmax_t afterWelcome = audioBytes(wav);
   s->sendKeys(e2e::key::Enter);
   ASSERT_TRUE(spokenUpTo(welcome.size() + 1, kCommandBar)) << s->screenText();
   std::vector<std::string> board = utterances(log);

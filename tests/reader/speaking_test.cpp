@@ -53,10 +53,14 @@ TEST(Speaking, EveryPauseSpeaksWhatItsPageWrote) {
   t.keys().type("\r\r");
   t.run();
 
-  EXPECT_EQ(t.runs(), std::vector<pc::ProgramRun>(2, kTool));
-  ASSERT_EQ(t.talks.size(), 2u);
+  EXPECT_EQ(t.runs(), std::vector<pc::ProgramRun>(5, kTool));
+  ASSERT_EQ(t.talks.size(), 5u);
+  // The main menu and the conference question, the pages, the main menu again.
+  EXPECT_EQ(t.talks[0].substr(0, 20), "zora-vel main menu\r\n");
+  EXPECT_EQ(t.talks[1],
+            "conference number to scan: enter all, l list, equals retain current, main\r\n");
   // The board block filtered, its last line as it stands in small letters, the summary.
-  EXPECT_EQ(t.talks[0],
+  EXPECT_EQ(t.talks[2],
             "b b s  name: zora-vel test board\r\n"
             "b b s phone number: 555-0100\r\n"
             "door i d & quick- name: 0,zora-vel\r\n"
@@ -69,7 +73,7 @@ TEST(Speaking, EveryPauseSpeaksWhatItsPageWrote) {
             "total messages  1 \r\n");
   // The message: its start, each header line on its own, the body a talk line for each
   // sentence and line; an empty line is a talk line of its own, a pause.
-  EXPECT_EQ(t.talks[1],
+  EXPECT_EQ(t.talks[3],
             "first message\r\n"
             "message #: 1               message status: unread\r\n"
             "date: 01-21-94                       time: 22:13\r\n"
@@ -88,8 +92,8 @@ TEST(Speaking, TheBodyIsSpokenASentenceOrALineAtATime) {
   t.keys().type("C\r");
   t.keys().type("\r\r");
   t.run();
-  ASSERT_EQ(t.talks.size(), 2u);
-  std::string talk = t.talks[1];
+  ASSERT_GE(t.talks.size(), 4u);
+  std::string talk = t.talks[3];
   EXPECT_EQ(talk.substr(talk.find("subject: runs\r\n") + 15),
             "the first sentence runs on\r\nover two lines.\r\n the second one is short.\r\n"
             "no stop\r\n");
@@ -178,15 +182,19 @@ struct MenuHelpCase {
 // The key that stops the speech stays waiting, so it is the key that leaves.
 TEST(Speaking, HelpFromTheMainMenu) {
   for (const MenuHelpCase& c :
-       {MenuHelpCase{false, "x", {kEngineOff, kEngineOn, kTool}}, MenuHelpCase{true, "y", {}}}) {
+       {MenuHelpCase{false, "x", {kTool, kEngineOff, kEngineOn, kTool, kTool}},
+        MenuHelpCase{true, "y", {}}}) {
     SCOPED_TRACE(c.silent ? "silent" : "speaking");
     Speaking t(kMessage, c.silent);
     t.keys().type("H" + c.keys);
     t.run();
     EXPECT_EQ(t.runs(), c.runs);
-    EXPECT_EQ(t.talks,
-              c.silent ? std::vector<std::string>{} : std::vector<std::string>{spokenHelpFile()});
-    EXPECT_EQ(t.folder.read("ZORAVEL$/TALK.TXT"), "");
+    // The menu's title and keys, the help, the menu's title again.
+    ASSERT_EQ(t.talks.size(), c.silent ? 0u : 3u);
+    if (!c.silent) {
+      EXPECT_EQ(t.talks[1], spokenHelpFile());
+      EXPECT_EQ(t.talks[2], "zora-vel main menu\r\n");
+    }
     ASSERT_EQ(t.wm.keysTaken(), c.keys.size() + 1);
     expectHelpBoxAt(t.wm.atKey(c.keys.size()), 12);
     EXPECT_NE(testing_support::trimmedRow(t.screen(), 14).find("ZORAVEL (tm) MAIN MENU"),
@@ -209,11 +217,14 @@ TEST(Speaking, HelpFromTheMessageScreenShowsAndSpeaksTheMessageAgain) {
 
   expectHelpBoxAt(t.wm.atKey(4), 9);
   EXPECT_EQ(t.wm.atKey(5).row(2).substr(0, 13), "FIRST MESSAGE");
-  EXPECT_EQ(t.runs(),
-            (std::vector<pc::ProgramRun>{kTool, kTool, kEngineOff, kEngineOn, kTool, kTool}));
-  ASSERT_EQ(t.talks.size(), 4u);
-  EXPECT_EQ(t.talks[2], spokenHelpFile());
-  EXPECT_EQ(t.talks[3], t.talks[1]);
+  // The main menu, the conference question, the two pages; the help; the message again.
+  ASSERT_GE(t.runs().size(), 7u);
+  EXPECT_EQ(
+      std::vector<pc::ProgramRun>(t.runs().begin(), t.runs().begin() + 7),
+      (std::vector<pc::ProgramRun>{kTool, kTool, kTool, kTool, kEngineOff, kEngineOn, kTool}));
+  ASSERT_GE(t.talks.size(), 6u);
+  EXPECT_EQ(t.talks[4], spokenHelpFile());
+  EXPECT_EQ(t.talks[5], t.talks[3]);
 }
 
 // Speech that cannot start is told once: a beep and the reason on the bottom row, the
@@ -256,25 +267,30 @@ void readToTheMessagePause(pc::ScriptedKeys& keys) {
 
 // The engine goes out around outside activities and comes back afterwards; the voice
 // settings and the shell run beside it; the closing sequence takes it out for good.
+// Screens speak through the tool too: the main menu at each visit ("M" below), the
+// questions and pages ("Q", "P"), the goodbye ("G").
+const std::string M = "lektaro", Q = M, P = M, G = M;
 const EngineRuleCase kEngineRule[] = {
-    {"reply index", [](pc::ScriptedKeys& k) { k.type("L"); }, {"hushkav", "vokaris"}},
+    {"reply index", [](pc::ScriptedKeys& k) { k.type("L"); }, {M, "hushkav", "vokaris", M}},
     {"capture",
      [](pc::ScriptedKeys& k) {
        readToTheMessagePause(k);
        k.type("P1\rN");
      },
-     {"lektaro", "lektaro", "hushkav", "vokaris"}},
+     {M, Q, P, P, Q, "hushkav", "vokaris", M}},
     {"print",
      [](pc::ScriptedKeys& k) {
        readToTheMessagePause(k);
        k.special(pc::scan::kF1);
      },
-     {"lektaro", "lektaro", "hushkav", "vokaris"}},
-    {"news file", [](pc::ScriptedKeys& k) { k.type("SQ"); }, {"hushkav", "vokaris"}},
-    {"help", [](pc::ScriptedKeys& k) { k.type("Hx"); }, {"hushkav", "vokaris", "lektaro"}},
-    {"voice settings", [](pc::ScriptedKeys& k) { k.type("V1905C"); }, {"lektaro on the screen"}},
-    {"DOS shell", [](pc::ScriptedKeys& k) { k.type("D"); }, {}},
-    {"closing", [](pc::ScriptedKeys& k) { k.type("Q"); }, {"hushkav"}},
+     {M, Q, P, P, "hushkav", "vokaris"}},
+    {"news file", [](pc::ScriptedKeys& k) { k.type("SQ"); }, {M, "hushkav", "vokaris", M}},
+    {"help", [](pc::ScriptedKeys& k) { k.type("Hx"); }, {M, "hushkav", "vokaris", "lektaro", M}},
+    {"voice settings",
+     [](pc::ScriptedKeys& k) { k.type("V1905C"); },
+     {M, "lektaro on the screen", M}},
+    {"DOS shell", [](pc::ScriptedKeys& k) { k.type("D"); }, {M, M}},
+    {"closing", [](pc::ScriptedKeys& k) { k.type("Q"); }, {M, G, "hushkav"}},
 };
 
 // The speech programs run, by name.

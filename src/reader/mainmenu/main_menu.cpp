@@ -15,6 +15,14 @@ constexpr int kSeparatorColour = 1;
 constexpr int kBoxColour = 8;
 constexpr unsigned char kSeparator = 254;
 
+// The menu's keys as they are said: each letter, then what it does.
+constexpr std::string_view kSpokenKeys[] = {
+    "E, enter a message. L, edit replies.",
+    "N, search name. I, search index. C, search conference.",
+    "A, auto toggle. V, voice utilities. Q, quit. D, DOS. H, help.",
+    "Files: B, bulletins. F, new files. W, welcome. S, news. T, attachments.",
+};
+
 void appendTo(std::vector<Piece>& pieces, char c, int colour) {
   if (pieces.empty() || pieces.back().foreground != colour) pieces.push_back({"", colour});
   pieces.back().text += c;
@@ -93,6 +101,12 @@ void drawMainMenu(pc::Machine& machine) {
   printCentred(
       screen, 22,
       commandRowPieces("Files: (B)lts ■ New (F)iles ■ (W)elcome ■ New(S) ■ A(T)tachments"_cp));
+}
+
+void sayMainMenu(pc::Machine& machine, bool heardBefore) {
+  machine.say("ZORAVEL MAIN MENU");
+  if (heardBefore) return;
+  for (std::string_view keys : kSpokenKeys) machine.say(std::string(keys));
 }
 
 }  // namespace reader

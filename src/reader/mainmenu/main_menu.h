@@ -11,6 +11,8 @@
 namespace reader {
 
 void drawMainMenu(pc::Machine& machine);
+// Says the menu's title, and its keys unless the user has heard them this run.
+void sayMainMenu(pc::Machine& machine, bool heardBefore);
 
 // A command row split into coloured pieces: words and parentheses in colour 0, the
 // letters inside parentheses in colour 4, each "■ " separator in colour 1.

@@ -72,6 +72,7 @@ void reportRefusal(pc::Machine& machine, const std::string& oldName, const std::
   screen.locate(kMessageRow, 1);
   screen.print(std::string(80, ' '));
   printCentred(screen, kMessageRow, text);
+  machine.say(text);
   machine.pause(kMessageSeconds);
 }
 
@@ -85,12 +86,16 @@ void renamePrompt(pc::Machine& machine, const std::string& packetDir, const std:
   screen.print(fileName.substr(0, kFieldLength));
   screen.setColor(15, 0);
   screen.locate(kFieldRow, kFieldColumn);
+  machine.say("full new name for " + fileName);
   std::string newName = typeNewName(machine);
   if (!newName.empty()) {
     std::string to = packetDir + newName;
     bool targetExists = pc::files::exists(to);
     if (!pc::files::renameNoReplace(packetDir + fileName, to))
       reportRefusal(machine, fileName, newName, targetExists);
+    else
+      machine.say(fileName + " renamed to " + newName);
+    machine.keyWaiting();  // said now: the packet list starts again after us
   }
   screen.setColor(0, 7);
   machine.flushKeys();

@@ -50,6 +50,27 @@ Place placeOf(Field field) {
   return {14, 17, 25};
 }
 
+constexpr const char* kSpokenKeys =
+    "Reply header. Arrows or enter, next field. F10, accept. F9, abort. F2, taglines.";
+
+const char* fieldName(Field field) {
+  switch (field) {
+    case Field::kTo:
+      return "to";
+    case Field::kFrom:
+      return "from";
+    case Field::kSubject:
+      return "subject";
+    case Field::kConference:
+      return "conference";
+    case Field::kPrivate:
+      return "private";
+    case Field::kTagline:
+      return "tagline";
+  }
+  return "";
+}
+
 constexpr Field kOrder[] = {Field::kTo,         Field::kFrom,    Field::kSubject,
                             Field::kConference, Field::kPrivate, Field::kTagline};
 
@@ -93,6 +114,7 @@ class FieldScreen {
 
   PassEnd run() {
     drawTitleBanner(machine_);
+    machine_.say(kSpokenKeys);
     drawBox();
     for (;;) {
       std::string key = machine_.waitKey();
@@ -192,6 +214,7 @@ class FieldScreen {
     drawPieces(screen_, p.row, p.col,
                {{padded(valueOf(state_.current), p.width), kCurrent, kCurrentBackground}});
     screen_.locate(p.row, p.col);
+    machine_.say(std::string(fieldName(state_.current)) + ": " + valueOf(state_.current));
   }
 
   void moveTo(Field field) {
@@ -205,6 +228,7 @@ class FieldScreen {
       screen_.setColor(4, kBackground);
       screen_.clear();
       printCentred(screen_, kNoticeRow, "ALL FIELDS MUST HAVE INFORMATION!");
+      machine_.say("ALL FIELDS MUST HAVE INFORMATION!");
       machine_.pause(kNoticeSeconds);
       screen_.setColor(kText, kBackground);
       screen_.clear();

@@ -85,6 +85,7 @@ void showSaving(pc::Machine& machine) {
   drawTitleBanner(machine);
   machine.screen().setForeground(1);
   printCentred(machine.screen(), kSavingRow, "Saving Reply...");
+  machine.say("Saving reply.");
   machine.present();
 }
 

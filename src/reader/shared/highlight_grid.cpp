@@ -44,6 +44,13 @@ void HighlightGrid::highlightFirst() {
   row_ = kGridTop;
   col_ = 1;
   paint(row_, col_, kHighlightForeground, kHighlightBackground);
+  announce();
+}
+
+// The cursor on the entry, for the user's own screen reader; ours says its name.
+void HighlightGrid::announce() {
+  machine_.screen().locate(row_, col_);
+  machine_.say(pc::trimBlanks(cellText().substr(0, 12)));
 }
 
 GridMove HighlightGrid::move(int dRow, int dCol, bool refuseBelow) {
@@ -59,6 +66,7 @@ GridMove HighlightGrid::move(int dRow, int dCol, bool refuseBelow) {
   row_ = row;
   col_ = col;
   paint(row_, col_, kHighlightForeground, kHighlightBackground);
+  announce();
   return GridMove::kMoved;
 }
 

@@ -39,6 +39,7 @@ class HighlightGrid {
 
  private:
   void paint(int row, int col, int foreground, int background);
+  void announce();
   bool holdsText(int row, int col) const;
 
   pc::Machine& machine_;

@@ -42,6 +42,7 @@ enum class SpeechPhase { kHeader, kBody };
 
 struct ReaderState {
   Pending pendingCommand = Pending::kMainMenu;
+  bool mainMenuHeard = false;  // its keys are said the first time only
 
   // The selection.
   std::string conferenceChoice;        // empty (all), a number as typed, or "L" (list first)

@@ -157,6 +157,7 @@ bool IndexBrowser::countMatches() {
 
 void IndexBrowser::leaveWithNoMatches() {
   showNoMatches(screen_);
+  machine_.say("No Matches Found");
   s_.indexKey.clear();
   s_.indexMode = false;
   machine_.pause(kNoMatchesSeconds);
@@ -262,6 +263,9 @@ std::optional<Go> IndexBrowser::placeHighlight(int target, int from) {
   }
   recolour(screen_, target, 1, pc::Screen::kCols, kHighlightColour, kHighlightBackground);
   row_ = target;
+  // The cursor on the entry, for the user's own screen reader; ours says the entry.
+  screen_.locate(target, 1);
+  machine_.say(pc::trimBlanks(screen_.rowText(target)));
   return std::nullopt;
 }
 

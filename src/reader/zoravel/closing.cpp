@@ -155,6 +155,9 @@ void sayGoodbye(pc::Machine& machine) {
 }
 
 void closingSequence(Reader& reader, const Packet* packet, bool repliesWritten) {
+  // Said now: the engine leaves before the goodbye is shown.
+  reader.machine.say("Goodbye. Thank you for using Orlanda software's zoravel.");
+  reader.machine.keyWaiting();
   closePacket(reader, packet, repliesWritten);
   sayGoodbye(reader.machine);
   for (int i = 0; i < 5; ++i) reader.machine.screen().newLine();

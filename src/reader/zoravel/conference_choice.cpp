@@ -41,6 +41,7 @@ void notByNumber(pc::Machine& machine) {
   pc::Screen& screen = machine.screen();
   screen.setForeground(4);
   printCentred(screen, 18, "Conferences Must Be Referenced By Number");
+  machine.say("Conferences Must Be Referenced By Number");
   machine.pause(kNotByNumberSeconds);
 }
 

@@ -26,6 +26,7 @@ void notFound(pc::Machine& machine, const std::string& what, bool pause) {
   pc::Screen& screen = machine.screen();
   screen.setForeground(4);
   printCentred(screen, 16, what);
+  machine.say(what);
   if (pause) machine.pause(kNotFoundSeconds);
 }
 

@@ -130,6 +130,8 @@ Next mainMenu(Reader& reader) {
   s.toMatched = s.fromMatched = s.conferenceReached = false;
   s.skipStatusBox = false;
   drawMainMenu(reader.machine);
+  sayMainMenu(reader.machine, s.mainMenuHeard);
+  s.mainMenuHeard = true;
   for (;;) {
     s.pendingCommand = Pending::kMainMenu;
     reader.machine.screen().setForeground(15);

@@ -28,6 +28,7 @@ char askField(Reader& reader) {
                 {std::string(")rom Field ■ ("_cp), 0},
                 {"M", kKey},
                 {")ain Menu", 0}});
+  reader.machine.say("Search: T, to field. F, from field. M, main menu.");
   for (;;) {
     char c = pc::upperKey(reader.machine.waitKey());
     if (c == 'T' || c == 'F' || c == 'M') return c;

@@ -121,12 +121,20 @@ bool confirm(pc::Machine& machine, const std::string& verb, int colour,
   pc::Screen& screen = machine.screen();
   screen.clear();
   screen.setForeground(colour);
-  printCentred(screen, kConfirmRow, verb + fileName + std::string(" <Y>es ■ <N>o"_cp));
+  std::string question = verb + fileName + std::string(" <Y>es ■ <N>o"_cp);
+  printCentred(screen, kConfirmRow, question);
+  machine.say(question);
   for (;;) {
     char c = pc::upperKey(machine.waitKey());
     if (c == 'Y') return true;
     if (c == 'N') return false;
   }
+}
+
+// Said before the list starts again, which forgets what was queued.
+void tellResult(pc::Machine& machine, const std::string& result) {
+  machine.say(result);
+  machine.keyWaiting();
 }
 
 [[noreturn]] void restartWithoutWorkDirectory() {
@@ -193,6 +201,7 @@ std::optional<std::string> choosePacket(Reader& reader) {
           }
           if (choice == Choice::kDelete && confirm(machine, "Delete ", 4, fileName)) {
             pc::files::removeFile(reader.config.packetDirectory + fileName);
+            tellResult(machine, fileName + " deleted");
             restartWithoutWorkDirectory();
           }
           if (choice == Choice::kRename && confirm(machine, "Rename ", 1, fileName)) {

@@ -11,6 +11,7 @@
 #include "reader/timbral/voice_settings.h"
 #include "reader/voicefil/voicefil.h"
 #include "reader/zoravel/help_screen.h"
+#include "reader/zoravel/screen_speech.h"
 #include "reader/zoravel/speech_trouble.h"
 
 namespace reader {
@@ -103,7 +104,7 @@ void TalkFileSpeech::speakPage(Reader& reader) {
   std::vector<std::string> said = reader.machine.takeSaid();
   if (!said.empty() && open_) {
     std::string first;
-    for (const std::string& line : said) first += line + std::string(kLineEnd);
+    for (const std::string& line : said) first += spokenScreenText(line) + std::string(kLineEnd);
     open_->insert(0, first);
   }
   close();
@@ -140,7 +141,9 @@ void connectSpeech(Reader& reader) {
   reader.speech = std::move(speech);
   if (!reader.silent)
     reader.machine.installSpeaker([&reader, path](const std::vector<std::string>& lines) {
-      path->writeTalkFile(reader, lines);
+      std::vector<std::string> spoken;
+      for (const std::string& line : lines) spoken.push_back(spokenScreenText(line));
+      path->writeTalkFile(reader, spoken);
       path->speakTalkFile(reader);
     });
   reader.screens.helpScreen = helpScreen;
