@@ -136,8 +136,8 @@ TEST_F(Interference, ATerminalThatGoesAwayWhileHangUpsAreIgnoredEndsTheReader) {
 }
 
 // Under a file size limit the write fails instead of the kernel ending the reader with
-// SIGXFSZ: the message file of the packet (6.5 kB) does not fit under 2 kB, the reply the
-// start saved into the reply packet (well under) does.
+// SIGXFSZ: the message file of the packet (6.5 kB) does not fit under four blocks (2 or
+// 4 kB, as the shell counts them), the reply the start saved into the reply packet does.
 TEST_F(Interference, AFileSizeLimitEndsTheReaderWithDiskFullTheTerminalBackAndRepliesKept) {
   {
     e2e::TmuxSession s = startNotingThePid();
