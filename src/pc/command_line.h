@@ -50,10 +50,17 @@ inline int refuse(std::string_view program, std::string_view problem,
   return kMisuse;
 }
 
+// The options of a program that takes no arguments of its own, as its usage ends.
+inline constexpr std::string_view kHelpAndVersionOnly =
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
 // For a program that takes no arguments of its own: the status to end with at once, or
-// nothing to run on.
-inline std::optional<int> answerWithoutArguments(std::string_view program, std::string_view usage,
-                                                 const std::vector<std::string>& args) {
+// nothing to run on. `about` is the usage before its options.
+inline std::optional<int> answerWithoutArguments(std::string_view program, std::string_view about,
+                                                 int argc, const char* const* argv) {
+  std::vector<std::string> args = argumentsOf(argc, argv);
+  std::string usage = std::string(about) + std::string(kHelpAndVersionOnly);
   if (std::optional<int> answered = answerHelpOrVersion(program, usage, args)) return answered;
   if (!args.empty()) return refuse(program, "unknown argument: " + args.front());
   return std::nullopt;

@@ -55,8 +55,6 @@ constexpr const char* kUsage = R"(Usage: hushkav
 Takes the resident speech engine vokaris of the mail reader zoravel out: asks
 it to end and waits until it has. Does nothing when no engine runs.
 
-  --help     show this text
-  --version  show the version
 )";
 
 }  // namespace
@@ -64,7 +62,7 @@ it to end and waits until it has. Does nothing when no engine runs.
 int main(int argc, char** argv) {
   // Answered before anything is stopped.
   if (std::optional<int> answered = pc::command_line::answerWithoutArguments(
-          pc::product::kSpeechEngineRemover, kUsage, pc::command_line::argumentsOf(argc, argv)))
+          pc::product::kSpeechEngineRemover, kUsage, argc, argv))
     return *answered;
   std::string directory = pc::privateDirectoryPath();
   if (!pc::fileExists(directory)) return 0;

@@ -142,16 +142,14 @@ the driver CTTS.DRV and the resident engine vokaris. A key stops it after the
 line being spoken. BLASTER describes the sound card; SOUND names the folder
 of DRV/CTTS.DRV to use instead of the installed driver.
 
-  --help     show this text
-  --version  show the version
 )";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // Only a person asks it anything: the reader starts it without arguments.
-  if (std::optional<int> answered = pc::command_line::answerWithoutArguments(
-          pc::product::kSpeakingTool, kUsage, pc::command_line::argumentsOf(argc, argv)))
+  if (std::optional<int> answered =
+          pc::command_line::answerWithoutArguments(pc::product::kSpeakingTool, kUsage, argc, argv))
     return *answered;
   pc::speechTraceMark("tool started");
   pc::ConsoleKeys keys;

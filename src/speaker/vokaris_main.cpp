@@ -88,16 +88,14 @@ sends, until hushkav takes it out. Started while it runs, it changes nothing.
 It reads ZORAVEL_SPEECH_WAV, ZORAVEL_SPEECH_LOG and ZORAVEL_SPEECH_DEVICE
 when it starts (see man vokaris).
 
-  --help     show this text
-  --version  show the version
 )";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // Answered before anything is started.
-  if (std::optional<int> answered = pc::command_line::answerWithoutArguments(
-          pc::product::kSpeechEngine, kUsage, pc::command_line::argumentsOf(argc, argv)))
+  if (std::optional<int> answered =
+          pc::command_line::answerWithoutArguments(pc::product::kSpeechEngine, kUsage, argc, argv))
     return *answered;
   EngineSettings settings = speaker::engineSettingsFromEnvironment();
   std::string directory = pc::privateDirectoryPath();
