@@ -63,10 +63,16 @@ zip_int64_t readArchive(FileSource& s, void* data, zip_uint64_t length) {
   return n < 0 ? s.fail(ZIP_ER_READ) : n;
 }
 
-zip_int64_t seekIn(FileSource& s, void* data, zip_uint64_t length) {
+// Seeking and telling work alike on the archive read and on the new one written.
+zip_int64_t seekOn(FileSource& s, int fd, void* data, zip_uint64_t length) {
   auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &s.error);
   if (args == nullptr) return -1;
-  return ::lseek(s.in, args->offset, args->whence) < 0 ? s.fail(ZIP_ER_SEEK) : 0;
+  return ::lseek(fd, args->offset, args->whence) < 0 ? s.fail(ZIP_ER_SEEK) : 0;
+}
+
+zip_int64_t tellOn(FileSource& s, int fd) {
+  off_t at = ::lseek(fd, 0, SEEK_CUR);
+  return at < 0 ? s.fail(ZIP_ER_TELL) : at;
 }
 
 // The new archive beside the old one, readable by whoever could read the old one.
@@ -89,12 +95,6 @@ zip_int64_t writeOut(FileSource& s, const void* data, zip_uint64_t length) {
     done += static_cast<zip_uint64_t>(n);
   }
   return static_cast<zip_int64_t>(done);
-}
-
-zip_int64_t seekOut(FileSource& s, void* data, zip_uint64_t length) {
-  auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &s.error);
-  if (args == nullptr) return -1;
-  return ::lseek(s.out, args->offset, args->whence) < 0 ? s.fail(ZIP_ER_SEEK) : 0;
 }
 
 zip_int64_t endWrite(FileSource& s, bool keep) {
@@ -138,11 +138,9 @@ zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cm
       delete &s;
       return 0;
     case ZIP_SOURCE_SEEK:
-      return seekIn(s, data, length);
-    case ZIP_SOURCE_TELL: {
-      off_t at = ::lseek(s.in, 0, SEEK_CUR);
-      return at < 0 ? s.fail(ZIP_ER_TELL) : at;
-    }
+      return seekOn(s, s.in, data, length);
+    case ZIP_SOURCE_TELL:
+      return tellOn(s, s.in);
     case ZIP_SOURCE_SUPPORTS:
       return supported();
     case ZIP_SOURCE_BEGIN_WRITE:
@@ -150,11 +148,9 @@ zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cm
     case ZIP_SOURCE_WRITE:
       return writeOut(s, data, length);
     case ZIP_SOURCE_SEEK_WRITE:
-      return seekOut(s, data, length);
-    case ZIP_SOURCE_TELL_WRITE: {
-      off_t at = ::lseek(s.out, 0, SEEK_CUR);
-      return at < 0 ? s.fail(ZIP_ER_TELL) : at;
-    }
+      return seekOn(s, s.out, data, length);
+    case ZIP_SOURCE_TELL_WRITE:
+      return tellOn(s, s.out);
     case ZIP_SOURCE_COMMIT_WRITE:
       return endWrite(s, true);
     case ZIP_SOURCE_ROLLBACK_WRITE:
