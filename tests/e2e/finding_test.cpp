@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "e2e/demo_session.h"
+#include "e2e/speaking_folder.h"
 #include "e2e/tmux.h"
 #include "pc/speech/background.h"
 #include "pc/speech/local_socket.h"
@@ -36,25 +37,13 @@ class FindingInABoardPacket : public ::testing::Test {
     fs::permissions(folder.path() / "packets" / "HISPAMSX.QWK", fs::perms::owner_write,
                     fs::perm_options::add);
     fs::copy_file(kSpeaker / "CTTS.DRV", folder.path() / "CTTS.DRV");
-    fs::create_directory(folder.path() / "home");
-    fs::create_directory(run);
-    fs::permissions(run, fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    s.emplace(e2e::TmuxOptions{
-        .command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel"},
-        .cwd = folder.path(),
-        .env = {{"PATH", kSpeaker.string() + ":" + (path ? path : "/usr/bin:/bin")},
-                {"BLASTER", "A220 I5 D1 H5 T6"},
-                {"HOME", (folder.path() / "home").string()},
-                {"XDG_RUNTIME_DIR", run.string()},
-                {"ZORAVEL_SPEECH_LOG", log.string()},
-                {"ZORAVEL_SPEECH_WAV", (folder.path() / "speech.wav").string()}}});
+    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel"},
+                               .cwd = folder.path(),
+                               .env = speech.environment(kSpeaker.string())});
   }
 
   void TearDown() override {
-    std::optional<pc::LocalConnection> engine =
-        pc::connectLocal(speaker::engineSocketPath((run / "zoravel").string()));
-    int pid = engine ? engine->peer().pid : 0;
+    int pid = speech.enginePid();
     if (pid > 0 && s) {
       s->sendKeys("q");
       s->waitForExit(30s);
@@ -75,8 +64,8 @@ class FindingInABoardPacket : public ::testing::Test {
   std::size_t saidSoFar() { return fs::exists(log) ? fileText(log).size() : 0; }
 
   testing_support::TempFolder folder;
-  fs::path run = folder.path() / "run";
-  fs::path log = folder.path() / "speech.log";
+  e2e::SpeakingFolder speech{folder.path()};
+  fs::path log = speech.log;
   std::optional<e2e::TmuxSession> s;
 };
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "e2e/demo_session.h"
+#include "e2e/speaking_folder.h"
 #include "e2e/tmux.h"
 #include "mkqwk_lib/description.h"
 #include "mkqwk_lib/packet.h"
@@ -29,26 +30,14 @@ const fs::path kSpeaker = ZORAVEL_SPEAKER_BINARY_DIR;
 const std::string kCommandBar = "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame";
 constexpr std::size_t kEncodedLineBytes = 45;
 
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testing_support::fileText;
 
 std::size_t loggedLines(const fs::path& log) {
   std::string text = fileText(log);
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
+using e2e::waitUntil;
 
 // The marking object, padded with zeros to whole lines of the encoding, so every encoded
 // line is a full one.
@@ -115,28 +104,12 @@ class HostileDriver : public ::testing::Test {
     fs::create_directories(lib);
     fs::copy_file(kSpeaker / "lektaro", bin / "lektaro");
     fs::copy_file(kSpeaker / "CTTS.DRV", lib / "CTTS.DRV");
-    fs::create_directory(folder.path() / "home");
-    fs::create_directory(run);
-    fs::permissions(run, fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    s.emplace(e2e::TmuxOptions{
-        .command = {ZORAVEL_READER},
-        .cwd = folder.path(),
-        .env = {{"PATH",
-                 bin.string() + ":" + kSpeaker.string() + ":" + (path ? path : "/usr/bin:/bin")},
-                {"BLASTER", "A220 I5 D1 H5 T6"},
-                {"HOME", (folder.path() / "home").string()},
-                {"XDG_RUNTIME_DIR", run.string()},
-                {"ZORAVEL_TEST_MARK", mark.string()},
-                {"ZORAVEL_SPEECH_LOG", log.string()},
-                {"ZORAVEL_SPEECH_WAV", (folder.path() / "speech.wav").string()}}});
+    e2e::Environment env = speech.environment(bin.string() + ":" + kSpeaker.string());
+    env.emplace_back("ZORAVEL_TEST_MARK", mark.string());
+    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_READER}, .cwd = folder.path(), .env = env});
   }
 
-  void TearDown() override {
-    std::optional<pc::LocalConnection> engine =
-        pc::connectLocal(speaker::engineSocketPath((run / "zoravel").string()));
-    if (engine && pc::processAlive(engine->peer().pid)) pc::endProcessNow(engine->peer().pid);
-  }
+  void TearDown() override { speech.endEngine(); }
 
   // Waits for the command bar and for more speech than `before`.
   bool spokenPage(std::size_t before) {
@@ -150,8 +123,8 @@ class HostileDriver : public ::testing::Test {
 
   testing_support::TempFolder folder;
   std::string object = markingObject();
-  fs::path run = folder.path() / "run";
-  fs::path log = folder.path() / "speech.log";
+  e2e::SpeakingFolder speech{folder.path()};
+  fs::path log = speech.log;
   fs::path mark = folder.path() / "MARK";
   std::optional<e2e::TmuxSession> s;
 };

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "e2e/speaking_folder.h"
 #include "e2e/tmux.h"
 #include "support/headless.h"
 
@@ -30,14 +31,7 @@ std::string quoted(const fs::path& path) {
   return text + "'";
 }
 
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
+using e2e::waitUntil;
 
 // The pane's text with lines that wrapped at the right edge joined again, since a long
 // folder name can carry a question over two rows.

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "e2e/demo_session.h"
+#include "e2e/speaking_folder.h"
 #include "e2e/tmux.h"
 #include "pc/ascii_text.h"
 #include "pc/machine.h"
@@ -61,14 +62,7 @@ std::string spoken(const std::string& line) {
   return text;
 }
 
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
+using e2e::waitUntil;
 
 class SpeakingReader : public ::testing::Test {
  protected:
@@ -77,18 +71,8 @@ class SpeakingReader : public ::testing::Test {
     // The driver from a card folder named on purpose: none is ever taken from here.
     fs::create_directories(folder.path() / "card" / "DRV");
     fs::copy_file(kSpeaker / "CTTS.DRV", folder.path() / "card" / "DRV" / "CTTS.DRV");
-    fs::create_directory(folder.path() / "home");
-    fs::create_directory(run);
-    fs::permissions(run, fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    std::vector<std::pair<std::string, std::string>> env = {
-        {"PATH", speakingPrograms().string() + ":" + (path ? path : "/usr/bin:/bin")},
-        {"BLASTER", "A220 I5 D1 H5 T6"},
-        {"SOUND", (folder.path() / "card").string()},
-        {"HOME", (folder.path() / "home").string()},
-        {"XDG_RUNTIME_DIR", run.string()},
-        {"ZORAVEL_SPEECH_LOG", log.string()},
-        {"ZORAVEL_SPEECH_WAV", wav.string()}};
+    e2e::Environment env = speech.environment(speakingPrograms().string());
+    env.emplace_back("SOUND", (folder.path() / "card").string());
     // The WAV file takes the sound no faster than a sound card plays it.
     if (paced) env.emplace_back("ZORAVEL_SPEECH_PACED", "1");
     s.emplace(e2e::TmuxOptions{
@@ -112,11 +96,7 @@ class SpeakingReader : public ::testing::Test {
   }
 
   // The engine's process, as its socket tells it; 0 when none listens.
-  int engineProcess() const {
-    std::optional<pc::LocalConnection> engine =
-        pc::connectLocal(speaker::engineSocketPath((run / "zoravel").string()));
-    return engine ? engine->peer().pid : 0;
-  }
+  int engineProcess() const { return speech.enginePid(); }
 
   // Picks the demo packet, spoken headers, no automatic cycle; waits for the main menu
   // after the welcome.
@@ -141,9 +121,10 @@ class SpeakingReader : public ::testing::Test {
   }
 
   testing_support::TempFolder folder;
-  fs::path run = folder.path() / "run";
-  fs::path log = folder.path() / "speech.log";
-  fs::path wav = folder.path() / "speech.wav";
+  e2e::SpeakingFolder speech{folder.path()};
+  fs::path run = speech.run;
+  fs::path log = speech.log;
+  fs::path wav = speech.wav;
   std::optional<e2e::TmuxSession> s;
   int enginePid = 0;
   bool paced = false;
