@@ -66,6 +66,17 @@ void Screen::putChar(std::uint8_t ch) {
   ++col_;
 }
 
+void Screen::printUnicode(char32_t codePoint, std::uint8_t lookAlike, bool wide) {
+  if (wide && col_ == kCols) lineFeed();
+  putChar(lookAlike);
+  at(row_, col_ - 1).unicode = codePoint;
+  if (wide) {
+    putChar(lookAlike);
+    at(row_, col_ - 1).unicode = kWideRest;
+  }
+  changed();
+}
+
 void Screen::print(std::string_view text) {
   for (char c : text) putChar(static_cast<std::uint8_t>(c));
   changed();
@@ -101,6 +112,10 @@ void Screen::scrollWindowUp() {
     for (int c = 1; c <= kCols; ++c) at(r, c) = at(r + 1, c);
   Cell blank{' ', attribute(fg_, bg_)};
   for (int c = 1; c <= kCols; ++c) at(bottom_, c) = blank;
+}
+
+char32_t Screen::unicodeAt(int row, int col) const {
+  return at(clampRow(row), clampCol(col)).unicode;
 }
 
 std::uint8_t Screen::charAt(int row, int col) const {

@@ -11,9 +11,15 @@
 
 namespace pc {
 
+// The cell right of a wide character (most CJK takes two columns on a terminal).
+inline constexpr char32_t kWideRest = 0xFFFFFFFF;
+
 struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t attr = 0x07;
+  // A character with no CP437 form: its code point, `ch` holding its look-alike; or
+  // kWideRest. 0 for a cell that is its CP437 byte.
+  char32_t unicode = 0;
 };
 
 class Screen {
@@ -45,7 +51,11 @@ class Screen {
   int row() const { return row_; }
   int col() const;  // 81 while a wrap is pending after column 80
 
-  void print(std::string_view text);      // no line end
+  void print(std::string_view text);  // no line end
+  // One character CP437 lacks, at the cursor as print puts a byte: drawn as itself where
+  // the terminal can, else as `lookAlike`. A wide one takes two cells, the second
+  // kWideRest; at column 80 it goes on the next row.
+  void printUnicode(char32_t codePoint, std::uint8_t lookAlike, bool wide);
   void printLine(std::string_view text);  // then a line end
   void newLine();
   void clear();  // the window, in the current background; cursor to its first row
@@ -56,9 +66,10 @@ class Screen {
 
   std::uint8_t charAt(int row, int col) const;
   std::uint8_t attrAt(int row, int col) const;
-  int foregroundAt(int row, int col) const;  // 0-15, +16 when blinking
-  int backgroundAt(int row, int col) const;  // 0-7
-  std::string rowText(int row) const;        // the 80 bytes of a row
+  char32_t unicodeAt(int row, int col) const;  // 0 for a CP437 cell
+  int foregroundAt(int row, int col) const;    // 0-15, +16 when blinking
+  int backgroundAt(int row, int col) const;    // 0-7
+  std::string rowText(int row) const;          // the 80 bytes of a row
   std::string text(int row, int col, int length) const;
 
   const std::array<Cell, kRows * kCols>& cells() const { return cells_; }

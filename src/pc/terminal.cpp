@@ -6,6 +6,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include <algorithm>
 #include <array>
@@ -81,7 +82,35 @@ bool localeIsUtf8() {
 }
 
 bool sameCell(const Cell& a, const Cell& b) {
-  return a.ch == b.ch && a.attr == b.attr;
+  return a.ch == b.ch && a.attr == b.attr && a.unicode == b.unicode;
+}
+
+using Cells = std::array<Cell, Screen::kRows * Screen::kCols>;
+
+bool isWideLead(const Cells& cells, int index) {
+  return cells[index].unicode != 0 && cells[index].unicode != kWideRest &&
+         index % Screen::kCols != Screen::kCols - 1 && cells[index + 1].unicode == kWideRest;
+}
+
+// A cell shown as the character CP437 lacks: only one that takes the columns its cells
+// give it, never a control, a combining mark or one the terminal's locale does not know.
+bool showsUnicode(const Cells& cells, int index) {
+  char32_t cp = cells[index].unicode;
+  if (cp == 0 || cp == kWideRest) return false;
+  return wcwidth(static_cast<wchar_t>(cp)) == (isWideLead(cells, index) ? 2 : 1);
+}
+
+// What a cell shows: its CP437 glyph, or where the terminal speaks UTF-8 the character
+// CP437 lacks. The second cell of a wide character shows nothing of its own (the
+// character covers it); 0 then.
+wchar_t glyphOf(const Cells& cells, int index, bool utf8) {
+  const Cell& cell = cells[index];
+  if (!utf8) return static_cast<wchar_t>(kCp437ToAscii[cell.ch]);
+  if (cell.unicode == kWideRest && index % Screen::kCols != 0 && isWideLead(cells, index - 1) &&
+      showsUnicode(cells, index - 1))
+    return L'\0';
+  if (showsUnicode(cells, index)) return static_cast<wchar_t>(cell.unicode);
+  return static_cast<wchar_t>(kCp437ToUnicode[cell.ch]);
 }
 
 // The terminal that is in raw mode now, for restoring it on the way out of a crash.
@@ -193,7 +222,10 @@ struct Terminal::State {
   int left() const { return std::max(0, (COLS - Screen::kCols) / 2); }
   void moveToCursor() const { wmove(stdscr, top() + cursorRow - 1, left() + cursorCol - 1); }
 
-  void drawCell(int index, const Cell& cell) const {
+  void drawCell(int index, const Cells& cells) const {
+    const Cell& cell = cells[index];
+    wchar_t shownGlyph = glyphOf(cells, index, utf8);
+    if (shownGlyph == L'\0') return;
     int foreground = cell.attr & 0x0F;
     int background = (cell.attr >> 4) & 0x07;
     attr_t attrs = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
@@ -205,9 +237,7 @@ struct Terminal::State {
       if (colours == ColourMode::kEight && (foreground & 8)) attrs |= A_BOLD;
       pair = pairNumber(colours, foreground, background);
     }
-    wchar_t glyph[2] = {static_cast<wchar_t>(utf8 ? kCp437ToUnicode[cell.ch]
-                                                  : static_cast<char32_t>(kCp437ToAscii[cell.ch])),
-                        L'\0'};
+    wchar_t glyph[2] = {shownGlyph, L'\0'};
     cchar_t out;
     setcchar(&out, glyph, attrs, pair, nullptr);
     // The bottom-right cell reports an error (the cursor cannot move on) but is drawn.
@@ -218,7 +248,11 @@ struct Terminal::State {
     const auto& cells = screen.cells();
     for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
       if (shownValid && sameCell(cells[i], shown[i])) continue;
-      drawCell(i, cells[i]);
+      // A wide character and the cell it covers are drawn together.
+      if (i % Screen::kCols != 0 && cells[i].unicode == kWideRest) drawCell(i - 1, cells);
+      drawCell(i, cells);
+      if (i % Screen::kCols != Screen::kCols - 1 && shown[i + 1].unicode == kWideRest)
+        drawCell(i + 1, cells);
       shown[i] = cells[i];
     }
     shownValid = true;
@@ -250,7 +284,7 @@ struct Terminal::State {
     bool had = shownValid;
     shownValid = false;
     if (had) {
-      for (int i = 0; i < static_cast<int>(shown.size()); ++i) drawCell(i, shown[i]);
+      for (int i = 0; i < static_cast<int>(shown.size()); ++i) drawCell(i, shown);
       shownValid = true;
       moveToCursor();
     }

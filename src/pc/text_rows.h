@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pc/screen.h"
 
 namespace pc {
 
@@ -23,5 +26,18 @@ std::vector<std::string> wrapRows(std::string_view text, std::size_t width = kSc
 
 // Both: the rows a message line fills on the screen.
 std::vector<std::string> screenRows(std::string_view line);
+
+// One column of a row of UTF-8 text: a CP437 byte, or a character CP437 lacks with a
+// one-byte look-alike. A wide character takes two columns, the second kWideRest.
+struct ScreenCharacter {
+  std::uint8_t byte = ' ';
+  char32_t unicode = 0;
+  bool wide = false;
+};
+
+// A line of UTF-8 text laid out as screenRows lays out a CP437 one, by columns: a wide
+// character is never split between two rows.
+std::vector<std::vector<ScreenCharacter>> utf8ScreenRows(std::string_view line,
+                                                         std::size_t width = kScreenWidth);
 
 }  // namespace pc

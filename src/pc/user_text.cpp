@@ -99,6 +99,12 @@ Charset charsetOfEnvironment() {
   return charsetOfLocale(envOrEmpty("LC_ALL"), envOrEmpty("LC_CTYPE"), envOrEmpty("LANG"));
 }
 
+std::optional<std::uint8_t> cp437Byte(char32_t cp) {
+  int byte = cp437ByteOf(cp);
+  if (byte < 0) return std::nullopt;
+  return static_cast<std::uint8_t>(byte);
+}
+
 std::string cp437Of(char32_t cp) {
   int byte = cp437ByteOf(cp);
   if (byte == kLineSeparator) return lookAlike(cp);

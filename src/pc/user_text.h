@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ enum class Charset {
 Charset charsetOfLocale(std::string_view lcAll, std::string_view lcCtype, std::string_view lang);
 // The same from this process's environment.
 Charset charsetOfEnvironment();
+
+// The CP437 byte of a character that has one (the line separator's glyph included).
+std::optional<std::uint8_t> cp437Byte(char32_t cp);
 
 // The CP437 text of one Unicode character: its byte, or a look-alike of one or more
 // characters ("“" gives "\"", "…" gives "...", "ã" gives "a"), or "?". Control

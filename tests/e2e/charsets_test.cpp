@@ -41,7 +41,7 @@ Sender: Jos\xC3\xA9 Mu\xC3\xB1oz
 Subject: Espa\xC3\xB1a y S\xC3\xA3o Paulo
 H
 text lf <<T
-Hola desde Espa\xC3\xB1a.
+Hola desde Espa\xC3\xB1a \xE2\x80\x9Cya\xE2\x80\x9D \xE2\x80\x94 S\xC3\xA3o \xE6\x97\xA5\xE6\x9C\xAC.
 T
 message
 conference: 1
@@ -134,9 +134,11 @@ TEST_F(Charsets, AUtf8MessageShownAndAnsweredInTheUsersCharacterSet) {
                      "a y Sao Paulo",
                      5s))
       << s->screenText();
+  // Characters CP437 lacks in the text show as they are.
   EXPECT_TRUE(
       s->waitForText("Hola desde Espa\xC3\xB1"
-                     "a.",
+                     "a \xE2\x80\x9Cya\xE2\x80\x9D \xE2\x80\x94 S\xC3\xA3o "
+                     "\xE6\x97\xA5\xE6\x9C\xAC.",
                      5s))
       << s->screenText();
 
@@ -167,8 +169,9 @@ TEST_F(Charsets, AUtf8MessageShownAndAnsweredInTheUsersCharacterSet) {
   ASSERT_NO_FATAL_FAILURE(quit());
 
   std::string seen = fileText(folder.path() / "seen.txt");
+  // The quote in UTF-8, made of the CP437 text (look-alikes where CP437 has none).
   EXPECT_NE(seen.find("JM> Hola desde Espa\xC3\xB1"
-                      "a."),
+                      "a \"ya\" - Sao ??."),
             std::string::npos)
       << seen;
   for (std::size_t at = 0; at < seen.size();) ASSERT_TRUE(pc::nextUtf8(seen, at)) << seen;

@@ -4,6 +4,7 @@
 //   rows 2-17, columns 1-16:  CP437 code row*16+col (from 0), light grey on black
 //   rows 2-9, columns 21-36:  the digit of each foreground 0-15 (hex) on backgrounds 0-7
 //   row 11, columns 21-25:    "BLINK", yellow blinking on blue
+//   row 13, columns 21-33:    "São “x” 日本|" with the characters CP437 lacks in cells of their own
 //   row 25:                   "<n>: KEY <byte>" or "<n>: KEY 0+<scan code>" per key read
 //
 // Keys: q ends; t sounds the refusal beep on the speaker; ! hands the terminal to a prompt on
@@ -39,6 +40,20 @@ void drawBlink(pc::Screen& screen) {
     screen.put(11, 21 + i, static_cast<std::uint8_t>(text[i]), pc::Screen::attribute(14 + 16, 1));
 }
 
+void drawUnicode(pc::Screen& screen) {
+  screen.locate(13, 21);
+  screen.print("S");
+  screen.printUnicode(U'\u00E3', 'a', false);
+  screen.print("o ");
+  screen.printUnicode(U'\u201C', '"', false);
+  screen.print("x");
+  screen.printUnicode(U'\u201D', '"', false);
+  screen.print(" ");
+  screen.printUnicode(U'\u65E5', '?', true);
+  screen.printUnicode(U'\u672C', '?', true);
+  screen.print("|");
+}
+
 std::string describe(const std::string& key) {
   if (key.size() == 2 && key[0] == '\0')
     return "KEY 0+" + std::to_string(static_cast<unsigned char>(key[1]));
@@ -68,6 +83,7 @@ void runProbe() {
   drawGlyphs(screen);
   drawColours(screen);
   drawBlink(screen);
+  drawUnicode(screen);
   showOnLastRow(screen, "READY");
   for (int count = 1;;) {
     terminal.present(screen);

@@ -54,6 +54,12 @@ TEST_F(ProbeScreen, ShowsTheSixteenPcColoursOnTheEightBackgrounds) {
   EXPECT_EQ(screen.text(11, 21, 5), "BLINK");
 }
 
+// A character CP437 lacks is drawn as itself, a wide one over its two cells.
+TEST_F(ProbeScreen, ShowsCharactersCp437LacksInCellsOfTheirOwn) {
+  EXPECT_EQ(probe.row(13).substr(probe.row(13).find("S")), "S\u00E3o \u201Cx\u201D \u65E5\u672C|")
+      << probe.screenText();
+}
+
 TEST_F(ProbeScreen, DecodesKeysAsThePcKeyboardGivesThem) {
   struct Case {
     std::variant<Key, const char*> press;
@@ -114,6 +120,7 @@ TEST(TerminalFallbacks, WithoutAUtf8LocaleGlyphsShowAsAsciiLookAlikes) {
   EXPECT_EQ(probe.row(14), "++++-++++++++=++") << probe.screenText();  // 192-207: box pieces
   EXPECT_EQ(probe.row(15).substr(0, 16), "+++++++++++#####");          // 208-223: blocks
   EXPECT_EQ(probe.row(10).substr(0, 16), "CueaaaaceeeiiiAA");          // 128-143: letters
+  EXPECT_EQ(probe.row(13).substr(20), "Sao \"x\" ????|");              // characters CP437 lacks
 }
 
 TEST(TerminalFallbacks, OnAnEightColourTerminalBrightForegroundsShowBold) {

@@ -64,4 +64,22 @@ TEST(ScreenWindow, ClearClearsOnlyTheWindowInTheCurrentBackground) {
   EXPECT_EQ(s.col(), 1);
 }
 
+TEST(ScreenUnicode, ACharacterCp437LacksKeepsItsCodePointBesideItsLookAlike) {
+  pc::Screen s;
+  s.locate(3, 79);
+  s.printUnicode(U'\u201C', '"', false);
+  s.printUnicode(U'\u65E5', '?', true);  // no room at column 80: the next row
+  s.print("x");
+  EXPECT_EQ(s.charAt(3, 79), '"');
+  EXPECT_EQ(s.unicodeAt(3, 79), U'\u201C');
+  EXPECT_EQ(s.unicodeAt(3, 80), 0u);
+  EXPECT_EQ(s.text(4, 1, 3), "??x");
+  EXPECT_EQ(s.unicodeAt(4, 1), U'\u65E5');
+  EXPECT_EQ(s.unicodeAt(4, 2), pc::kWideRest);
+  s.locate(4, 1);
+  s.print("ab");  // a byte written over a cell makes it a CP437 cell again
+  EXPECT_EQ(s.unicodeAt(4, 1), 0u);
+  EXPECT_EQ(s.unicodeAt(4, 2), 0u);
+}
+
 }  // namespace

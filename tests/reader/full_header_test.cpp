@@ -79,7 +79,7 @@ H
   EXPECT_TRUE(holdsLine(e[1], "   Subject: Short" + std::string(32, ' '))) << e[1];
 }
 
-TEST(FullHeader, AUtf8MessageIsDecodedBesideACp437One) {
+TEST(FullHeader, AUtf8MessageIsDecodedBesideACp437OneItsTextKeptForTheScreen) {
   TempFolder folder;
   std::vector<std::string> e = entries(R"(message
   from: "Jos\xC3\xA9 Mu\xC3\xB1oz"
@@ -106,11 +106,13 @@ T
                         "a y Sao Paulo" +
                             std::string(20, ' ')))
       << e[0];
+  // The text stays UTF-8 for the screen, one line each: 0xE3 is no separator here.
   EXPECT_TRUE(holdsLine(e[0],
-                        "Hola desde Espa\xA4"
-                        "a \"ya\"."))
+                        "Hola desde Espa\xC3\xB1"
+                        "a \xE2\x80\x9Cya\xE2\x80\x9D."))
       << e[0];
-  EXPECT_TRUE(holdsLine(e[0], "?????")) << e[0];  // one line: 0xE3 is no separator here
+  EXPECT_TRUE(holdsLine(e[0], "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF"))
+      << e[0];
   EXPECT_TRUE(holdsLine(e[1], "Caf\x82 \xC9\xCD\xBB")) << e[1];
 }
 

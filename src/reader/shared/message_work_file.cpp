@@ -52,8 +52,7 @@ bool mayOpenWithLongHeader(qwk::MessageFile& file, const qwk::Message& message) 
 
 }  // namespace
 
-// Its lines end in LF: the separator byte is part of its characters.
-std::string utf8MessageText(qwk::MessageFile& file, const qwk::Message& message) {
+std::string utf8MessageLines(qwk::MessageFile& file, const qwk::Message& message) {
   std::string raw;
   file.forEachTextBlock(message.headerBlock, message.header.blockCountValue(),
                         [&](std::string_view block) { raw.append(block); });
@@ -64,11 +63,15 @@ std::string utf8MessageText(qwk::MessageFile& file, const qwk::Message& message)
     std::size_t end = rest.find('\n');
     std::string_view text = rest.substr(0, end);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    out += pc::userToCp437(text, pc::Charset::kUtf8);
+    out += text;
     out += kEnd;
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
   return out;
+}
+
+std::string utf8MessageText(qwk::MessageFile& file, const qwk::Message& message) {
+  return pc::userToCp437(utf8MessageLines(file, message), pc::Charset::kUtf8);
 }
 
 std::string boardBlockText(const qwk::BoardInfo& board) {
@@ -188,7 +191,7 @@ void appendMessageEntry(std::string& out, qwk::MessageFile& file, const qwk::Mes
   std::string body;
   if (!direct) {
     if (full.utf8)
-      body = utf8MessageText(file, message);
+      body = utf8MessageLines(file, message);
     else
       appendMessageText(body, file, message);
     takeLongHeaderLines(body, message.header, full);
@@ -207,6 +210,7 @@ void appendMessageEntry(std::string& out, qwk::MessageFile& file, const qwk::Mes
     out += body;
   at.end = out.size() - begin;
   out += phiLine;
+  at.utf8 = full.utf8;
   if (places) *places = at;
 }
 

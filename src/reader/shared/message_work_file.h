@@ -25,12 +25,14 @@ struct EntryPlaces {
   std::size_t headerEnd = 0;  // the line of ∞
   std::size_t text = 0;       // the message's text
   std::size_t end = 0;        // the closing Φ line
+  bool utf8 = false;          // the text is UTF-8, as its board sent it
 };
 
 // One message: the Φ line before the first of a pass, "FIRST MESSAGE " or "NEW MESSAGE   "
 // with its header block, the header lines, a line of ∞, the text and the closing Φ line.
 // `fields`, the message's HEADERS.DAT section, gives the whole names and subject and says
-// whether the text is UTF-8.
+// whether the text is UTF-8 (the header lines are then decoded into CP437, the text kept
+// in UTF-8).
 std::string messageEntryText(qwk::MessageFile& file, const qwk::Message& message,
                              std::string_view conferenceName, bool firstOfPass,
                              const qwk::HeaderFields* fields = nullptr);
@@ -40,8 +42,10 @@ void appendMessageEntry(std::string& out, qwk::MessageFile& file, const qwk::Mes
                         std::string_view conferenceName, bool firstOfPass,
                         EntryPlaces* places = nullptr, const qwk::HeaderFields* fields = nullptr);
 
-// The text of a message its section marks UTF-8 (lines ended by LF), decoded into CP437
-// lines ended CR LF: look-alikes for what the code page lacks.
+// The text of a message its section marks UTF-8 (lines ended by LF), its lines ended CR LF
+// and still UTF-8: the message screen shows characters CP437 lacks as they are.
+std::string utf8MessageLines(qwk::MessageFile& file, const qwk::Message& message);
+// The same decoded into CP437: look-alikes for what the code page lacks.
 std::string utf8MessageText(qwk::MessageFile& file, const qwk::Message& message);
 
 // The header lines alone (from "FIRST MESSAGE " to the subject), for tests and reuse.

@@ -16,6 +16,8 @@ WorkLine linesAfter(WorkLine first) {
     case WorkLine::kMessageStart:
     case WorkLine::kHeader:
       return WorkLine::kHeader;
+    case WorkLine::kUtf8Text:
+      return WorkLine::kUtf8Text;
     default:
       return WorkLine::kText;
   }

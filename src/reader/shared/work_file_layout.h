@@ -17,6 +17,7 @@ enum class WorkLine {
   kHeader,        // the other header lines
   kHeaderEnd,     // the line of ∞ between header and text
   kText,          // the message's own text
+  kUtf8Text,      // the own text of a message its board sent in UTF-8: UTF-8 bytes
 };
 
 class WorkFileLayout {

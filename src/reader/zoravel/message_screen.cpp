@@ -11,6 +11,7 @@
 #include "pc/line_reader.h"
 #include "pc/numbers.h"
 #include "pc/text_rows.h"
+#include "pc/user_text.h"
 #include "reader/shared/centre.h"
 #include "reader/shared/index_files.h"
 #include "reader/shared/message_work_file.h"
@@ -101,6 +102,7 @@ class MessageScreen {
   std::optional<Next> phiLine();
   std::optional<Next> shownLine(const std::string& text, WorkLine kind);
   std::optional<Next> printLine(const std::string& text, WorkLine kind);
+  void printCharacters(const std::vector<pc::ScreenCharacter>& row);
   void setLineColour(std::string_view text, WorkLine kind);
   void announceOwnMail(const std::string& text);
   Next finish();
@@ -264,7 +266,9 @@ std::optional<Next> MessageScreen::shownLine(const std::string& text, WorkLine k
     s_.quoteFlag = 0;
     s_.messageShown = true;
   }
-  r_.speech->messageLine(r_, text);
+  // Speech takes CP437 text, as every other line is.
+  r_.speech->messageLine(
+      r_, kind == WorkLine::kUtf8Text ? pc::userToCp437(text, pc::Charset::kUtf8) : text);
   if (kind == WorkLine::kMessageStart) return std::nullopt;  // shown in the information bar
   return printLine(text, kind);
 }
@@ -272,10 +276,21 @@ std::optional<Next> MessageScreen::shownLine(const std::string& text, WorkLine k
 // A line longer than the screen goes on in the rows below it; every row counts toward the
 // page, so a page may end between two rows of one line.
 std::optional<Next> MessageScreen::printLine(const std::string& text, WorkLine kind) {
-  std::vector<std::string> rows = pc::screenRows(text);
+  bool utf8 = kind == WorkLine::kUtf8Text;
+  std::vector<std::string> rows;
+  std::vector<std::vector<pc::ScreenCharacter>> utf8Rows;
+  if (utf8) {
+    utf8Rows = pc::utf8ScreenRows(text);
+    rows.resize(utf8Rows.size());
+  } else {
+    rows = pc::screenRows(text);
+  }
   for (std::size_t i = 0; i < rows.size(); ++i) {
     setLineColour(text, kind);
-    screen_.printLine(rows[i]);
+    if (utf8)
+      printCharacters(utf8Rows[i]);
+    else
+      screen_.printLine(rows[i]);
     screen_.setColor(kText, kTextBackground);
     if (kind == WorkLine::kHeader) announceOwnMail(rows[i]);
     if (++lineCounter_ < kLinesPerPage + 1) continue;
@@ -286,6 +301,18 @@ std::optional<Next> MessageScreen::printLine(const std::string& text, WorkLine k
     if (leave || shownAgain_) return leave;  // back at the start, the rest is shown anew
   }
   return std::nullopt;
+}
+
+// A row of a UTF-8 line: characters CP437 lacks go into cells of their own.
+void MessageScreen::printCharacters(const std::vector<pc::ScreenCharacter>& row) {
+  for (const pc::ScreenCharacter& c : row) {
+    if (c.unicode == pc::kWideRest) continue;  // printed with its character
+    if (c.unicode != 0)
+      screen_.printUnicode(c.unicode, c.byte, c.wide);
+    else
+      screen_.print(std::string_view(reinterpret_cast<const char*>(&c.byte), 1));
+  }
+  screen_.newLine();
 }
 
 void MessageScreen::setLineColour(std::string_view text, WorkLine kind) {

@@ -73,7 +73,7 @@ class WorkFileWriter {
     if (firstOfPass) layout_.add(at, WorkLine::kPhi);
     layout_.add(at + places.start, WorkLine::kMessageStart);
     layout_.add(at + places.headerEnd, WorkLine::kHeaderEnd);
-    layout_.add(at + places.text, WorkLine::kText);
+    layout_.add(at + places.text, places.utf8 ? WorkLine::kUtf8Text : WorkLine::kText);
     layout_.add(at + places.end, WorkLine::kPhi);
   }
 
