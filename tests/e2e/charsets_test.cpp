@@ -26,7 +26,8 @@ const fs::path kBoardPacket =
     fs::path(ZORAVEL_CORPUS_DIR) / "sharpqwkreader-tbytecreator" / "HISPAMSX.qwk";
 const std::string kReader = ZORAVEL_BINARY_DIR "/src/reader/zoravel";
 
-const char* kUtf8Packet = R"(user: PAT RIVERS
+const char* kUtf8Packet = R"(door: 0,BOARD
+user: PAT RIVERS
 conference 1 Main
 message
 conference: 1
