@@ -6,7 +6,7 @@ namespace reader {
 
 namespace {
 
-static_assert(static_cast<int>(WorkLine::kText) < 8, "a kind fits its three bits");
+static_assert(static_cast<int>(WorkLine::kUtf8Text) < 8, "a kind fits its three bits");
 
 // The kind of the lines that follow a part's first line until the next part.
 WorkLine linesAfter(WorkLine first) {
