@@ -3,6 +3,7 @@
 // menu; the reply packet then holds the answer, and the reply index lists it next time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,31 +50,35 @@ class DemoReply : public ::testing::Test {
     ASSERT_TRUE(s->waitForExit(30s)) << s->screenText();
   }
 
+  // R at the first message's pause, the editor, F10 twice, back to the main menu and out.
+  void answerTheFirstMessage() {
+    s->sendKeys("c");
+    ASSERT_TRUE(s->waitForText("Conf # to Scan:", 20s)) << s->screenText();
+    s->sendKeys(e2e::key::Enter);
+    ASSERT_TRUE(s->waitForText("Search Name [FROM]: ALL", 20s)) << s->screenText();
+    s->sendKeys(e2e::key::Enter);  // past the board block to the first message
+    ASSERT_TRUE(s->waitForText("Welcome to the new mail door", 20s)) << s->screenText();
+    ASSERT_TRUE(s->waitForText(kCommandBar, 20s)) << s->screenText();
+
+    s->sendKeys("r");
+    ASSERT_TRUE(s->waitForText("* ZORAVEL *", 20s)) << s->screenText();
+    EXPECT_NE(s->row(14).find("TO: MAREN OKAFOR"), std::string::npos) << s->screenText();
+    s->sendKeys(e2e::key::F10);  // the first pass; the editor runs
+    ASSERT_TRUE(s->waitForText("<F1> Redit", 20s)) << s->screenText();
+    s->sendKeys(e2e::key::F10);
+    ASSERT_TRUE(s->waitForTextGone("<F1> Redit", 20s)) << s->screenText();
+    ASSERT_TRUE(s->waitForText(kCommandBar, 20s)) << s->screenText();
+    s->sendKeys("m");
+    quitFromTheMainMenu();
+  }
+
   testing_support::TempFolder folder;
   std::optional<e2e::TmuxSession> s;
 };
 
 TEST_F(DemoReply, AnAnswerGoesIntoTheReplyPacketAndTheIndexListsIt) {
   openDemo();
-  s->sendKeys("c");
-  ASSERT_TRUE(s->waitForText("Conf # to Scan:", 20s)) << s->screenText();
-  s->sendKeys(e2e::key::Enter);
-  ASSERT_TRUE(s->waitForText("Search Name [FROM]: ALL", 20s)) << s->screenText();
-  s->sendKeys(e2e::key::Enter);  // past the board block to the first message
-  ASSERT_TRUE(s->waitForText("Welcome to the new mail door", 20s)) << s->screenText();
-  ASSERT_TRUE(s->waitForText(kCommandBar, 20s)) << s->screenText();
-
-  s->sendKeys("r");
-  ASSERT_TRUE(s->waitForText("* ZORAVEL *", 20s)) << s->screenText();
-  EXPECT_NE(s->row(14).find("TO: MAREN OKAFOR"), std::string::npos) << s->screenText();
-  s->sendKeys(e2e::key::F10);  // the first pass; the editor runs
-  ASSERT_TRUE(s->waitForText("<F1> Redit", 20s)) << s->screenText();
-  s->sendKeys(e2e::key::F10);
-  ASSERT_TRUE(s->waitForTextGone("<F1> Redit", 20s)) << s->screenText();
-  ASSERT_TRUE(s->waitForText(kCommandBar, 20s)) << s->screenText();
-  s->sendKeys("m");
-  quitFromTheMainMenu();
-
+  answerTheFirstMessage();
   fs::path replyPacket = folder.path() / "packets" / "DEMO.rep";
   ASSERT_TRUE(fs::exists(replyPacket));
   fs::path unpacked = folder.path() / "unpacked";
@@ -104,6 +109,28 @@ TEST_F(DemoReply, AnAnswerGoesIntoTheReplyPacketAndTheIndexListsIt) {
   EXPECT_NE(s->row(13).find("Welcome to the new"), std::string::npos) << s->screenText();
   s->sendKeys("q");
   quitFromTheMainMenu();
+}
+
+// A packet saved under a name of a browser's making: the answer goes into the board's
+// own reply packet, DEMO.rep holding DEMO.MSG whose block 1 is DEMO, the ID of CONTROL.DAT.
+TEST_F(DemoReply, APacketSavedUnderAnOddNameIsAnsweredUnderTheBoardsId) {
+  fs::rename(folder.path() / "packets" / "DEMO.QWK",
+             folder.path() / "packets" / "harbor-lights (1).qwk");
+  openDemo();
+  answerTheFirstMessage();
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder.path() / "packets"))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"DEMO.rep", "harbor-lights (1).qwk"}));
+  fs::path unpacked = folder.path() / "unpacked";
+  fs::create_directory(unpacked);
+  pc::archive::extract((folder.path() / "packets" / "DEMO.rep").string(), unpacked.string(),
+                       [](std::string_view) {});
+  std::string replies = pc::files::resolve((unpacked / "DEMO.MSG").string());
+  ASSERT_TRUE(fs::exists(replies));
+  EXPECT_EQ(fileText(replies).substr(0, 128), "DEMO" + std::string(124, ' '));
+  EXPECT_EQ(qwk::ReplyFile(replies).replies().size(), 1u);
 }
 
 }  // namespace
