@@ -12,8 +12,12 @@ double step(int value) {
 }
 }  // namespace
 
+// eSpeak's limiter holds amplitudes above about 100 at full scale, where the sound
+// clips: the loudest step stays at 95, a peak near 87 % of full scale.
+constexpr double kQuietest = 20, kLoudest = 95;
+
 int amplitudeFor(int volume) {
-  return static_cast<int>(std::lround(20 * std::pow(10.0, step(volume))));
+  return static_cast<int>(std::lround(kQuietest * std::pow(kLoudest / kQuietest, step(volume))));
 }
 
 int basePitchFor(int pitch) {

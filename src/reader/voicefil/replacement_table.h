@@ -10,6 +10,9 @@ namespace reader::voicefil {
 struct Replacement {
   std::string_view searched;
   std::string_view replacement;
+  // Only where no letter stands right before or after it: a word of its own, not a
+  // part of a longer one ("end" is not "en" and "d").
+  bool wholeWord = false;
 };
 
 inline constexpr std::array kReplacementTable = {
@@ -24,7 +27,7 @@ inline constexpr std::array kReplacementTable = {
     Replacement{"muscle", "mussle"},
     Replacement{"novice", "navisss"},
     Replacement{"zoravel", "zora-vel"},  // our own name, said as the spoken welcome says it
-    Replacement{"rose", "rose-"},
+    Replacement{"rose", "rose-", true},
     Replacement{" fl ", " florida "},
     Replacement{" ca ", " california "},
     Replacement{" zrvl ", " zora-vel "},  // its short form, as in our file names
@@ -52,10 +55,10 @@ inline constexpr std::array kReplacementTable = {
     Replacement{":]", " smile "},
     Replacement{":[", " frown "},
     Replacement{"pcb", "pee-cee-b"},
-    Replacement{" en", " in-"},
-    Replacement{"lbs", " pounds "},
-    Replacement{" lb", " pound "},
-    Replacement{"ass", "aaaaaasssssssss"},
+    Replacement{" en", " in-", true},
+    Replacement{"lbs", " pounds ", true},
+    Replacement{" lb", " pound ", true},
+    Replacement{"ass", "aaaaaasssssssss", true},
     Replacement{" ft ", " fort "},
     Replacement{"qwk", "quick-"},
     Replacement{"bbs", " b b s "},

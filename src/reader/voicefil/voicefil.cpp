@@ -110,11 +110,35 @@ std::size_t firstOccurrence(std::string_view text, std::string_view searched) {
   return std::string_view::npos;
 }
 
+bool isLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A row's own blank at either end already marks the word's edge there.
+bool standsAlone(std::string_view text, std::size_t at, std::string_view searched) {
+  std::size_t end = at + searched.size();
+  bool startsWord = searched.front() == ' ' || at == 0 || !isLetter(text[at - 1]);
+  bool endsWord = searched.back() == ' ' || end >= text.size() || !isLetter(text[end]);
+  return startsWord && endsWord;
+}
+
+// The first occurrence of the row's text where the row applies.
+std::size_t firstPlace(std::string_view text, const Replacement& row) {
+  for (std::size_t from = 0; from < text.size();) {
+    std::size_t at = firstOccurrence(text.substr(from), row.searched);
+    if (at == std::string_view::npos) return at;
+    at += from;
+    if (!row.wholeWord || standsAlone(text, at, row.searched)) return at;
+    from = at + 1;
+  }
+  return std::string_view::npos;
+}
+
 // Only the first occurrence per row and pass, so a row applies at most once per pass.
 void applyReplacementTable(std::string& text) {
   for (int pass = 0; pass < kReplacementPasses; ++pass) {
     for (const Replacement& row : kReplacementTable) {
-      std::size_t at = firstOccurrence(text, row.searched);
+      std::size_t at = firstPlace(text, row);
       if (at != std::string::npos) text.replace(at, row.searched.size(), row.replacement);
     }
   }
