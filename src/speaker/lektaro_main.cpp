@@ -138,9 +138,9 @@ constexpr const char* kUsage = R"(Usage: lektaro
 
 The speaking tool of the mail reader zoravel: speaks ZORAVEL$/TALK.TXT of the
 current folder a line at a time, with the voice values of zoravel.cfg, through
-the driver CTTS.DRV and the resident engine vokaris. A key stops it after the
-line being spoken. BLASTER describes the sound card; SOUND names the folder
-of DRV/CTTS.DRV to use instead of the installed driver.
+the driver CTTS.DRV and the resident engine vokaris. A key stops it at once
+and is left waiting. BLASTER describes the sound card (unset: the usual one);
+SOUND names the folder of DRV/CTTS.DRV to use instead of the installed driver.
 
 )";
 

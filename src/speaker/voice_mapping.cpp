@@ -13,8 +13,9 @@ double step(int value) {
 }  // namespace
 
 // eSpeak's limiter holds amplitudes above about 100 at full scale, where the sound
-// clips: the loudest step stays at 95, a peak near 87 % of full scale.
-constexpr double kQuietest = 20, kLoudest = 95;
+// clips (sooner with the bass voice): the loudest step stays at 80, a peak of at most
+// about 89 % of full scale.
+constexpr double kQuietest = 20, kLoudest = 80;
 
 int amplitudeFor(int volume) {
   return static_cast<int>(std::lround(kQuietest * std::pow(kLoudest / kQuietest, step(volume))));

@@ -16,7 +16,7 @@ TEST(VoiceMapping, EachValueRisesStepByStepBetweenItsEnds) {
   EXPECT_EQ(speaker::wordsPerMinuteFor(0), 80);
   EXPECT_EQ(speaker::wordsPerMinuteFor(9), 450);
   EXPECT_EQ(speaker::amplitudeFor(0), 20);
-  EXPECT_EQ(speaker::amplitudeFor(9), 95);  // eSpeak clips above about 100
+  EXPECT_EQ(speaker::amplitudeFor(9), 80);  // the bass voice clips above about 90
   EXPECT_EQ(speaker::basePitchFor(0), 0);
   EXPECT_EQ(speaker::basePitchFor(9), 99);
   for (int k = 1; k <= 9; ++k) {
