@@ -2,12 +2,17 @@
 
 #include <algorithm>
 
+#include "pc/ascii_text.h"
 #include "qwk/message_file.h"
 
 namespace qwk {
 
 std::string replyFileName(std::string_view boardId) {
   return std::string(boardId) + ".msg";
+}
+
+std::string replyPacketName(std::string_view boardId) {
+  return pc::lowerAscii(boardId) + ".rep";
 }
 
 bool ReplyFile::exists() const {

@@ -18,6 +18,11 @@ namespace qwk {
 // reply packet).
 std::string replyFileName(std::string_view boardId);
 
+// The name a new reply packet for the board `boardId` gets beside its packet: in lower
+// case, the name other readers on this system look for; boards take it in any case, and an
+// earlier reply packet is found in any case.
+std::string replyPacketName(std::string_view boardId);
+
 struct StoredReply {
   long long headerBlock = 0;
   long long blocks = 0;  // header block included

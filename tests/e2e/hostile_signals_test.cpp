@@ -69,7 +69,7 @@ class Interference : public ::testing::Test {
   std::vector<qwk::StoredReply> repliesInReplyPacket() {
     fs::path unpacked = folder.path() / "unpacked";
     fs::create_directories(unpacked);
-    pc::archive::extract((folder.path() / "packets" / "DEMO.rep").string(), unpacked.string(),
+    pc::archive::extract((folder.path() / "packets" / "demo.rep").string(), unpacked.string(),
                          [](std::string_view) {});
     return qwk::ReplyFile((unpacked / "DEMO.MSG").string()).replies();
   }
@@ -89,7 +89,7 @@ TEST_P(EndedBySignal, TheTerminalIsGivenBackAndTheNextStartSavesTheReply) {
     ASSERT_TRUE(s.waitForText("icanon")) << s.screenText();
     EXPECT_EQ(s.screenText().find("-icanon"), std::string::npos) << s.screenText();
   }
-  EXPECT_FALSE(fs::exists(folder.path() / "packets" / "DEMO.rep"));
+  EXPECT_FALSE(fs::exists(folder.path() / "packets" / "demo.rep"));
 
   e2e::TmuxSession again({.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path()});
   ASSERT_TRUE(again.waitForText("EARLIER REPLIES SAVED IN", 20s)) << again.screenText();

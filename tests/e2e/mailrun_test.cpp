@@ -123,14 +123,14 @@ TEST_F(MailRunJourney, FetchReadAnswerAndTheNextRunSendsTheAnswer) {
   fs::remove(board.root() / "MYBOARD.QWK");  // a board hands a packet out once
 
   ASSERT_NO_FATAL_FAILURE(answerTheFirstMessage());
-  std::string reply = fileText(mail / "packets/MYBOARD.rep");
+  std::string reply = fileText(mail / "packets/myboard.rep");
   ASSERT_FALSE(reply.empty());
 
   std::string second = mailRun();
-  EXPECT_NE(second.find("MYBOARD: sent MYBOARD.rep"), std::string::npos) << second;
+  EXPECT_NE(second.find("MYBOARD: sent myboard.rep"), std::string::npos) << second;
   EXPECT_NE(second.find("no new mail"), std::string::npos) << second;
   EXPECT_EQ(fileText(board.root() / "MYBOARD.REP"), reply);
-  EXPECT_FALSE(fs::exists(mail / "packets/MYBOARD.rep"));
+  EXPECT_FALSE(fs::exists(mail / "packets/myboard.rep"));
   std::vector<fs::path> sent;
   for (const fs::directory_entry& e : fs::directory_iterator(mail / "sent")) sent.push_back(e);
   ASSERT_EQ(sent.size(), 1u);

@@ -79,7 +79,7 @@ class DemoReply : public ::testing::Test {
 TEST_F(DemoReply, AnAnswerGoesIntoTheReplyPacketAndTheIndexListsIt) {
   openDemo();
   answerTheFirstMessage();
-  fs::path replyPacket = folder.path() / "packets" / "DEMO.rep";
+  fs::path replyPacket = folder.path() / "packets" / "demo.rep";
   ASSERT_TRUE(fs::exists(replyPacket));
   fs::path unpacked = folder.path() / "unpacked";
   fs::create_directory(unpacked);
@@ -112,7 +112,7 @@ TEST_F(DemoReply, AnAnswerGoesIntoTheReplyPacketAndTheIndexListsIt) {
 }
 
 // A packet saved under a name of a browser's making: the answer goes into the board's
-// own reply packet, DEMO.rep holding DEMO.MSG whose block 1 is DEMO, the ID of CONTROL.DAT.
+// own reply packet, demo.rep holding DEMO.MSG whose block 1 is DEMO, the ID of CONTROL.DAT.
 TEST_F(DemoReply, APacketSavedUnderAnOddNameIsAnsweredUnderTheBoardsId) {
   fs::rename(folder.path() / "packets" / "DEMO.QWK",
              folder.path() / "packets" / "harbor-lights (1).qwk");
@@ -122,10 +122,10 @@ TEST_F(DemoReply, APacketSavedUnderAnOddNameIsAnsweredUnderTheBoardsId) {
   for (const fs::directory_entry& e : fs::directory_iterator(folder.path() / "packets"))
     names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"DEMO.rep", "harbor-lights (1).qwk"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"demo.rep", "harbor-lights (1).qwk"}));
   fs::path unpacked = folder.path() / "unpacked";
   fs::create_directory(unpacked);
-  pc::archive::extract((folder.path() / "packets" / "DEMO.rep").string(), unpacked.string(),
+  pc::archive::extract((folder.path() / "packets" / "demo.rep").string(), unpacked.string(),
                        [](std::string_view) {});
   std::string replies = pc::files::resolve((unpacked / "DEMO.MSG").string());
   ASSERT_TRUE(fs::exists(replies));

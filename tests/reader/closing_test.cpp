@@ -79,7 +79,7 @@ TEST_F(ClosingTest, SavesTheBookmarkKeepingThePacketsDateAndCleansUp) {
   EXPECT_EQ(entry("QWK/TEST.QWK", "NDX.LST"), " 1 \r\n 2 \r\n");
   EXPECT_FALSE(fs::exists("ZORAVEL$"));
   EXPECT_FALSE(fs::exists("NE.DSK"));
-  EXPECT_FALSE(fs::exists("QWK/TEST.rep"));
+  EXPECT_FALSE(fs::exists("QWK/test.rep"));
 }
 
 TEST_F(ClosingTest, ReopeningBringsBackTheReadMarks) {
@@ -110,9 +110,9 @@ TEST_P(ReplyPacketTest, IsMadeOnlyFromWrittenReplies) {
   reader::Packet p = openAndIndex();
   folder.write("ZORAVEL$/TEST.msg", replyFile("TEST", GetParam().messageBlocks));
   EXPECT_EQ(reader::closePacket(reader, &p, GetParam().repliesWritten), GetParam().outcome);
-  EXPECT_EQ(fs::exists("QWK/TEST.rep"), GetParam().replyPacket);
+  EXPECT_EQ(fs::exists("QWK/test.rep"), GetParam().replyPacket);
   if (GetParam().replyPacket) {
-    EXPECT_EQ(entry("QWK/TEST.rep", "TEST.MSG"), replyFile("TEST", GetParam().messageBlocks));
+    EXPECT_EQ(entry("QWK/test.rep", "TEST.MSG"), replyFile("TEST", GetParam().messageBlocks));
   }
   EXPECT_FALSE(fs::exists("ZORAVEL$"));
 }
@@ -196,7 +196,7 @@ TEST_F(ClosingTest, AFailedMoveKeepsTheRepliesAndSaysSo) {
   reader::Packet p = openAndIndex();
   std::string replies = replyFile("TEST", 3);
   folder.write("ZORAVEL$/TEST.msg", replies);
-  fs::create_directory("QWK/TEST.rep");  // no archive can be written there
+  fs::create_directory("QWK/test.rep");  // no archive can be written there
   EXPECT_EQ(reader::closePacket(reader, &p, true), reader::RepliesOutcome::kKept);
   EXPECT_EQ(folder.names("ZORAVEL$"), std::vector<std::string>{"TEST.msg"});
   EXPECT_EQ(folder.read("ZORAVEL$/TEST.msg"), replies);
@@ -208,7 +208,7 @@ TEST_F(ClosingTest, UnsavedRepliesFoundOnOpeningArePackedOnLeaving) {
   folder.write("ZORAVEL$/TEST.msg", unsaved);
   reader::Packet p = openAndIndex();
   EXPECT_EQ(reader::closePacket(reader, &p, false), reader::RepliesOutcome::kPacked);
-  EXPECT_EQ(entry("QWK/TEST.rep", "TEST.MSG"), unsaved);
+  EXPECT_EQ(entry("QWK/test.rep", "TEST.MSG"), unsaved);
 }
 
 TEST_F(ClosingTest, QuittingFromThePacketListSavesNothingAndSaysGoodbye) {
@@ -267,7 +267,7 @@ TEST_P(RescueTest, MovesLeftoverRepliesIntoTheirReplyPacket) {
   EXPECT_EQ(fs::exists("ZORAVEL$/" + GetParam().file), !GetParam().saved);
   if (GetParam().saved) {
     const RescueCase& c = GetParam();
-    EXPECT_EQ(entry("QWK/DEMO.rep", "DEMO.MSG"), c.packed.empty() ? c.contents : c.packed);
+    EXPECT_EQ(entry("QWK/demo.rep", "DEMO.MSG"), c.packed.empty() ? c.contents : c.packed);
   }
   EXPECT_EQ(folder.names("QWK").size(), GetParam().saved ? 1u : 0u);
 }

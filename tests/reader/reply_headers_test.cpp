@@ -72,11 +72,11 @@ class ReplyHeadersTest : public PacketTest {
   void close() { reader::closePacket(reader, &reader.packet, true); }
 
   qwk::HeadersDat repHeaders() {
-    std::optional<std::string> text = entry("QWK/TEST.rep", "HEADERS.DAT");
+    std::optional<std::string> text = entry("QWK/test.rep", "HEADERS.DAT");
     EXPECT_TRUE(text);
     return qwk::HeadersDat::parse(text ? *text : "");
   }
-  std::string repMessages() { return entry("QWK/TEST.rep", "TEST.MSG").value_or("(none)"); }
+  std::string repMessages() { return entry("QWK/test.rep", "TEST.MSG").value_or("(none)"); }
 };
 
 TEST_F(ReplyHeadersTest, TheAnswerToALongSubjectCarriesItWholeInHeadersDat) {
@@ -142,7 +142,7 @@ TEST_F(ReplyHeadersTest, ABoardWithoutHeadersDatGetsNone) {
   open();
   answer("2");
   close();
-  EXPECT_FALSE(entry("QWK/TEST.rep", "HEADERS.DAT"));
+  EXPECT_FALSE(entry("QWK/test.rep", "HEADERS.DAT"));
   EXPECT_NE(repMessages(), "(none)");
 }
 

@@ -51,7 +51,7 @@ bool movedIntoReplyPacket(const std::string& replyPacket, const std::string& rep
 // Every reply was deleted in this run: the reply packet brought in at the start still
 // holds them, and must not carry them to the board.
 void forgetDeletedReplies(const std::string& dir, const Packet& packet) {
-  std::string replyPacket = pc::files::resolve(dir + packet.boardId + ".rep");
+  std::string replyPacket = pc::files::resolve(dir + qwk::replyPacketName(packet.boardId));
   try {
     removeReplies(replyPacket, qwk::replyFileName(packet.boardId));
   } catch (const pc::FileError&) {
@@ -113,7 +113,7 @@ RepliesOutcome closePacket(Reader& reader, const Packet* packet, bool repliesWri
   if (holdsNew) {
     screen.setForeground(0);
     showStep(screen, 0, "Creating Rep Packet");
-    std::string replyPacket = pc::files::resolve(dir + packet->boardId + ".rep");
+    std::string replyPacket = pc::files::resolve(dir + qwk::replyPacketName(packet->boardId));
     outcome = movedIntoReplyPacket(replyPacket, packet->replyFile) ? RepliesOutcome::kPacked
                                                                    : RepliesOutcome::kKept;
   }

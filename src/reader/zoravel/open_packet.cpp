@@ -234,7 +234,7 @@ Packet openPacket(Reader& reader, const std::string& fileName) {
   showUnpacking(screen, column, packet.boardId + ".REP");
   // A reply file still holding unsaved replies is newer than the reply packet's copy.
   packet.leftoverReplies = holdsReplies(kWorkDirectory, qwk::replyFileName(packet.boardId));
-  std::string replyPacket = pc::files::resolve(packetDir + packet.boardId + ".Rep");
+  std::string replyPacket = pc::files::resolve(packetDir + qwk::replyPacketName(packet.boardId));
   if (!packet.leftoverReplies && pc::files::exists(replyPacket))
     unpackReplyPacket(replyPacket, packet);
   packet.nextReplyBlock = qwk::ReplyFile(packet.replyFile).nameBoard(packet.boardId);
