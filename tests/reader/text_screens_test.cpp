@@ -76,6 +76,15 @@ TEST_F(TextScreens, WelcomeShowsAShortPlainFileWholeAndScrollsOnlyWhenTextHoldsT
   EXPECT_EQ(art.text(24, 30, 20), "<R>edisplay ■ <Q>uit");
 }
 
+// A long file's end still scrolls under the legend (PagesHold22LinesThen21).
+TEST_F(TextScreens, NewFilesShowsAShortFileWhole) {
+  watched.script.type("Q");
+  show(TextFileScreen::kNewFiles, "first\r\nsecond\r\n");
+  EXPECT_EQ(watched.atKey(0).row(2), "first");
+  EXPECT_EQ(watched.atKey(0).row(3), "second");
+  EXPECT_EQ(watched.atKey(0).text(23, 30, 20), "<R>edisplay ■ <Q>uit");
+}
+
 TEST_F(TextScreens, ACtrlZEndsTheFileOnEveryTextScreen) {
   const TextFileScreen kinds[] = {TextFileScreen::kWelcome, TextFileScreen::kNews,
                                   TextFileScreen::kNewFiles, TextFileScreen::kBulletin};

@@ -96,9 +96,13 @@ void placeLegend(pc::Screen& screen, const ScreenKind& kind, bool escapeWritten)
       showLegend(screen, 23, kind.legend);
       return;
     case LegendPlacement::kNewFiles:
-      screen.locate(23, 1);
-      screen.printLine("  ");
-      screen.newLine();
+      // As on the welcome screen: the two line ends make room only for text that reached
+      // the legend's rows; a short file would lose its first line to the scroll.
+      if (!rowIsBlank(screen, 23) || !rowIsBlank(screen, kTextBottom)) {
+        screen.locate(23, 1);
+        screen.printLine("  ");
+        screen.newLine();
+      }
       showLegend(screen, 23, kind.legend);
       return;
   }
