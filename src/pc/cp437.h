@@ -95,4 +95,9 @@ void appendUtf8(std::string& out, char32_t cp);
 // UTF-8 text of CP437 bytes, for the terminal and for test messages.
 std::string cp437ToUtf8(std::string_view bytes);
 
+// A letter of the upper half: the accented letters and the sharp s.
+constexpr bool isAccentedLetter(unsigned char code) {
+  return (code >= 128 && code <= 154) || (code >= 160 && code <= 165) || code == 225;
+}
+
 }  // namespace pc

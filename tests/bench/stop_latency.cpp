@@ -63,9 +63,10 @@ std::vector<std::string> longestBody(const std::string& packet, const fs::path& 
 std::string talkFile(const std::vector<std::string>& body) {
   std::string talk;
   bool quoted = false;
+  reader::voicefil::CleanupState cleanup;
   for (const std::string& line : body) {
     if (line.empty()) quoted = false;
-    talk += line.empty() ? std::string("\r\n") : reader::talkLines(line, quoted);
+    talk += line.empty() ? std::string("\r\n") : reader::talkLines(line, quoted, cleanup);
   }
   return talk;
 }

@@ -112,13 +112,15 @@ class HostileDriver : public ::testing::Test {
   void TearDown() override { speech.endEngine(); }
 
   // Waits for the command bar and for more speech than `before`.
+  // The page stays on view while it is spoken; the command bar comes when it is done.
+  bool pageDone() {
+    std::string screen = s->screenText();
+    return screen.find(kCommandBar) != std::string::npos &&
+           screen.find("Press Any Key To Skip") == std::string::npos;
+  }
+
   bool spokenPage(std::size_t before) {
-    return waitUntil([&] {
-      // The page stays on view while it is spoken; the command bar comes when it is done.
-      std::string screen = s->screenText();
-      return loggedLines(log) > before && screen.find(kCommandBar) != std::string::npos &&
-             screen.find("Press Any Key To Skip") == std::string::npos;
-    });
+    return waitUntil([&] { return loggedLines(log) > before && pageDone(); });
   }
 
   testing_support::TempFolder folder;
@@ -178,8 +180,9 @@ TEST_F(HostileDriver, NeitherTheDecodedNorTheMovedObjectIsEverLoaded) {
   s->sendKeys(e2e::key::Enter);
   // The key that stops a page's speech also turns the page, so the message may be shown
   // from a later page: its writer heads every one.
+  // A page of encoded lines alone has nothing to say: they are summarised at their end.
   ASSERT_TRUE(s->waitForText("From: MALLORY", 20s)) << s->screenText();
-  ASSERT_TRUE(spokenPage(said)) << s->screenText();
+  ASSERT_TRUE(waitUntil([&] { return pageDone(); })) << s->screenText();
   EXPECT_EQ(fileText(folder.path() / "CTTS.DRV.1"), object);
   EXPECT_FALSE(fs::exists(mark)) << "the decoded object was loaded";
   // A key while the page is spoken only stops the speech: ask until the reader ends.

@@ -41,6 +41,17 @@ const FilterCase kFilterCases[] = {
     {"punctuation spoken as blanks", "a*b@c<d/e\\f;g=h(i)j\"k", false, "a b c d e f g h i j k",
      false},
     {"apostrophe dropped", "Don't", false, "dont", false},
+    {"accented letters kept, capitals as they are, and they bound whole words",
+     "Espa\xA4"
+     "a \x90"
+     "cole ass\x82 \x82"
+     "ass",
+     false,
+     "espa\xA4"
+     "a \x90"
+     "cole ass\x82 \x82"
+     "ass",
+     false},
     {"control codes, bar, braces but the left one, tilde, DEL and the upper half dropped",
      "a{b|c}d~e\x7f" + std::string("\xE3\xFE\x01") + "f", false, "a{bcdef", false},
     {"tab joins the words", "one\ttwo", false, "onetwo", false},
@@ -104,7 +115,8 @@ TEST(PronunciationFilter, AppendsToTheFilteredTextAndWorksOverAllOfIt) {
   EXPECT_TRUE(quoteFlag);
 }
 
-// What any line may become: printable bytes up to 123, no capitals, line breaks only as
+// What any line may become: printable bytes up to 123 and accented letters, no capitals of
+// plain letters, line breaks only as
 // carriage return and line feed pairs, no blank in front. Returns where that fails.
 std::size_t firstUnspeakable(std::string_view text) {
   if (!text.empty() && text.front() == ' ') return 0;
@@ -112,7 +124,7 @@ std::size_t firstUnspeakable(std::string_view text) {
     auto c = static_cast<unsigned char>(text[i]);
     bool pairedReturn = c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
     bool pairedFeed = c == '\n' && i > 0 && text[i - 1] == '\r';
-    bool speakable = c >= 32 && c <= 123 && !(c >= 'A' && c <= 'Z');
+    bool speakable = (c >= 32 && c <= 123 && !(c >= 'A' && c <= 'Z')) || pc::isAccentedLetter(c);
     if (!pairedReturn && !pairedFeed && !speakable) return i;
   }
   return std::string_view::npos;

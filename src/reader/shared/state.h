@@ -102,6 +102,7 @@ struct ReaderState {
   // The speech path's state for the message being shown.
   SpeechPhase speechPhase = SpeechPhase::kHeader;
   int quoteFlag = 0;
+  int encodedLines = -1;  // lines of an encoded file the speech passes over; -1 outside one
   bool insideBoardBlock = false;
 
   // Where the parts of messages.txt begin, as the last pass wrote it, and the kind of

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "pc/cp437.h"
 #include "reader/voicefil/replacement_table.h"
 
 namespace reader::voicefil {
@@ -59,7 +60,9 @@ unsigned char markedCharacter(unsigned char c, CharacterMarks& marks) {
 }
 
 void appendSpokenCharacter(unsigned char c, std::string& text) {
-  if (c > 123 || c < 32) return;  // control codes, "|}~", DEL and the upper half
+  // Control codes, "|}~", DEL and the upper half but its letters, which the engine says
+  // as the language has them ("España" is not "espaa").
+  if (c < 32 || (c > 123 && !pc::isAccentedLetter(c))) return;
   if (isSpokenAsBlank(c)) {
     text += ' ';
   } else if (c == '!' || c == '?') {
@@ -111,7 +114,8 @@ std::size_t firstOccurrence(std::string_view text, std::string_view searched) {
 }
 
 bool isLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  auto code = static_cast<unsigned char>(c);
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || pc::isAccentedLetter(code);
 }
 
 // A row's own blank at either end already marks the word's edge there.

@@ -31,10 +31,10 @@ bool endsHeader(const ReaderState& s) {
   return s.workLine == WorkLine::kHeaderEnd;
 }
 
-// Lines that are shown but never said: the board block's first line, and lines with an
-// at sign among their first five characters, as colour codes have.
+// The board block's first line is shown but never said (the clean-up stage drops the
+// other such lines).
 bool neverSpoken(std::string_view line) {
-  return line.substr(0, 15) == kFifteenBlocks || line.substr(0, 5).find('@') != line.npos;
+  return line.substr(0, 15) == kFifteenBlocks;
 }
 
 // With silent headers only the line that starts a message is said of its header; the
@@ -48,10 +48,14 @@ bool silentHeaderLine(const ReaderState& s) {
 
 // Every line is a talk line of its own, and the filter ends one at each sentence: an
 // utterance is never longer than a sentence or a line, so a key never waits for one.
-std::string talkLines(std::string_view line, bool& quoted) {
-  std::string spoken = pc::lowerAscii(pc::trimBlanks(voicefil::filterLine(line, quoted)));
-  while (spoken.ends_with(kLineEnd)) spoken.resize(spoken.size() - kLineEnd.size());
-  return spoken.empty() ? spoken : spoken + std::string(kLineEnd);
+std::string talkLines(std::string_view line, bool& quoted, voicefil::CleanupState& cleanup) {
+  std::string talk;
+  for (const std::string& text : voicefil::cleanedLines(line, cleanup)) {
+    std::string spoken = pc::lowerAscii(pc::trimBlanks(voicefil::filterLine(text, quoted)));
+    while (spoken.ends_with(kLineEnd)) spoken.resize(spoken.size() - kLineEnd.size());
+    if (!spoken.empty()) talk += spoken + std::string(kLineEnd);
+  }
+  return talk;
 }
 
 void TalkFileSpeech::create() {
@@ -84,14 +88,20 @@ void TalkFileSpeech::messageLine(Reader& reader, const std::string& line) {
   if (endsHeader(s)) {
     s.speechPhase = SpeechPhase::kBody;
     s.quoteFlag = 0;
+    s.encodedLines = -1;
     return;
   }
   if (silentHeaderLine(s)) return;
-  if (startsMessage(s)) s.insideBoardBlock = false;
+  if (startsMessage(s)) {
+    s.insideBoardBlock = false;
+    s.encodedLines = -1;
+  }
   if (neverSpoken(line) || reader.silent) return;
   bool quoted = s.quoteFlag != 0;
-  std::string talk = talkLines(line, quoted);
+  voicefil::CleanupState cleanup{.encodedLines = s.encodedLines};
+  std::string talk = talkLines(line, quoted, cleanup);
   s.quoteFlag = quoted ? 1 : 0;
+  s.encodedLines = cleanup.encodedLines;
   if (!talk.empty()) write(talk);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "reader/shared/speech_path.h"
+#include "reader/voicefil/speech_cleanup.h"
 #include "reader/zoravel/welcome.h"
 
 namespace reader {
@@ -37,8 +38,9 @@ class TalkFileSpeech : public SpeechPath {
 
 // A line of message text as it goes into the talk file: filtered, in small letters, one
 // talk line per sentence, each ending in CR LF; empty when nothing of it is said.
-// `quoted` is the filter's quote flag of the message.
-std::string talkLines(std::string_view line, bool& quoted);
+// `quoted` is the filter's quote flag of the message, `cleanup` what the clean-up stage
+// keeps of it; both belong to the message being read.
+std::string talkLines(std::string_view line, bool& quoted, voicefil::CleanupState& cleanup);
 
 // Installs the talk file path and connects the help and voice settings screens; not
 // silent, the machine's queued lines are spoken through it.

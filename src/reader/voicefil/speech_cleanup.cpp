@@ -1,0 +1,233 @@
+#include "reader/voicefil/speech_cleanup.h"
+
+#include <cstddef>
+
+#include "pc/ascii_text.h"
+
+namespace reader::voicefil {
+
+namespace {
+
+constexpr char kKludgeMark = '\x01';
+constexpr std::size_t kColourCodeReach = 5;  // an @ this close to the start is a colour code
+constexpr std::size_t kColourCodeSize = 4;   // "@X1F"
+
+bool isAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isAsciiDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool isHexDigit(char c) {
+  return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// "@MSGID: ...", "@PID: ...": a control line of the network written with an at sign.
+bool isAtKludge(std::string_view line) {
+  if (!line.starts_with('@')) return false;
+  std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon < 2) return false;
+  for (char c : line.substr(1, colon - 1))
+    if (!(c >= 'A' && c <= 'Z') && c != '-') return false;
+  return true;
+}
+
+bool isTearLine(std::string_view line) {
+  return line.starts_with("---") && (line.size() == 3 || line[3] == ' ');
+}
+
+bool isRoutingLine(std::string_view line) {
+  return line.starts_with("SEEN-BY:") || line.starts_with("PATH:");
+}
+
+bool isSaidAsNothing(std::string_view line) {
+  return line.starts_with(kKludgeMark) || isAtKludge(line) || isTearLine(line) ||
+         isRoutingLine(line);
+}
+
+constexpr std::string_view kOriginStart = " * Origin:";
+
+// The board's name without its network address: "Harbor Lights (1:234/5)" is "Harbor
+// Lights".
+std::string spokenOrigin(std::string_view line) {
+  std::string_view rest = line.substr(kOriginStart.size());
+  while (rest.ends_with(' ')) rest.remove_suffix(1);
+  std::size_t open = rest.rfind('(');
+  if (rest.ends_with(')') && open != std::string_view::npos &&
+      rest.substr(open).find_first_of(":/") != std::string_view::npos)
+    rest = rest.substr(0, open);
+  return "origin, " + std::string(rest);
+}
+
+// "begin 644 name": the first line of a uuencoded file.
+bool beginsEncodedFile(std::string_view line) {
+  if (!line.starts_with("begin ") || line.size() < 11 || line[9] != ' ') return false;
+  for (char c : line.substr(6, 3))
+    if (c < '0' || c > '7') return false;
+  return true;
+}
+
+// A line of uuencoded data: its first character gives the count of bytes it holds, and
+// every character stands for six bits.
+bool isEncodedData(std::string_view line) {
+  if (line.empty()) return false;
+  for (char c : line)
+    if (c < ' ' || c > '`') return false;
+  std::size_t bytes = static_cast<std::size_t>(line[0] - ' ') & 63;
+  std::size_t needed = 1 + (bytes + 2) / 3 * 4;
+  return line.size() >= needed && line.size() <= needed + 2;  // some writers pad or check
+}
+
+std::string encodedFileSummary(int lines) {
+  return "encoded file, " + std::to_string(lines) + (lines == 1 ? " line" : " lines");
+}
+
+// Dots said as "dot" and at signs as "at": the filter would end a sentence at a dot.
+std::string spokenAddressPart(std::string_view part) {
+  std::string spoken;
+  for (char c : part) {
+    if (c == '.')
+      spoken += " dot ";
+    else if (c == '@')
+      spoken += " at ";
+    else
+      spoken += c;
+  }
+  return spoken;
+}
+
+bool isAddressCharacter(char c) {
+  return isAsciiLetter(c) || isAsciiDigit(c) || c == '.' || c == '-' || c == '_' || c == '+' ||
+         c == '%';
+}
+
+// A domain has a dot between letters or digits: "example.com".
+bool isDomain(std::string_view text) {
+  std::size_t dot = text.find('.');
+  if (dot == 0 || dot == std::string_view::npos || text.ends_with('.')) return false;
+  for (char c : text)
+    if (!isAddressCharacter(c)) return false;
+  return true;
+}
+
+bool isEmailAddress(std::string_view word) {
+  std::size_t at = word.find('@');
+  if (at == 0 || at == std::string_view::npos) return false;
+  for (char c : word.substr(0, at))
+    if (!isAddressCharacter(c)) return false;
+  return isDomain(word.substr(at + 1));
+}
+
+constexpr std::string_view kLinkStarts[] = {"http://", "https://", "ftp://", "www."};
+
+// A link is said by its host alone: "https://www.example.com/x?y" is "link www dot
+// example dot com".
+std::string spokenLink(std::string_view word) {
+  std::size_t scheme = word.find("://");
+  std::string_view host = scheme == std::string_view::npos ? word : word.substr(scheme + 3);
+  host = host.substr(0, host.find_first_of("/:?#"));
+  return "link " + spokenAddressPart(host);
+}
+
+bool isLink(std::string_view word) {
+  for (std::string_view start : kLinkStarts)
+    if (word.size() > start.size() && pc::lowerAscii(word.substr(0, start.size())) == start)
+      return true;
+  return false;
+}
+
+bool isWrapping(char c) {
+  return c == '<' || c == '>' || c == '(' || c == ')' || c == '[' || c == ']' || c == '"' ||
+         c == '\'' || c == ',' || c == '.' || c == ';' || c == ':' || c == '!' || c == '?';
+}
+
+// One word with the marks around it kept: "<bob@example.com>," keeps "<" and ">,".
+std::string spokenWord(std::string_view word) {
+  std::size_t first = 0;
+  while (first < word.size() && isWrapping(word[first])) ++first;
+  std::size_t last = word.size();
+  while (last > first && isWrapping(word[last - 1])) --last;
+  std::string_view core = word.substr(first, last - first);
+  std::string said;
+  if (isLink(core))
+    said = spokenLink(core);
+  else if (isEmailAddress(core))
+    said = spokenAddressPart(core);
+  else
+    return std::string(word);
+  return std::string(word.substr(0, first)) + said + std::string(word.substr(last));
+}
+
+std::string withAddressesSpoken(std::string_view line) {
+  std::string spoken;
+  for (std::size_t at = 0; at < line.size();) {
+    std::size_t end = line.find(' ', at);
+    if (end == std::string_view::npos) end = line.size();
+    spoken += spokenWord(line.substr(at, end - at));
+    if (end < line.size()) spoken += ' ';
+    at = end + 1;
+  }
+  return spoken;
+}
+
+bool isColourCode(std::string_view text, std::size_t at) {
+  return at + kColourCodeSize <= text.size() && text[at] == '@' &&
+         (text[at + 1] == 'X' || text[at + 1] == 'x') && isHexDigit(text[at + 2]) &&
+         isHexDigit(text[at + 3]);
+}
+
+std::string withoutColourCodes(std::string_view line) {
+  std::string kept;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (isColourCode(line, at))
+      at += kColourCodeSize - 1;
+    else
+      kept += line[at];
+  }
+  return kept;
+}
+
+// The rest of the line as the filter is to read it; empty when it is not said.
+std::string cleanedText(std::string_view line) {
+  if (isSaidAsNothing(line)) return {};
+  if (line.starts_with(kOriginStart)) return spokenOrigin(line);
+  std::string spoken = withAddressesSpoken(line);
+  // A line with an at sign near its start left (no address) is a line of colour codes.
+  if (spoken.substr(0, kColourCodeReach).find('@') != std::string::npos) return {};
+  return withoutColourCodes(spoken);
+}
+
+void addCleaned(std::string_view line, std::vector<std::string>& texts) {
+  std::string text = cleanedText(line);
+  if (!text.empty()) texts.push_back(std::move(text));
+}
+
+}  // namespace
+
+std::vector<std::string> cleanedLines(std::string_view line, CleanupState& state) {
+  std::vector<std::string> texts;
+  if (state.encodedLines >= 0) {
+    if (line == "end") {
+      texts.push_back(encodedFileSummary(state.encodedLines));
+      state.encodedLines = -1;
+      return texts;
+    }
+    if (isEncodedData(line)) {
+      ++state.encodedLines;
+      return texts;
+    }
+    // An encoded file cut short: what follows is text again.
+    texts.push_back(encodedFileSummary(state.encodedLines));
+    state.encodedLines = -1;
+  }
+  if (beginsEncodedFile(line)) {
+    state.encodedLines = 0;
+    return texts;
+  }
+  addCleaned(line, texts);
+  return texts;
+}
+
+}  // namespace reader::voicefil

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pc/cp437.h"
+#include "reader/voicefil/speech_cleanup.h"
+#include "reader/zoravel/talk_file_speech.h"
+
+namespace {
+
+struct SpokenCase {
+  const char* what;
+  std::string line;
+  std::string talk;  // what goes into the talk file, CP437
+};
+
+// Each line alone, at the start of a message's body.
+const SpokenCase kSpokenCases[] = {
+    {"accented letters reach the engine",
+     "Saludos desde Espa\xA4"
+     "a, ni\xA4o",
+     "saludos desde espa\xA4"
+     "a, ni\xA4o\r\n"},
+    {"tear line is not said", "--- Mystic BBS v1.12", ""},
+    {"a bare tear line neither", "---", ""},
+    {"a dash rule in the text is said as before", "----------", "----------\r\n"},
+    {"origin said by the board's name", " * Origin: Harbor Lights BBS (1:234/5)",
+     "origin, harbor lights b b s\r\n"},
+    {"routing lines are not said", "SEEN-BY: 1/2 3/4 5/6", ""},
+    {"kludge lines are not said", "\x01MSGID: 1:234/5 12345678", ""},
+    {"at-sign kludges are not said", "@MSGID: 1:234/5 12345678", ""},
+    {"colour-code lines are still not said", "@X1FHello there", ""},
+    {"colour codes later in a line are dropped", "Hello @X1Fthere", "hello there\r\n"},
+    {"an e-mail address is one unit", "Write to bob.smith@example.com, please",
+     "write to bob dot smith at example dot com, please\r\n"},
+    {"an address quoting a reply is said",
+     "bob@example.com wrote:", "bob at example dot com wrote:\r\n"},
+    {"a name quoting a reply is said",
+     "On Monday, Bob Smith wrote:", "on monday, bob smith wrote:\r\n"},
+    {"an address in brackets keeps them out of the address", "Bob <bob@example.com>",
+     "bob bob at example dot com\r\n"},
+    {"a link is said by its host", "See https://www.example.com/x?y=1 now.",
+     "see link www dot example dot com now.\r\n"},
+    {"a bare www link", "Visit www.example.org.", "visit link www dot example dot org.\r\n"},
+    {"an at sign that is no address is a blank as before", "meet @ noon", "meet noon\r\n"},
+};
+
+TEST(SpeechCleanup, SaysMailLinesAsAListenerNeedsThem) {
+  for (const SpokenCase& c : kSpokenCases) {
+    SCOPED_TRACE(c.what);
+    bool quoted = false;
+    reader::voicefil::CleanupState cleanup;
+    EXPECT_EQ(pc::cp437ToUtf8(reader::talkLines(c.line, quoted, cleanup)), pc::cp437ToUtf8(c.talk));
+  }
+}
+
+struct BlockCase {
+  const char* what;
+  std::vector<std::string> lines;
+  std::string talk;
+};
+
+const std::string kDataLine = "M" + std::string(60, '!');  // 45 bytes of data
+
+const BlockCase kBlockCases[] = {
+    {"a uuencoded file is summarised at its end",
+     {"Here it is:", "begin 644 photo.jpg", kDataLine, kDataLine, "#86)C", "`", "end", "Bye"},
+     "here it is:\r\nencoded file, 4 lines\r\nbye\r\n"},
+    {"an encoded file cut short is summarised where text starts again",
+     {"begin 600 a.zip", kDataLine, "That was it."},
+     "encoded file, 1 line\r\nthat was it.\r\n"},
+    {"\"begin\" in plain text is text", {"begin 64 bits", "end"}, "begin 64 bits\r\nend\r\n"},
+};
+
+TEST(SpeechCleanup, SummarisesEncodedFiles) {
+  for (const BlockCase& c : kBlockCases) {
+    SCOPED_TRACE(c.what);
+    bool quoted = false;
+    reader::voicefil::CleanupState cleanup;
+    std::string talk;
+    for (const std::string& line : c.lines) talk += reader::talkLines(line, quoted, cleanup);
+    EXPECT_EQ(talk, c.talk);
+  }
+}
+
+}  // namespace
