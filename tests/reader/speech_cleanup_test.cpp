@@ -22,6 +22,11 @@ const SpokenCase kSpokenCases[] = {
      "a, ni\xA4o",
      "saludos desde espa\xA4"
      "a, ni\xA4o\r\n"},
+    {"the Windows apostrophe between small letters is one",
+     "We don\x92t, \x92"
+     "AR",
+     "we dont, \x92"
+     "ar\r\n"},
     {"tear line is not said", "--- Mystic BBS v1.12", ""},
     {"a bare tear line neither", "---", ""},
     {"a dash rule in the text is said as before", "----------", "----------\r\n"},

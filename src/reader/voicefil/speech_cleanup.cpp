@@ -189,6 +189,22 @@ std::string withoutColourCodes(std::string_view line) {
   return kept;
 }
 
+// Text written in the Windows code page has its apostrophe on the byte of CP437's "Æ"; no
+// language has that capital between small letters ("don't"), so it is said as one.
+constexpr char kForeignApostrophe = '\x92';
+
+bool isSmallLetter(char c) {
+  return c >= 'a' && c <= 'z';
+}
+
+std::string withApostrophes(std::string text) {
+  for (std::size_t at = 1; at + 1 < text.size(); ++at)
+    if (text[at] == kForeignApostrophe && isSmallLetter(text[at - 1]) &&
+        isSmallLetter(text[at + 1]))
+      text[at] = '\'';
+  return text;
+}
+
 // The rest of the line as the filter is to read it; empty when it is not said.
 std::string cleanedText(std::string_view line) {
   if (isSaidAsNothing(line)) return {};
@@ -196,7 +212,7 @@ std::string cleanedText(std::string_view line) {
   std::string spoken = withAddressesSpoken(line);
   // A line with an at sign near its start left (no address) is a line of colour codes.
   if (spoken.substr(0, kColourCodeReach).find('@') != std::string::npos) return {};
-  return withoutColourCodes(spoken);
+  return withApostrophes(withoutColourCodes(spoken));
 }
 
 void addCleaned(std::string_view line, std::vector<std::string>& texts) {
