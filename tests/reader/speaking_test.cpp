@@ -168,7 +168,9 @@ void expectHelpBoxAt(const Shot& shot, int row) {
             "║         (V) Voice Utilities ■ (D)OS ■ (Q)uit ■ (H) This Menu          ║");
   EXPECT_EQ(shot.text(row + 11, 5, 73),
             "║         (<) Answered Msg ■ (>) Answers To It ■ (/) Search Text        ║");
-  EXPECT_EQ(shot.text(row + 12, 5, 1), "╚");
+  EXPECT_EQ(shot.text(row + 12, 5, 73),
+            "║         (G) Say Page Again ■ (X) Next Message ■ (+)(-) Speed          ║");
+  EXPECT_EQ(shot.text(row + 13, 5, 1), "╚");
   EXPECT_EQ(shot.foreground(row + 4, 30), 14);
   EXPECT_EQ(shot.background(row + 4, 30), 4);
 }
@@ -196,7 +198,7 @@ TEST(Speaking, HelpFromTheMainMenu) {
       EXPECT_EQ(t.talks[2], "zora-vel main menu\r\n");
     }
     ASSERT_EQ(t.wm.keysTaken(), c.keys.size() + 1);
-    expectHelpBoxAt(t.wm.atKey(c.keys.size()), 12);
+    expectHelpBoxAt(t.wm.atKey(c.keys.size()), reader::kHelpRowFromMenu);
     EXPECT_NE(testing_support::trimmedRow(t.screen(), 14).find("ZORAVEL (tm) MAIN MENU"),
               std::string::npos)
         << "the key after the speech leaves for the main menu";
@@ -225,6 +227,65 @@ TEST(Speaking, HelpFromTheMessageScreenShowsAndSpeaksTheMessageAgain) {
   ASSERT_GE(t.talks.size(), 6u);
   EXPECT_EQ(t.talks[4], spokenHelpFile());
   EXPECT_EQ(t.talks[5], t.talks[3]);
+}
+
+const std::string kVoiceKept = "vi\r\nNONE\r\nME\r\n/qwk/\r\nF\r\nS\r\n1\r\n1\r\n5\r\n";
+
+// At a page's pause, keys for listening faster: the page again, the next message, the
+// speed a step up or down, saved and said; silent, they act without a word.
+TEST(Speaking, ListeningKeysAtThePause) {
+  struct Case {
+    const char* name;
+    bool silent;
+    std::string startSpeed;
+    std::string key;
+    std::string savedSpeed;
+    std::string spokenAfter;  // what the key made the tool say; "page" for the page again
+    const char* nextShown;    // row 2 at the next key
+  };
+  const std::string page = "page";
+  for (const Case& c : {
+           Case{"again", false, "5", "g", "5", page, "FIRST MESSAGE"},
+           Case{"again silent", true, "5", "G", "5", "", "FIRST MESSAGE"},
+           Case{"next", false, "5", "x", "5", "", "NEW MESSAGE"},
+           Case{"next silent", true, "5", "X", "5", "", "NEW MESSAGE"},
+           Case{"faster", false, "5", "+", "6", "speed 6\r\n", "FIRST MESSAGE"},
+           Case{"slower", false, "5", "-", "4", "speed 4\r\n", "FIRST MESSAGE"},
+           Case{"fastest stays", false, "9", "+", "9", "speed 9\r\n", "FIRST MESSAGE"},
+           Case{"slowest stays", false, "0", "-", "0", "speed 0\r\n", "FIRST MESSAGE"},
+           Case{"faster silent", true, "5", "+", "6", "", "FIRST MESSAGE"},
+       }) {
+    SCOPED_TRACE(c.name);
+    Speaking t(reading_test::messageWithLines(30) +
+                   "message\nsubject: Two\ntext <<END\nThe second one.\nEND\n",
+               c.silent);
+    t.folder.write("zoravel.cfg", kVoiceKept + "5\r\n" + c.startSpeed + "\r\n");
+    t.keys().type("C\r");
+    t.keys().wait(1);
+    t.keys().type("\r");  // the board block's pause
+    t.keys().wait(1);
+    t.keys().type(c.key);  // the first page's pause
+    t.keys().wait(1);
+    t.keys().type("\r");  // the pause after
+    t.run();
+
+    EXPECT_EQ(t.folder.read("zoravel.cfg"),
+              kVoiceKept + "5\r\n" + c.savedSpeed + "\r\n");
+    std::string row2 = t.wm.atKey(4).row(2);
+    EXPECT_NE(row2.find(c.nextShown), std::string::npos) << row2;
+    if (c.silent) {
+      EXPECT_TRUE(t.runs().empty());
+      continue;
+    }
+    // The main menu, the conference question, the board block, the first page.
+    ASSERT_GE(t.talks.size(), 5u);
+    if (c.spokenAfter == page)
+      EXPECT_EQ(t.talks[4], t.talks[3]);
+    else if (!c.spokenAfter.empty())
+      EXPECT_EQ(t.talks[4], c.spokenAfter);
+    else
+      EXPECT_EQ(t.talks[4].substr(0, 13), "new message\r\n") << t.talks[4];
+  }
 }
 
 // Speech that cannot start is told once: a beep and the reason on the bottom row, the

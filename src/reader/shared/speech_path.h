@@ -23,6 +23,8 @@ class SpeechPath {
   virtual void fixedLine(Reader&, const std::string&) {}
   // The pause at a page end: speak what the page wrote, then start an empty talk file.
   virtual void speakPage(Reader&) {}
+  // At the pause: the page just spoken is spoken once more.
+  virtual void repeatPage(Reader&) {}
   // Around the voice settings screen, which uses the talk file itself.
   virtual void closeTalkFile(Reader&) {}
   virtual void reopenTalkFile(Reader&) {}

@@ -1,5 +1,6 @@
 #include "reader/timbral/voice_settings.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +45,21 @@ KeptItems readKeptItems() {
   KeptItems kept{.lines = {}, .lineEnd = lineEndOf(content)};
   for (int i = 0; i < kKeptItems; ++i) kept.lines += reader.readLine() + kept.lineEnd;
   return kept;
+}
+
+// The values the file holds after the first voice value; a missing or wrong one is the
+// screen's default.
+VoiceAnswers readVoiceAnswers() {
+  Config config = readConfig(pc::product::kConfigFile);
+  VoiceAnswers a;
+  char* values[] = {&a.tone, &a.volume, &a.pitch, &a.speed};
+  std::string_view allowed[] = {"01", kDigits, kDigits, kDigits};
+  for (std::size_t i = 0; i < 4 && i + 1 < config.voiceLines.size(); ++i) {
+    std::string value = pc::trimBlanks(config.voiceLines[i + 1]);
+    if (value.size() == 1 && allowed[i].find(value[0]) != std::string_view::npos)
+      *values[i] = value[0];
+  }
+  return a;
 }
 
 struct Question {
@@ -132,6 +148,16 @@ std::string voiceConfiguration(const std::string& keptLines, const VoiceAnswers&
   std::string text = keptLines + "1" + lineEnd;
   for (char value : {a.tone, a.volume, a.pitch, a.speed}) text += value + lineEnd;
   return text;
+}
+
+char stepVoiceSpeed(int step) {
+  KeptItems kept = readKeptItems();
+  VoiceAnswers a = readVoiceAnswers();
+  int speed = std::clamp(a.speed - '0' + step, 0, 9);
+  a.speed = static_cast<char>('0' + speed);
+  pc::files::replaceAtomically(pc::product::kConfigFile,
+                               voiceConfiguration(kept.lines, a, kept.lineEnd));
+  return a.speed;
 }
 
 void voiceSettings(pc::Machine& machine) {

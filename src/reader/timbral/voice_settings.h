@@ -22,6 +22,10 @@ struct VoiceAnswers {
 std::string voiceConfiguration(const std::string& keptLines, const VoiceAnswers& answers,
                                const std::string& lineEnd);
 
+// The speed one step up (`step` 1) or down (-1) within 0 to 9, written as the screen
+// writes its answers, the other values kept; returns the speed now set.
+char stepVoiceSpeed(int step);
+
 // Runs the screen from its title banner; the caller has closed its own talk file and
 // draws its own screen again afterwards. The talk file is gone when it returns.
 void voiceSettings(pc::Machine& machine);

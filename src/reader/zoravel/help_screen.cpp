@@ -40,6 +40,7 @@ const std::vector<std::string>& helpBox() {
       std::string("║         (A) Auto Message Cycle Toggle ■ Display Ans(I)                ║"_cp),
       std::string("║         (V) Voice Utilities ■ (D)OS ■ (Q)uit ■ (H) This Menu          ║"_cp),
       std::string("║         (<) Answered Msg ■ (>) Answers To It ■ (/) Search Text        ║"_cp),
+      std::string("║         (G) Say Page Again ■ (X) Next Message ■ (+)(-) Speed          ║"_cp),
       frameLine(200, 188),
   };
   return box;
@@ -75,6 +76,10 @@ const std::vector<std::string>& spokenHelp() {
       "pressing the, less than, key while reading a message will show the message it answers",
       "pressing the, greater than, key while reading a message will list the answers to it",
       "pressing the, slash, key will search the text of the messages for a word or phrase",
+      "pressing the ,gee, key while reading a message will say the page again",
+      "pressing the ,ex, key while reading a message will go on to the next message",
+      "pressing the, plus, or, minus, key while reading a message will make my voice faster or "
+      "slower",
       "now press any key to continue",
   };
   return lines;

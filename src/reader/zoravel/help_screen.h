@@ -13,7 +13,7 @@ struct Reader;
 
 inline constexpr int kHelpColumn = 5;
 inline constexpr int kHelpRowFromReader = 9;
-inline constexpr int kHelpRowFromMenu = 12;
+inline constexpr int kHelpRowFromMenu = 11;
 
 // The box, one string per row, in CP437.
 const std::vector<std::string>& helpBox();

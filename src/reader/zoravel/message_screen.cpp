@@ -18,6 +18,7 @@
 #include "reader/shared/screen_frame.h"
 #include "reader/shared/screen_text.h"
 #include "reader/shared/work_directory.h"
+#include "reader/timbral/voice_settings.h"
 #include "reader/zoravel/auto_cycle.h"
 #include "reader/zoravel/closing.h"
 #include "reader/zoravel/search_summary.h"
@@ -132,6 +133,11 @@ class MessageScreen {
   PauseStep answeredMessage();
   PauseStep answers();
   PauseStep textSearch();
+  PauseStep repeatPage();
+  PauseStep nextMessage();
+  PauseStep faster();
+  PauseStep slower();
+  PauseStep changeSpeed(int step);
   PauseStep afterFinding(FindResult result);
   PauseStep leaveWith(Pending pendingCommand);
 
@@ -165,6 +171,10 @@ const MessageScreen::PauseKey MessageScreen::kPauseKeys[] = {
     {'<', &MessageScreen::answeredMessage},
     {'>', &MessageScreen::answers},
     {'/', &MessageScreen::textSearch},
+    {'G', &MessageScreen::repeatPage},
+    {'X', &MessageScreen::nextMessage},
+    {'+', &MessageScreen::faster},
+    {'-', &MessageScreen::slower},
 };
 
 Next MessageScreen::run() {
@@ -527,6 +537,39 @@ PauseStep MessageScreen::answers() {
 PauseStep MessageScreen::textSearch() {
   if (!r_.screens.textSearch) return {};
   return afterFinding(r_.screens.textSearch(r_, CalledFrom::kMessage));
+}
+
+PauseStep MessageScreen::repeatPage() {
+  r_.speech->repeatPage(r_);
+  return {};
+}
+
+// The rest of the message is passed over up to its closing line, where reading goes on
+// as at its end; at a message's start already, that is where it goes on.
+PauseStep MessageScreen::nextMessage() {
+  for (;;) {
+    std::uint64_t position = lines_.position();
+    if (!lines_.peek()) break;
+    WorkLine kind = s_.workFile.kindAt(position);
+    if (kind == WorkLine::kPhi || kind == WorkLine::kMessageStart) break;
+    lines_.next();
+  }
+  shownAgain_ = true;  // the rest of a line the page ended in is not shown either
+  return {PauseStep::kGoOn};
+}
+
+PauseStep MessageScreen::faster() {
+  return changeSpeed(1);
+}
+
+PauseStep MessageScreen::slower() {
+  return changeSpeed(-1);
+}
+
+PauseStep MessageScreen::changeSpeed(int step) {
+  char speed = stepVoiceSpeed(step);
+  machine_.say(std::string("speed ") + speed);
+  return {};
 }
 
 PauseStep MessageScreen::afterFinding(FindResult result) {

@@ -111,6 +111,7 @@ void TalkFileSpeech::fixedLine(Reader&, const std::string& text) {
 
 // What the screen said before the page (a result, a question) is heard first.
 void TalkFileSpeech::speakPage(Reader& reader) {
+  lastPage_ = open_.value_or(std::string());
   std::vector<std::string> said = reader.machine.takeSaid();
   if (!said.empty() && open_) {
     std::string first;
@@ -120,6 +121,17 @@ void TalkFileSpeech::speakPage(Reader& reader) {
   close();
   speakTalkFile(reader);
   create();
+}
+
+// What the next page wrote so far waits in the open talk file meanwhile.
+void TalkFileSpeech::repeatPage(Reader& reader) {
+  if (reader.silent || lastPage_.empty()) return;
+  std::string pending = open_.value_or(std::string());
+  open_ = lastPage_;
+  close();
+  speakTalkFile(reader);
+  create();
+  *open_ = pending;
 }
 
 void TalkFileSpeech::closeTalkFile(Reader&) {

@@ -22,6 +22,7 @@ class TalkFileSpeech : public SpeechPath {
   void messageLine(Reader& reader, const std::string& line) override;
   void fixedLine(Reader& reader, const std::string& text) override;
   void speakPage(Reader& reader) override;
+  void repeatPage(Reader& reader) override;
   void closeTalkFile(Reader& reader) override;
   void reopenTalkFile(Reader& reader) override;
   void writeTalkFile(Reader& reader, const std::vector<std::string>& lines) override;
@@ -33,6 +34,7 @@ class TalkFileSpeech : public SpeechPath {
   void close();
 
   std::optional<std::string> open_;  // what the open talk file holds; none when closed
+  std::string lastPage_;             // what the last page's pause spoke
   bool troubleTold_ = false;         // speech that cannot start is told once a run
 };
 
