@@ -269,8 +269,7 @@ TEST(Speaking, ListeningKeysAtThePause) {
     t.keys().type("\r");  // the pause after
     t.run();
 
-    EXPECT_EQ(t.folder.read("zoravel.cfg"),
-              kVoiceKept + "5\r\n" + c.savedSpeed + "\r\n");
+    EXPECT_EQ(t.folder.read("zoravel.cfg"), kVoiceKept + "5\r\n" + c.savedSpeed + "\r\n");
     std::string row2 = t.wm.atKey(4).row(2);
     EXPECT_NE(row2.find(c.nextShown), std::string::npos) << row2;
     if (c.silent) {
