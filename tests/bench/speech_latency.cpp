@@ -22,41 +22,20 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "pc/speech/speech_engine.h"
 #include "speaker/voice_mapping.h"
 
-extern char** environ;
-
 namespace {
+
+using bench::finish;
+using bench::sizeOf;
+using bench::start;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const char* kLine = "from the sysop, to all, subject: welcome to the board.";
-
-std::uintmax_t sizeOf(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : 0;
-}
-
-pid_t start(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  pid_t pid = -1;
-  posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-void finish(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-}
 
 // The marks of the trace, in the order they first came, each in milliseconds from
 // `begin`.

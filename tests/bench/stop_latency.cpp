@@ -20,14 +20,16 @@
 #include <thread>
 #include <vector>
 
+#include "bench_process.h"
 #include "pc/archive.h"
 #include "qwk/message_file.h"
 #include "qwk/text.h"
 #include "reader/zoravel/talk_file_speech.h"
 
-extern char** environ;
-
 namespace {
+
+using bench::sizeOf;
+using bench::start;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -37,11 +39,6 @@ constexpr const char* kDefaultPacket =
     ZORAVEL_SOURCE_DIR "/../shared/corpus/real/sharpqwkreader-tbytecreator/HISPAMSX.qwk";
 // The sound is over once the file has not grown for this long after the tool ended.
 constexpr auto kQuiet = 300ms;
-
-std::uintmax_t sizeOf(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : 0;
-}
 
 double msBetween(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
@@ -69,23 +66,6 @@ std::string talkFile(const std::vector<std::string>& body) {
     talk += line.empty() ? std::string("\r\n") : reader::talkLines(line, quoted, cleanup);
   }
   return talk;
-}
-
-pid_t start(const std::vector<std::string>& argv, int input) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  if (input >= 0)
-    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-  else
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  pid_t pid = -1;
-  posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
 }
 
 struct Stop {
