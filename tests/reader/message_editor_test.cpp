@@ -80,6 +80,15 @@ class EditorTest : public PacketTest {
     reader::createWorkFileIfMissing(kWork);
     return reader::messageEditor(reader, reader::EditorMode::kNewMessage);
   }
+  // A new message to conference 5, TO "X", SUBJECT "S", edited once and saved.
+  void writeNewMessage() {
+    type("5\rX\r");  // the Enter goes on to FROM
+    key(kDown);
+    type("S\r");
+    key(kF10);
+    key(kF10);
+    newMessage();
+  }
   std::vector<qwk::StoredReply> stored() const {
     return qwk::ReplyFile(reader.packet.replyFile).replies();
   }
@@ -266,12 +275,7 @@ TEST_F(EditorTest, F1OnTheSecondPassEditsAgain) {
 
 TEST_F(EditorTest, AnEmptyWorkFileStoresOnlyTheTagLine) {
   editorAdds = "";
-  type("5\rX\r");  // the Enter goes on to FROM
-  key(kDown);
-  type("S\r");
-  key(kF10);
-  key(kF10);
-  newMessage();
+  writeNewMessage();
   std::vector<qwk::StoredReply> r = stored();
   ASSERT_EQ(r.size(), 1u);
   std::string text = storedText(r[0]);
@@ -301,12 +305,7 @@ TEST_F(EditorTest, TheEditorSeesAndGivesUtf8) {
       "a va\xE2\x80\xA6\r\n"
       "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF\xE4\xB8\x96\xE7\x95\x8C\r\n"
       "\xCF\x80 r\xC2\xB2 S\xC3\xA3o\n";
-  type("5\rX\r");  // the Enter goes on to FROM
-  key(kDown);
-  type("S\r");
-  key(kF10);
-  key(kF10);
-  newMessage();
+  writeNewMessage();
   EXPECT_TRUE(validUtf8(workSeenByEditor));
   EXPECT_EQ(workSeenByEditor, pc::cp437ToUser(everyCharacter, pc::Charset::kUtf8) + "\r\n");
   std::vector<qwk::StoredReply> r = stored();
@@ -326,12 +325,7 @@ TEST_F(EditorTest, TheEditorOfALatin1Locale) {
   watched.machine().setUserCharset(pc::Charset::kLatin1);
   pc::files::writeAll(kWork, "Caf\x82 \xC9\r\n");
   editorAdds = "na\xEFve \xE3\r\n";
-  type("5\rX\r");  // the Enter goes on to FROM
-  key(kDown);
-  type("S\r");
-  key(kF10);
-  key(kF10);
-  newMessage();
+  writeNewMessage();
   EXPECT_EQ(workSeenByEditor, "Caf\xE9 +\r\n");
   std::string text = storedText(stored().at(0));
   EXPECT_TRUE(text.starts_with("Caf\x82 +\xE3na\x8Bve a\xE3")) << text;
