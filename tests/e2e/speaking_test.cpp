@@ -143,14 +143,20 @@ TEST_F(SpeakingReader, SpeaksTheWelcomeTheBoardAndTheFirstMessageThenTakesTheEng
   ASSERT_NO_FATAL_FAILURE(openTheDemoPacket());
   enginePid = engineProcess();
   ASSERT_GT(enginePid, 0) << "the engine is resident while the reader runs";
-  // The highlighted packet, the welcome, the main menu with its keys.
+  // The welcome and the main menu. The highlighted packet's name comes first unless the
+  // Enter that picks it was typed before it could be said (a waiting key drops it).
   const std::vector<std::string> opening = {
-      "demo quick", "welcome! to Or-landa software's zora-vel, pat",
+      "welcome! to Or-landa software's zora-vel, pat",
       "you are about to enter the next generation in electronic mail processing",
       ",now, sit back, relax and experience the future!", "zora-vel main menu"};
-  ASSERT_TRUE(waitUntil([&] { return utterances(log).size() >= opening.size(); }));
+  ASSERT_TRUE(waitUntil([&] {
+    std::vector<std::string> said = utterances(log);
+    return std::find(said.begin(), said.end(), opening.back()) != said.end();
+  })) << fileText(log);
   std::vector<std::string> start = utterances(log);
-  EXPECT_EQ(std::vector<std::string>(start.begin(), start.begin() + 5), opening);
+  if (start.front() == "demo quick") start.erase(start.begin());
+  ASSERT_GE(start.size(), opening.size());
+  EXPECT_EQ(std::vector<std::string>(start.begin(), start.begin() + 4), opening);
 
   s->sendKeys("c");
   ASSERT_TRUE(s->waitForText("Conf # to Scan:", 20s)) << s->screenText();
