@@ -5,14 +5,17 @@
 // process with the same voice: what the tool, the driver and the engine's request add
 // is the difference. A trace of timestamps from the tool, the driver and the engine says
 // where the time goes: its marks are printed as milliseconds from the tool's start.
+// The pause is measured once more through the reader's own way of starting the tool.
 // Run it from the build tree: bench_speech_latency [runs]
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +23,11 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_process.h"
+#include "pc/posix_programs.h"
 #include "pc/speech/speech_engine.h"
 #include "speaker/voice_mapping.h"
 
@@ -55,18 +60,81 @@ Trace traceFrom(const std::string& file, Clock::time_point begin) {
   return marks;
 }
 
-// Milliseconds from the start of `argv` until `wav` holds more than `bytes` bytes.
-double millisecondsToFirstSample(const std::vector<std::string>& argv, const std::string& wav,
-                                 std::uintmax_t bytes, Clock::time_point* started = nullptr) {
-  auto begin = Clock::now();
-  if (started != nullptr) *started = begin;
-  pid_t pid = start(argv);
-  while (sizeOf(wav) <= bytes) {
-    if (Clock::now() - begin > std::chrono::seconds(10)) break;
+// The first sample is watched for by a thread spinning on the file's size alone on one
+// processor, while this thread and the programs it starts (which inherit its set) keep to
+// the others: a watcher sharing a processor with the tool delayed its start by about
+// half a millisecond, and one asleep between the file's writes took as long to wake.
+class GrowthWatch {
+ public:
+  GrowthWatch() {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ::sched_getaffinity(0, sizeof all, &all);
+    CPU_ZERO(&watcher_);
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu) {
+      if (CPU_ISSET(cpu, &all) && CPU_COUNT(&all) > 1) {
+        CPU_SET(cpu, &watcher_);
+        CPU_CLR(cpu, &all);
+        break;
+      }
+    }
+    ::sched_setaffinity(0, sizeof all, &all);
   }
-  double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+
+  // Watches `wav` grow past `bytes` while `act` runs; when that came, 10 s at most
+  // after the watch began.
+  template <class Act>
+  Clock::time_point watch(const std::string& wav, std::uintmax_t bytes, Act act) {
+    Clock::time_point seen;
+    std::atomic<bool> watching = false;
+    std::thread watcher([&] {
+      if (CPU_COUNT(&watcher_) > 0) ::sched_setaffinity(0, sizeof watcher_, &watcher_);
+      auto deadline = Clock::now() + std::chrono::seconds(10);
+      watching = true;
+      while (sizeOf(wav) <= bytes && Clock::now() < deadline) {
+      }
+      seen = Clock::now();
+    });
+    while (!watching) {
+    }
+    act();
+    watcher.join();
+    return seen;
+  }
+
+ private:
+  cpu_set_t watcher_;
+};
+
+double millisecondsBetween(Clock::time_point begin, Clock::time_point end) {
+  return std::chrono::duration<double, std::milli>(end - begin).count();
+}
+
+// Milliseconds from the start of `argv` until `wav` holds more than `bytes` bytes.
+double millisecondsToFirstSample(GrowthWatch& watch, const std::vector<std::string>& argv,
+                                 const std::string& wav, std::uintmax_t bytes,
+                                 Clock::time_point* started = nullptr) {
+  Clock::time_point begin;
+  pid_t pid = -1;
+  Clock::time_point seen = watch.watch(wav, bytes, [&] {
+    begin = Clock::now();
+    pid = start(argv);
+  });
   finish(pid);
-  return ms;
+  if (started != nullptr) *started = begin;
+  return millisecondsBetween(begin, seen);
+}
+
+// The same through the reader's own way of starting the tool (looked for, its output
+// captured), so the pause's whole path to the first sample is measured.
+double millisecondsThroughReader(GrowthWatch& watch, const std::string& bin, const std::string& wav,
+                                 std::uintmax_t bytes, Clock::time_point* started) {
+  pc::PosixPrograms programs(bin);
+  Clock::time_point seen = watch.watch(wav, bytes, [&] {
+    *started = Clock::now();
+    programs.runCapturing({"lektaro"}, pc::Output::kCapture);
+  });
+  return millisecondsBetween(*started, seen);
 }
 
 double median(std::vector<double> values) {
@@ -136,22 +204,29 @@ int main(int argc, char** argv) {
   ::setenv("ZORAVEL_SPEECH_WAV", wav.c_str(), 1);
   std::string traceFile = (work / "trace.txt").string();
   ::setenv("ZORAVEL_SPEECH_TRACE", traceFile.c_str(), 1);
+  GrowthWatch watch;
   finish(start({bin + "/vokaris"}));
 
-  std::vector<double> resident, cold, ratio;
+  std::vector<double> resident, throughReader, readerToMain, cold, ratio;
   std::vector<std::string> markOrder;
   std::map<std::string, std::vector<double>> marks;
   for (int i = 0; i < runs; ++i) {
     std::ofstream(traceFile, std::ios::trunc);  // the engine keeps it open
     Clock::time_point begin;
-    resident.push_back(millisecondsToFirstSample({bin + "/lektaro"}, wav, sizeOf(wav), &begin));
+    resident.push_back(
+        millisecondsToFirstSample(watch, {bin + "/lektaro"}, wav, sizeOf(wav), &begin));
     for (const auto& [name, ms] : traceFrom(traceFile, begin)) {
       if (marks.find(name) == marks.end()) markOrder.push_back(name);
       marks[name].push_back(ms);
     }
+    std::ofstream(traceFile, std::ios::trunc);
+    throughReader.push_back(millisecondsThroughReader(watch, bin, wav, sizeOf(wav), &begin));
+    Trace viaReader = traceFrom(traceFile, begin);
+    if (!viaReader.empty()) readerToMain.push_back(viaReader.front().second);
     std::string coldWav = (work / "cold.wav").string();
     fs::remove(coldWav);
-    cold.push_back(millisecondsToFirstSample({"espeak-ng", "-w", coldWav, kLine}, coldWav, 44));
+    cold.push_back(
+        millisecondsToFirstSample(watch, {"espeak-ng", "-w", coldWav, kLine}, coldWav, 44));
     ratio.push_back(resident.back() / cold.back());
   }
   std::vector<double> engine = engineFirstSamples(bin, runs);
@@ -174,9 +249,13 @@ int main(int argc, char** argv) {
       "first sample, median of %d runs: resident engine %.2f ms, cold espeak-ng %.2f ms "
       "(%.0f%% of cold; target at most 25%%), synthesiser alone %.2f ms\n",
       runs, r, c, 100 * median(ratio), e);
+  double through = median(throughReader);
+  double toMain = readerToMain.empty() ? -1 : median(readerToMain);
+  std::printf("started as the reader starts it: tool started %.2f; first sample seen %.2f ms\n",
+              toMain, through);
   std::printf(
       "speech_resident_ms %.3f\nspeech_cold_ms %.3f\nspeech_cold_ratio %.4f\n"
-      "speech_engine_ms %.3f\n",
-      r, c, median(ratio), e);
+      "speech_engine_ms %.3f\nspeech_reader_ms %.3f\nspeech_reader_to_main_ms %.3f\n",
+      r, c, median(ratio), e, through, toMain);
   return 0;
 }
