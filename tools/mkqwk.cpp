@@ -158,13 +158,14 @@ void run(const Options& options) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args = pc::command_line::argumentsOf(argc, argv);
-  if (std::optional<int> answered = pc::command_line::answerHelpOrVersion("mkqwk", kHelp, args))
+  if (std::optional<int> answered =
+          pc::command_line::answerHelpOrVersion("mkqwk", kHelp, args, std::cout))
     return *answered;
   try {
     run(parseArguments(args));
     return 0;
   } catch (const UsageError& error) {
-    return pc::command_line::refuse("mkqwk", error.what());
+    return pc::command_line::refuse("mkqwk", error.what(), std::cerr);
   } catch (const mkqwk::DescriptionError& error) {
     std::cerr << "mkqwk: description " << error.what() << "\n";
   } catch (const pc::FileError& error) {

@@ -58,11 +58,11 @@ void enterUserFolder() {
 int main(int argc, char** argv) {
   namespace cl = pc::command_line;
   std::vector<std::string> args = cl::argumentsOf(argc, argv);
-  if (std::optional<int> answered = cl::answerHelpOrVersion(kProgram, kHelp, args))
+  if (std::optional<int> answered = cl::answerHelpOrVersion(kProgram, kHelp, args, std::cout))
     return *answered;
   bool userFolder = !args.empty() && args.front() == "--user";
   if (args.size() > (userFolder ? 1u : 0u))
-    return cl::refuse(kProgram, "unknown argument: " + args.back());
+    return cl::refuse(kProgram, "unknown argument: " + args.back(), std::cerr);
   try {
     if (userFolder) enterUserFolder();
     return instaro::runSetup(std::cin, std::cout, surroundings(userFolder));

@@ -53,7 +53,7 @@ struct Arguments {
 std::optional<Arguments> parseArguments(int argc, char** argv, int& status) {
   namespace cl = pc::command_line;
   std::vector<std::string> given = cl::argumentsOf(argc, argv);
-  if (std::optional<int> answered = cl::answerHelpOrVersion(kProgram, kUsage, given)) {
+  if (std::optional<int> answered = cl::answerHelpOrVersion(kProgram, kUsage, given, std::cout)) {
     status = *answered;
     return std::nullopt;
   }
@@ -70,7 +70,7 @@ std::optional<Arguments> parseArguments(int argc, char** argv, int& status) {
     } else if (a == "--ca-file" && hasValue) {
       args.caFile = given[++i];
     } else {
-      status = cl::refuse(kProgram, "unknown argument: " + a);
+      status = cl::refuse(kProgram, "unknown argument: " + a, std::cerr);
       return std::nullopt;
     }
   }

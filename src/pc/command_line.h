@@ -1,10 +1,13 @@
 // What every program does with its command line before its own work: --help and
 // --version answered, an argument it does not take refused. Header only, so the small
-// programs that link nothing else of the machine layer share it too.
+// programs that link nothing else of the machine layer share it too. It brings no
+// standard streams of its own: a program started at each pause does not pay for setting
+// them up.
 #pragma once
 
-#include <iostream>
+#include <cstdio>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,28 +28,38 @@ inline bool asksForHelp(std::string_view arg) {
 }
 
 // With --help or --version among the arguments: the usage, or the one line
-// "PROGRAM VERSION", on `out`, and 0 to end with. Nothing else is done then, so asking a
+// "PROGRAM VERSION", to show before ending with 0. Nothing else is done then, so asking a
 // program about itself never starts or stops anything.
-inline std::optional<int> answerHelpOrVersion(std::string_view program, std::string_view usage,
-                                              const std::vector<std::string>& args,
-                                              std::ostream& out = std::cout) {
+inline std::optional<std::string> helpOrVersionText(std::string_view program,
+                                                    std::string_view usage,
+                                                    const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
-    if (asksForHelp(arg)) {
-      out << usage;
-      return 0;
-    }
-    if (arg == "--version") {
-      out << program << ' ' << product::kVersion << '\n';
-      return 0;
-    }
+    if (asksForHelp(arg)) return std::string(usage);
+    if (arg == "--version")
+      return std::string(program) + ' ' + std::string(product::kVersion) + '\n';
   }
   return std::nullopt;
 }
 
-// One line on `err` saying what cannot be taken; the status to end with.
-inline int refuse(std::string_view program, std::string_view problem,
-                  std::ostream& err = std::cerr) {
-  err << program << ": " << problem << " (" << program << " --help shows the usage)\n";
+// The one line saying what cannot be taken.
+inline std::string refusalText(std::string_view program, std::string_view problem) {
+  std::string name(program);
+  return name + ": " + std::string(problem) + " (" + name + " --help shows the usage)\n";
+}
+
+// The help or version text on `out`, and 0 to end with.
+inline std::optional<int> answerHelpOrVersion(std::string_view program, std::string_view usage,
+                                              const std::vector<std::string>& args,
+                                              std::ostream& out) {
+  std::optional<std::string> text = helpOrVersionText(program, usage, args);
+  if (!text) return std::nullopt;
+  out << *text;
+  return 0;
+}
+
+// The refusal on `err`; the status to end with.
+inline int refuse(std::string_view program, std::string_view problem, std::ostream& err) {
+  err << refusalText(program, problem);
   return kMisuse;
 }
 
@@ -56,14 +69,19 @@ inline constexpr std::string_view kHelpAndVersionOnly =
     "  --version  show the version\n";
 
 // For a program that takes no arguments of its own: the status to end with at once, or
-// nothing to run on. `about` is the usage before its options.
+// nothing to run on. `about` is the usage before its options. It writes through the C
+// library's standard output and error.
 inline std::optional<int> answerWithoutArguments(std::string_view program, std::string_view about,
                                                  int argc, const char* const* argv) {
   std::vector<std::string> args = argumentsOf(argc, argv);
   std::string usage = std::string(about) + std::string(kHelpAndVersionOnly);
-  if (std::optional<int> answered = answerHelpOrVersion(program, usage, args)) return answered;
-  if (!args.empty()) return refuse(program, "unknown argument: " + args.front());
-  return std::nullopt;
+  if (std::optional<std::string> text = helpOrVersionText(program, usage, args)) {
+    std::fputs(text->c_str(), stdout);
+    return 0;
+  }
+  if (args.empty()) return std::nullopt;
+  std::fputs(refusalText(program, "unknown argument: " + args.front()).c_str(), stderr);
+  return kMisuse;
 }
 
 }  // namespace pc::command_line

@@ -5,8 +5,8 @@
 // status.
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +34,13 @@ using speaker::VoiceBytes;
 constexpr const char* kTalkFileShown = ".\\zoravel$\\talk.txt";
 // How long one look at the keyboard waits; a key ends the wait at once.
 constexpr int kKeyWatchMs = 10;
+
+// What the tool says goes out at once, through the C library's output: the standard
+// streams are not set up at all, as this program starts at every pause.
+void tell(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
+}
 
 class Driver {
  public:
@@ -64,7 +71,7 @@ std::string installedDriverFile() {
 // The driver loader: nothing when the file is missing or is no driver.
 std::optional<Driver> loadDriver() {
   std::optional<std::string> file =
-      speaker::findDriverFile(std::getenv("SOUND"), installedDriverFile());
+      speaker::findDriverFile(std::getenv("SOUND"), installedDriverFile);
   if (!file) return std::nullopt;
   std::unique_ptr<pc::SharedLibrary> image = pc::SharedLibrary::open(*file);
   if (!image) return std::nullopt;
@@ -81,22 +88,21 @@ bool versionAccepted(int answer) {
 std::optional<Driver> readyDriver(const std::string& blaster) {
   std::optional<Driver> driver = loadDriver();
   if (!driver) {
-    std::cout << "Error loading CTTS.DRV or CTTS.DRV not found" << std::endl;
+    tell("Error loading CTTS.DRV or CTTS.DRV not found\n");
     return std::nullopt;
   }
   if (!versionAccepted(driver->call(speaker::op::kGetVersion))) {
-    std::cout << "Invalid CTTS.DRV - " << std::flush;
-    std::cout << "I need CTTS.DRV version 1.00 or higher." << std::endl;
+    tell("Invalid CTTS.DRV - I need CTTS.DRV version 1.00 or higher.\n");
     driver->free();
     return std::nullopt;
   }
   if (driver->call(speaker::op::kSetEnvironment, blaster.c_str()) != 0) {
-    std::cout << "Environment is not valid" << std::endl;
+    tell("Environment is not valid\n");
     driver->free();
     return std::nullopt;
   }
   if (driver->call(speaker::op::kInitialise) != 0) {
-    std::cout << "Error initalizing driver or VOKARIS.EXE not installed." << std::endl;
+    tell("Error initalizing driver or VOKARIS.EXE not installed.\n");
     return std::nullopt;
   }
   return driver;
@@ -130,7 +136,7 @@ void speakTalkFile(Driver& driver, const std::string& content, pc::ConsoleKeys& 
 // The reader never looks at our exit status, and nothing we report is worth more than
 // the message itself: every path ends with 0.
 int reportFileError(const pc::FileError& error, const std::string& shownName) {
-  std::cout << error.name() << ": " << shownName << std::endl;
+  tell(std::string(error.name()) + ": " + shownName + "\n");
   return 0;
 }
 
