@@ -47,6 +47,8 @@ std::vector<std::string> splitParts(const std::string& path) {
 std::string resolve(const std::string& path) {
   std::string wanted = path;
   std::replace(wanted.begin(), wanted.end(), '\\', '/');
+  // A path that is there as written resolves to itself: one look instead of one a part.
+  if (isPresent(wanted)) return wanted;
   std::vector<std::string> parts = splitParts(wanted);
   std::string out;
   bool missing = false;  // below a part that does not exist, the rest stays as written

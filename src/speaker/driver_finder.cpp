@@ -13,17 +13,17 @@ std::optional<std::string> inCardFolder(const char* sound) {
   std::string folder = sound;
   while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
   std::string file = pc::files::resolve(folder + "\\DRV\\" + kDriverFileName);
-  if (!pc::files::exists(file) || !pc::files::isSafeToLoad(file)) return std::nullopt;
+  if (!pc::files::isSafeToLoad(file)) return std::nullopt;
   return file;
 }
 
 }  // namespace
 
-std::optional<std::string> findDriverFile(const char* sound, const std::string& installedFile) {
+std::optional<std::string> findDriverFile(const char* sound,
+                                          const std::function<std::string()>& installedFile) {
   if (std::optional<std::string> card = inCardFolder(sound)) return card;
-  if (!installedFile.empty() && pc::files::exists(installedFile) &&
-      pc::files::isSafeToLoad(installedFile))
-    return installedFile;
+  std::string installed = installedFile();
+  if (!installed.empty() && pc::files::isSafeToLoad(installed)) return installed;
   return std::nullopt;
 }
 

@@ -5,12 +5,20 @@
 // without regard to letter case.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace speaker {
 
 // `sound` is the value of SOUND, nullptr when unset. Nothing when no candidate qualifies.
-std::optional<std::string> findDriverFile(const char* sound, const std::string& installedFile);
+// `installedFile` is asked only when SOUND gives nothing, as finding it takes looks at
+// the file system.
+std::optional<std::string> findDriverFile(const char* sound,
+                                          const std::function<std::string()>& installedFile);
+inline std::optional<std::string> findDriverFile(const char* sound,
+                                                 const std::string& installedFile) {
+  return findDriverFile(sound, [&] { return installedFile; });
+}
 
 }  // namespace speaker
