@@ -1,6 +1,7 @@
 // The message index on the real terminal at 80 x 25: the user's own mail listed through
 // "Index by:", a message picked with the arrows and Enter and read, the list back with
-// that message first and marked read, and Q back to the main menu.
+// that message first and marked read, and Q back to the main menu. The terminal's cursor
+// follows, for a screen reader of the user's own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,6 +36,7 @@ TEST(IndexOnTheTerminal, OwnMailPickedReadAndListedAgainFromIt) {
   e2e::TmuxSession s(
       {.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel", "/S"}, .cwd = folder.path()});
   ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(s));
+  EXPECT_TRUE(s.waitForCursor(14, 29)) << "not on the first letter of the menu's title";
 
   s.sendKeys("i");
   ASSERT_TRUE(s.waitForText("Index by:")) << s.screenText();
@@ -53,6 +55,7 @@ TEST(IndexOnTheTerminal, OwnMailPickedReadAndListedAgainFromIt) {
 
   s.sendKeys(e2e::key::Down);
   ASSERT_TRUE(waitForHighlight(s, 14)) << s.screenText();
+  EXPECT_TRUE(s.waitForCursor(14, 1)) << "not on the highlighted entry";
   s.sendKeys(e2e::key::Down);
   ASSERT_TRUE(waitForHighlight(s, 15)) << s.screenText();
   s.sendKeys(e2e::key::Enter);

@@ -312,6 +312,14 @@ bool TmuxSession::waitForTextGone(std::string_view text, std::chrono::millisecon
   return pollUntil(timeout, [&] { return screenText().find(text) == std::string::npos; });
 }
 
+bool TmuxSession::waitForCursor(int row, int col, std::chrono::milliseconds timeout) const {
+  std::string wanted = std::to_string(col - 1) + "," + std::to_string(row - 1);
+  return pollUntil(timeout, [&] {
+    std::string at = tmux({"display-message", "-p", "-t", target(), "#{cursor_x},#{cursor_y}"});
+    return at.substr(0, at.find_first_of("\r\n")) == wanted;
+  });
+}
+
 bool TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
   return pollUntil(timeout, [&] {
     std::string state =

@@ -95,6 +95,8 @@ class TmuxSession {
   bool waitForText(std::string_view text, std::chrono::milliseconds timeout = 10s) const;
   // Polls until `text` is gone from the pane.
   bool waitForTextGone(std::string_view text, std::chrono::milliseconds timeout = 10s) const;
+  // Polls until the terminal's cursor stands at row, col (from 1).
+  bool waitForCursor(int row, int col, std::chrono::milliseconds timeout = 10s) const;
   // Polls until the program has ended; its exit status is then in exitStatus().
   bool waitForExit(std::chrono::milliseconds timeout = 10s);
   int exitStatus() const { return exitStatus_; }

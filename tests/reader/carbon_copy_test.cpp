@@ -177,6 +177,9 @@ TEST_F(CarbonCopyTest, TwentyNamesAtMost) {
   EXPECT_EQ(file().size(), 20u * 39);
   EXPECT_TRUE(
       watched.atKey(1).shows("YOU ALREADY HAVE 20 NAMES * DELETE SOME IF YOU NEED TO ADD MORE"));
+  // The cursor after the refusal, where a screen reader finds it.
+  const testing_support::Shot& refused = watched.atKey(1);
+  EXPECT_TRUE(refused.text(refused.cursorRow, 1, refused.cursorCol - 1).ends_with("ADD MORE"));
 }
 
 TEST_F(CarbonCopyTest, APartialLastRecordIsReplacedByTheNextName) {

@@ -47,6 +47,8 @@ Shot WatchedMachine::shoot() {
   Shot shot;
   shot.cells = machine_.screen().cells();
   shot.tonesSoFar = tones.played.size();
+  shot.cursorRow = machine_.screen().cursorRow();
+  shot.cursorCol = machine_.screen().cursorCol();
   return shot;
 }
 

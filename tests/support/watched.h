@@ -21,6 +21,7 @@ inline const std::vector<pc::Tone> kMailTune = {{1637, 1}, {1500, 1}, {1637, 1},
 struct Shot {
   std::array<pc::Cell, pc::Screen::kRows * pc::Screen::kCols> cells;
   std::size_t tonesSoFar = 0;                            // tones played before it
+  int cursorRow = 1, cursorCol = 1;                      // where the terminal puts it
   std::string text(int row, int col, int length) const;  // UTF-8
   std::string row(int row) const;                        // trailing blanks removed, UTF-8
   int foreground(int row, int col) const;                // +16 when blinking

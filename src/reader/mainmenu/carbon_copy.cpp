@@ -30,6 +30,9 @@ constexpr int kNameBoxCol = 32, kNameBoxWidth = 25;
 constexpr int kText = 0, kBackground = 7, kMark = 4, kKeyName = 4;
 constexpr int kHighlightBackground = 11;
 constexpr double kRefusalSeconds = 3;
+constexpr int kRefusalCol = 8;
+constexpr std::string_view kTooManyNames =
+    "YOU ALREADY HAVE 20 NAMES * DELETE SOME IF YOU NEED TO ADD MORE";
 const char* kInvalidConference = "<INVALID>";
 
 class CarbonCopyList {
@@ -171,8 +174,9 @@ class CarbonCopyList {
     }
     clearKeyRow();
     if (n > kMostCarbonCopies) {
-      putText(screen_, kKeyRow, 8,
-              "YOU ALREADY HAVE 20 NAMES * DELETE SOME IF YOU NEED TO ADD MORE", 4, kBackground);
+      putText(screen_, kKeyRow, kRefusalCol, kTooManyNames, 4, kBackground);
+      // Read where it stands: the cursor after it, as after any notice.
+      screen_.locate(kKeyRow, kRefusalCol + static_cast<int>(kTooManyNames.size()));
       machine_.pause(kRefusalSeconds);
       drawKeyLine();
       return;

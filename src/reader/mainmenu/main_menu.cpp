@@ -14,6 +14,8 @@ constexpr int kLetterColour = 4;
 constexpr int kSeparatorColour = 1;
 constexpr int kBoxColour = 8;
 constexpr unsigned char kSeparator = 254;
+constexpr int kTitleRow = 14;
+constexpr std::string_view kTitle = "ZORAVEL (tm) MAIN MENU";
 
 // The menu's keys as they are said: each letter, then what it does.
 constexpr std::string_view kSpokenKeys[] = {
@@ -93,7 +95,7 @@ void drawMainMenu(pc::Machine& machine) {
   screen.setColor(kWordColour, 7);
   screen.clear();
   drawBox(screen);
-  printCentred(screen, 14, {{"ZORAVEL (tm) MAIN MENU", 1}});
+  printCentred(screen, kTitleRow, {{std::string(kTitle), 1}});
   printCentred(screen, 16, commandRowPieces("(E)nter a Message ■ Edit Rep(L)ies"_cp));
   printCentred(screen, 18,
                commandRowPieces("Search (N)ame ■ Search (I)ndex ■ Search (C)onference"_cp));
@@ -101,6 +103,9 @@ void drawMainMenu(pc::Machine& machine) {
   printCentred(
       screen, 22,
       commandRowPieces("Files: (B)lts ■ New (F)iles ■ (W)elcome ■ New(S) ■ A(T)tachments"_cp));
+  // A menu answered by one key has no answer to echo: the cursor starts its title, so a
+  // screen reader of the user's own reads the title and, a row on, the choices.
+  screen.locate(kTitleRow, centreColumn(static_cast<int>(kTitle.size())));
 }
 
 void sayMainMenu(pc::Machine& machine, bool heardBefore) {

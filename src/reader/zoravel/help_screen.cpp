@@ -15,6 +15,16 @@ std::string frameLine(unsigned char left, unsigned char right) {
          std::string(1, static_cast<char>(right));
 }
 
+constexpr std::size_t kTitleLine = 1;  // "MENU HELP * PRESS ANY KEY TO CONTINUE"
+
+// The cursor just after the words that ask for a key, as after any question.
+void placeCursorAfterTitle(pc::Screen& screen, int firstRow) {
+  const std::string& title = helpBox()[kTitleLine];
+  std::size_t lastLetter = title.find_last_not_of(std::string(" \xBA", 2));
+  screen.locate(firstRow + static_cast<int>(kTitleLine),
+                kHelpColumn + static_cast<int>(lastLetter) + 1);
+}
+
 void drawBox(pc::Screen& screen, int firstRow) {
   screen.setColor(14, 4);
   int row = firstRow;
@@ -22,6 +32,7 @@ void drawBox(pc::Screen& screen, int firstRow) {
     screen.locate(row++, kHelpColumn);
     screen.print(line);
   }
+  placeCursorAfterTitle(screen, firstRow);
 }
 
 }  // namespace

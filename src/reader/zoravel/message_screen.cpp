@@ -403,6 +403,8 @@ std::optional<Next> MessageScreen::pause() {
   putText(screen_, 24, 1, kCommandBarBottom, 0, 7);
   drawIndicators();
   screen_.setColor(kText, kTextBackground);
+  // The pause line has become the bar of keys: the cursor starts it, as it starts a menu.
+  screen_.locate(23, 1);
   for (;;) {
     std::string key = machine_.inkey();
     PauseStep step = react(key);
