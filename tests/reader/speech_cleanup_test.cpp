@@ -60,6 +60,33 @@ TEST(SpeechCleanup, SaysMailLinesAsAListenerNeedsThem) {
   }
 }
 
+// A host named without a scheme is one unit only when it ends in a real top-level domain,
+// so a sentence run on after its full stop still ends there.
+const SpokenCase kHostCases[] = {
+    {"a bare host", "Call example.org today", "call example dot org today\r\n"},
+    {"its full stop ends the sentence", "Visit msx.org. Then", "visit msx dot org.\r\n then\r\n"},
+    {"in capitals, with a country's domain", "SEE MY-HOST.CO.UK", "see my-host dot co dot uk\r\n"},
+    {"with a path it is a link", "Files at ftp.example.com/pub.",
+     "files at link ftp dot example dot com.\r\n"},
+    {"a telnet address keeps its port", "Telnet board.example.net:2323 (telnet)",
+     "telnet board dot example dot net port 2323 telnet\r\n"},
+    {"a sentence run on", "It ended.The next", "it ended.\r\nthe next\r\n"},
+    {"a sentence run on into a country's code", "It ended.It began", "it ended.\r\nit began\r\n"},
+    {"a decimal number", "Version 3.5 out", "version 3 5 out\r\n"},
+    {"abbreviations", "e.g. U.S.A. too", "e.\r\ng.\r\n u.\r\ns.\r\na.\r\n too\r\n"},
+    {"a file name", "Read readme.txt first", "read readme.\r\ntxt first\r\n"},
+    {"a colon that is no port", "At example.com:here", "at example.\r\ncom:here\r\n"},
+};
+
+TEST(SpeechCleanup, SaysABareHostAsOneUnitOnlyWhenItEndsInADomain) {
+  for (const SpokenCase& c : kHostCases) {
+    SCOPED_TRACE(c.what);
+    bool quoted = false;
+    reader::voicefil::CleanupState cleanup;
+    EXPECT_EQ(pc::cp437ToUtf8(reader::talkLines(c.line, quoted, cleanup)), pc::cp437ToUtf8(c.talk));
+  }
+}
+
 struct BlockCase {
   const char* what;
   std::vector<std::string> lines;

@@ -1,5 +1,6 @@
 #include "reader/voicefil/speech_cleanup.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "pc/ascii_text.h"
@@ -138,6 +139,90 @@ bool isLink(std::string_view word) {
   return false;
 }
 
+// The top-level domains a host named without "www." or a scheme must end in, so that
+// run-together sentences ("end.The", "e.g.", "3.5") are not taken for hosts: the common
+// generic ones and the countries' own.
+constexpr std::string_view kGenericDomains[] = {
+    "com", "org",  "net",  "edu",    "gov",  "mil",  "int",  "info", "biz",  "name",
+    "pro", "aero", "coop", "museum", "mobi", "asia", "tel",  "jobs", "cat",  "travel",
+    "app", "dev",  "xyz",  "online", "site", "club", "shop", "tech", "blog", "arpa",
+};
+constexpr std::string_view kCountryDomains =
+    "ac ad ae af ag ai al am ao aq ar as at au aw ax az ba bb bd be bf bg bh bi bj bm bn "
+    "bo br bs bt bw by bz ca cc cd cf cg ch ci ck cl cm cn co cr cu cv cw cx cy cz de dj "
+    "dk dm do dz ec ee eg er es et eu fi fj fk fm fo fr ga gd ge gf gg gh gi gl gm gn gp "
+    "gq gr gs gt gu gw gy hk hm hn hr ht hu id ie il im in io iq ir is it je jm jo jp ke "
+    "kg kh ki km kn kp kr kw ky kz la lb lc li lk lr ls lt lu lv ly ma mc md me mg mh mk "
+    "ml mm mn mo mp mq mr ms mt mu mv mw mx my mz na nc ne nf ng ni nl no np nr nu nz om "
+    "pa pe pf pg ph pk pl pm pn pr ps pt pw py qa re ro rs ru rw sa sb sc sd se sg sh si "
+    "sk sl sm sn so sr ss st su sv sx sy sz tc td tf tg th tj tk tl tm tn to tr tt tv tw "
+    "tz ua ug uk us uy uz va vc ve vg vi vn vu wf ws ye yt za zm zw";
+
+bool isTopLevelDomain(std::string_view label) {
+  // All in small letters or all in capitals: "It" after a dot starts a sentence.
+  std::string lower = pc::lowerAscii(label);
+  if (label != lower && label != pc::upperAscii(label)) return false;
+  for (char c : lower)
+    if (!isAsciiLetter(c)) return false;
+  if (lower.size() == 2) {
+    for (std::size_t at = 0; at + 2 <= kCountryDomains.size(); at += 3)
+      if (kCountryDomains.substr(at, 2) == lower) return true;
+    return false;
+  }
+  for (std::string_view domain : kGenericDomains)
+    if (domain == lower) return true;
+  return false;
+}
+
+// Letters, digits and inner hyphens.
+bool isHostLabel(std::string_view label) {
+  if (label.empty() || label.front() == '-' || label.back() == '-') return false;
+  for (char c : label)
+    if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '-') return false;
+  return true;
+}
+
+// "example.org", "ftp.example.com": labels between dots, the last a top-level domain.
+bool isBareHost(std::string_view text) {
+  std::size_t lastDot = text.rfind('.');
+  if (lastDot == std::string_view::npos || !isTopLevelDomain(text.substr(lastDot + 1)))
+    return false;
+  for (std::size_t at = 0; at <= lastDot;) {
+    std::size_t dot = text.find('.', at);
+    if (!isHostLabel(text.substr(at, dot - at))) return false;
+    at = dot + 1;
+  }
+  return true;
+}
+
+// A host is said as one unit, with its port (a board's telnet address needs it); with a
+// path after it, it is a link.
+std::string spokenBareHost(std::string_view word) {
+  std::size_t hostEnd = std::min(word.find_first_of("/:"), word.size());
+  std::string said = spokenAddressPart(word.substr(0, hostEnd));
+  std::string_view tail = word.substr(hostEnd);
+  if (tail.starts_with(':')) {
+    std::size_t portEnd = std::min(tail.find('/'), tail.size());
+    said += " port " + std::string(tail.substr(1, portEnd - 1));
+    tail = tail.substr(portEnd);
+  }
+  return tail.empty() ? said : "link " + said;
+}
+
+// What may follow a host in the same word: a path, or a port number and a path.
+bool isHostTail(std::string_view tail) {
+  if (tail.empty() || tail.front() == '/') return true;
+  if (tail.front() != ':') return false;
+  std::size_t portEnd = tail.find_first_not_of("0123456789", 1);
+  if (portEnd == 1) return false;
+  return portEnd == std::string_view::npos || tail[portEnd] == '/';
+}
+
+bool beginsWithBareHost(std::string_view word) {
+  std::size_t end = std::min(word.find_first_of("/:"), word.size());
+  return isBareHost(word.substr(0, end)) && isHostTail(word.substr(end));
+}
+
 bool isWrapping(char c) {
   return c == '<' || c == '>' || c == '(' || c == ')' || c == '[' || c == ']' || c == '"' ||
          c == '\'' || c == ',' || c == '.' || c == ';' || c == ':' || c == '!' || c == '?';
@@ -155,6 +240,8 @@ std::string spokenWord(std::string_view word) {
     said = spokenLink(core);
   else if (isEmailAddress(core))
     said = spokenAddressPart(core);
+  else if (beginsWithBareHost(core))
+    said = spokenBareHost(core);
   else
     return std::string(word);
   return std::string(word.substr(0, first)) + said + std::string(word.substr(last));
