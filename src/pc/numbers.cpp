@@ -8,15 +8,23 @@
 namespace pc {
 
 std::string fieldNumber(long long n) {
-  unsigned long long magnitude =
-      n < 0 ? 0 - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
-  std::string text(1, n < 0 ? '-' : ' ');
-  text += std::to_string(magnitude);
-  return text;
+  char room[kNumberTextRoom];
+  std::string_view text = numberTextIn(room, n);
+  return std::string(text.substr(0, text.size() - 1));
 }
 
 std::string numberText(long long n) {
-  return fieldNumber(n) + " ";
+  char room[kNumberTextRoom];
+  return std::string(numberTextIn(room, n));
+}
+
+std::string_view numberTextIn(char (&room)[kNumberTextRoom], long long n) {
+  unsigned long long magnitude =
+      n < 0 ? 0 - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+  room[0] = n < 0 ? '-' : ' ';
+  char* end = std::to_chars(room + 1, room + kNumberTextRoom - 1, magnitude).ptr;
+  *end++ = ' ';
+  return std::string_view(room, static_cast<std::size_t>(end - room));
 }
 
 long long numericValue(std::string_view text) {

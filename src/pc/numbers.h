@@ -1,6 +1,7 @@
 // Numbers as the PC prints them and reads them back.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,9 @@ namespace pc {
 
 // " 5 " or "-5 ": a sign position, the digits and one trailing blank.
 std::string numberText(long long n);
+// The same written into `room`, for text put together in bulk without a string a number.
+inline constexpr std::size_t kNumberTextRoom = 24;
+std::string_view numberTextIn(char (&room)[kNumberTextRoom], long long n);
 // " 5" or "-5": the same without the trailing blank, for fixed fields.
 std::string fieldNumber(long long n);
 // The decimal value at the start of a text: leading blanks skipped, an optional sign,

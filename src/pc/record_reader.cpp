@@ -35,11 +35,8 @@ RecordReader::RecordReader(const std::string& path, std::size_t recordLength,
       perPiece_(recordsPerPiece ? recordsPerPiece
                                 : std::max<std::size_t>(1, kPieceBytes / length_)) {}
 
-std::int64_t RecordReader::count() const {
-  return static_cast<std::int64_t>((size_ + length_ - 1) / length_);
-}
-
 void RecordReader::fill(std::int64_t first) {
+  if (first < 1) throw FileError(kInputPastEnd, path_);
   piece_.resize(perPiece_ * length_);
   std::size_t got = readFrom(fd_.get(), static_cast<std::uint64_t>(first - 1) * length_,
                              piece_.data(), piece_.size(), path_);
@@ -47,13 +44,6 @@ void RecordReader::fill(std::int64_t first) {
   first_ = first;
   held_ = static_cast<std::int64_t>((got + length_ - 1) / length_);
   if (held_ == 0) throw FileError(kInputPastEnd, path_);
-}
-
-std::string_view RecordReader::record(std::int64_t n) {
-  if (n < 1) throw FileError(kInputPastEnd, path_);
-  if (n < first_ || n >= first_ + held_) fill(n);
-  auto at = static_cast<std::size_t>(n - first_) * length_;
-  return std::string_view(piece_).substr(at, length_);
 }
 
 bool RecordReader::next(std::string& record) {

@@ -20,12 +20,16 @@ class RecordReader {
 
   std::uint64_t size() const { return size_; }  // the file's size when it was opened
   // Records, a partial last one included.
-  std::int64_t count() const;
+  std::int64_t count() const { return static_cast<std::int64_t>((size_ + length_ - 1) / length_); }
   // Record n, from 1: a view that lasts until the next call. The bytes of a partial last
   // record past the end read as zero; a record the file no longer holds is "Input past
   // end of file". Reading on from the last record asked for costs nothing until the piece
   // held is used up.
-  std::string_view record(std::int64_t n);
+  std::string_view record(std::int64_t n) {
+    if (n < first_ || n >= first_ + held_) fill(n);
+    auto at = static_cast<std::size_t>(n - first_) * length_;
+    return std::string_view(piece_.data() + at, length_);
+  }
 
   // The records from the first to the last, one a call; false after the last.
   bool next(std::string& record);

@@ -25,15 +25,15 @@ constexpr std::size_t kConferenceOffset = 123;
 constexpr std::size_t kLogicalOffset = 125;
 constexpr std::size_t kTagOffset = 127;
 
-std::string field(const std::string& block, Layout layout) {
-  return block.substr(layout.offset, layout.width);
+void takeField(std::string& into, std::string_view block, Layout layout) {
+  into.assign(block.substr(layout.offset, layout.width));
 }
 
 void put(std::string& block, Layout layout, std::string_view text) {
   block.replace(layout.offset, layout.width, fitField(text, layout.width));
 }
 
-std::uint16_t littleEndian(const std::string& block, std::size_t offset) {
+std::uint16_t littleEndian(std::string_view block, std::size_t offset) {
   auto low = static_cast<unsigned char>(block[offset]);
   auto high = static_cast<unsigned char>(block[offset + 1]);
   return static_cast<std::uint16_t>(low | (high << 8));
@@ -55,23 +55,34 @@ long long Header::blockCountValue() const {
 }
 
 Header decodeHeader(std::string_view bytes) {
-  std::string block(bytes.substr(0, kBlockSize));
-  block.resize(kBlockSize, '\0');
   Header header;
+  decodeHeaderInto(header, bytes);
+  return header;
+}
+
+// Each field is assigned where the last header's was: a walk over many messages decodes
+// them all into one header without allocating.
+void decodeHeaderInto(Header& header, std::string_view bytes) {
+  std::string padded;
+  std::string_view block = bytes.substr(0, kBlockSize);
+  if (block.size() < kBlockSize) {
+    padded.assign(block);
+    padded.resize(kBlockSize, '\0');
+    block = padded;
+  }
   header.status = block[0];
-  header.number = field(block, kNumber);
-  header.date = field(block, kDate);
-  header.time = field(block, kTime);
-  header.to = field(block, kTo);
-  header.from = field(block, kFrom);
-  header.subject = field(block, kSubject);
-  header.reference = field(block, kReference);
-  header.blocks = field(block, kBlocks);
+  takeField(header.number, block, kNumber);
+  takeField(header.date, block, kDate);
+  takeField(header.time, block, kTime);
+  takeField(header.to, block, kTo);
+  takeField(header.from, block, kFrom);
+  takeField(header.subject, block, kSubject);
+  takeField(header.reference, block, kReference);
+  takeField(header.blocks, block, kBlocks);
   header.active = block[kActiveOffset];
   header.conference = static_cast<std::int16_t>(littleEndian(block, kConferenceOffset));
   header.logicalNumber = littleEndian(block, kLogicalOffset);
   header.networkTag = block[kTagOffset];
-  return header;
 }
 
 std::string encodeHeader(const Header& header) {

@@ -50,6 +50,8 @@ bool isVoteRecord(const Header& header);
 
 // Decodes a block; a shorter block is taken as padded with zero bytes.
 Header decodeHeader(std::string_view block);
+// The same into `header`, whose strings keep their room.
+void decodeHeaderInto(Header& header, std::string_view block);
 // The 128 bytes of a header: text fields padded with blanks or cut to their width.
 std::string encodeHeader(const Header& header);
 

@@ -23,8 +23,16 @@ std::string MessageFile::block(long long n) {
 }
 
 Header MessageFile::header(long long n) {
-  if (n < 1 || n > blockCount()) return decodeHeader(std::string(kBlockSize, '\0'));
-  return decodeHeader(blocks_.record(n));
+  Header header;
+  headerInto(header, n);
+  return header;
+}
+
+void MessageFile::headerInto(Header& header, long long n) {
+  if (n < 1 || n > blockCount())
+    decodeHeaderInto(header, std::string(kBlockSize, '\0'));
+  else
+    decodeHeaderInto(header, blocks_.record(n));
 }
 
 std::vector<std::string> MessageFile::textBlocks(long long headerBlock, long long blockCount) {
@@ -46,22 +54,28 @@ bool MessageWalk::atLastBlock() const {
 }
 
 std::optional<Message> MessageWalk::next() {
+  Message message;
+  if (!next(message)) return std::nullopt;
+  return message;
+}
+
+bool MessageWalk::next(Message& message) {
   while (!ended_) {
     if (atLastBlock()) {
       ended_ = reachedEnd_ = true;
       break;
     }
-    Header header = file_.header(current_);
-    if (header.numberValue() == 0) {
+    file_.headerInto(message.header, current_);
+    if (message.header.numberValue() == 0) {
       ended_ = true;
       break;
     }
-    Message message{current_, std::move(header)};
+    message.headerBlock = current_;
     long long count = message.header.blockCountValue();
     current_ += count >= 1 ? count : 1;
-    if (!isVoteRecord(message.header)) return message;
+    if (!isVoteRecord(message.header)) return true;
   }
-  return std::nullopt;
+  return false;
 }
 
 WalkResult walkMessages(MessageFile& file, long long startBlock,

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "pc/record_reader.h"
@@ -29,6 +30,7 @@ class MessageFile {
   std::string block(long long n);
   // Decoded where the block lies in the piece read, without a copy of it.
   Header header(long long n);
+  void headerInto(Header& header, long long n);
 
   // The text blocks of a message, in order: block count - 1 blocks after the header, as
   // far as the file holds them. A malformed count (below 1) gives none. A block count
@@ -37,7 +39,13 @@ class MessageFile {
   void forEachTextBlock(long long headerBlock, long long blockCount, Use&& use) {
     if (headerBlock < 1 || blockCount < 2) return;
     long long last = std::min(headerBlock + (blockCount - 1), this->blockCount());
-    for (long long n = headerBlock + 1; n <= last; ++n) use(blocks_.record(n));
+    for (long long n = headerBlock + 1; n <= last; ++n) {
+      if constexpr (std::is_same_v<decltype(use(std::string_view())), bool>) {
+        if (!use(blocks_.record(n))) return;  // a use that answers false has seen enough
+      } else {
+        use(blocks_.record(n));
+      }
+    }
   }
   std::vector<std::string> textBlocks(long long headerBlock, long long blockCount);
 
@@ -61,6 +69,8 @@ class MessageWalk {
   // 0, or past the end of the file. A malformed block count moves on by one block.
   // Vote records are stepped over: the walk goes on after them.
   std::optional<Message> next();
+  // The same into `message`, reused from one message to the next; false once ended.
+  bool next(Message& message);
   // Whether the walk ended because the file had no further message block.
   bool reachedEnd() const { return reachedEnd_; }
 

@@ -2,7 +2,7 @@
 
 namespace qwk {
 
-std::string statusLine(char status) {
+std::string_view statusText(char status) {
   const char* text = "UNKNOWN";
   switch (status) {
     case ' ':
@@ -41,7 +41,11 @@ std::string statusLine(char status) {
     default:
       break;
   }
-  return std::string("Message Status: ") + text;
+  return text;
+}
+
+std::string statusLine(char status) {
+  return std::string(kStatusLabel) + std::string(statusText(status));
 }
 
 }  // namespace qwk

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "pc/line_reader.h"
 
@@ -14,19 +15,6 @@ namespace qwk {
 
 namespace {
 
-// A block that converts to nothing but blanks: blanks and zero bytes alone.
-bool isBlank(std::string_view block) {
-  return block.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
-}
-
-// The high bit of each of the eight bytes of `word` that is a line separator or a zero
-// byte: exact for the first such byte (a borrow may mark some bytes after it too).
-std::uint64_t separatorsOrZeros(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-  std::uint64_t separators = word ^ (kOnes * static_cast<unsigned char>(kLineSeparator));
-  return (((word - kOnes) & ~word) | ((separators - kOnes) & ~separators)) & kHighs;
-}
-
 void putConverted(char*& to, char c) {
   if (c == kLineSeparator) {
     *to++ = '\r';
@@ -36,54 +24,122 @@ void putConverted(char*& to, char c) {
   }
 }
 
+#if defined(__SSE2__)
+void copy16(char* to, const char* from) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+}
+
+void copy64(char* to, const char* from) {
+  copy16(to, from);
+  copy16(to + 16, from + 16);
+  copy16(to + 32, from + 32);
+  copy16(to + 48, from + 48);
+}
+
+// Copies the last `count` bytes of the block, overlapping pieces where they do not fit
+// whole: all of them go to the same shift, so the overlap writes the same bytes twice.
+void copyRest(char* to, const char* from, std::size_t count) {
+  if (count >= 32) {
+    copy16(to, from);
+    copy16(to + 16, from + 16);
+    copy16(to + count - 32, from + count - 32);
+    copy16(to + count - 16, from + count - 16);
+  } else if (count >= 16) {
+    copy16(to, from);
+    copy16(to + count - 16, from + count - 16);
+  } else if (count >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+  }
+}
+
+// The line separators and zero bytes of 16 bytes, one bit a byte.
+std::uint64_t separatorsOrZeros16(const char* at) {
+  const __m128i separator = _mm_set1_epi8(kLineSeparator), zero = _mm_setzero_si128();
+  __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmpeq_epi8(piece, separator), _mm_cmpeq_epi8(piece, zero))));
+}
+
+// The same of 64 bytes.
+std::uint64_t separatorsOrZeros(const char* at) {
+  return separatorsOrZeros16(at) | separatorsOrZeros16(at + 16) << 16 |
+         separatorsOrZeros16(at + 32) << 32 | separatorsOrZeros16(at + 48) << 48;
+}
+#endif
+
+// The last block is mostly blanks: they are passed over eight at a time.
+std::size_t trimmedEnd(const char* text, std::size_t size) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020;
+  while (size >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + size - 8, sizeof word);
+    if (word != kBlanks) break;
+    size -= 8;
+  }
+  while (size > 0 && text[size - 1] == ' ') --size;
+  return size;
+}
+
 }  // namespace
 
-// Line separators are a few to a block and zero bytes rarer still: the block is taken
-// sixteen bytes at a time where the processor compares so many at once (eight where it
-// does not), each piece copied whole up to the first of them.
-void appendConverted(std::string& out, std::string_view block) {
-  std::size_t start = out.size();
-  out.resize(start + 2 * block.size() + 16);  // every byte a separator at most, and a piece
-  char* to = out.data() + start;
+bool isBlankBlock(std::string_view block) {
+  for (char c : block)
+    if (c != ' ' && c != '\0') return false;
+  return true;
+}
+
+// Line separators are a few to a block and zero bytes rarer still. Sixty-four bytes are
+// looked at together and copied whole; at each separator the rest of them is copied again
+// one byte further on. The loads do not wait for where the last separator was, and no
+// byte past the block is read.
+char* convertInto(char* to, std::string_view block) {
   const char* at = block.data();
   const char* const end = at + block.size();
 #if defined(__SSE2__)
-  const __m128i separator = _mm_set1_epi8(kLineSeparator), zero = _mm_setzero_si128();
-  while (end - at >= 16) {
-    __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), piece);
-    auto found = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(piece, separator), _mm_cmpeq_epi8(piece, zero))));
-    if (found == 0) {
-      to += 16;
-      at += 16;
-      continue;
-    }
-    auto before = static_cast<std::size_t>(std::countr_zero(found));
-    to += before;
-    at += before;
-    putConverted(to, *at++);
-  }
-#endif
-  if constexpr (std::endian::native == std::endian::little) {
-    while (end - at >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, at, sizeof word);
-      std::memcpy(to, &word, sizeof word);
-      std::uint64_t found = separatorsOrZeros(word);
-      if (found == 0) {
-        to += 8;
-        at += 8;
+  while (end - at >= 64) {
+    const char* const piece = at;
+    std::uint64_t found = separatorsOrZeros(piece);
+    copy64(to, piece);
+    while (found != 0) {
+      const char* special = piece + std::countr_zero(found);
+      found &= found - 1;
+      to += special - at;
+      at = special + 1;
+      if (*special != kLineSeparator) {
+        *to++ = ' ';  // a zero byte: the bytes after it stay where they are
         continue;
       }
-      auto before = static_cast<std::size_t>(std::countr_zero(found) / 8);
-      to += before;
-      at += before;
-      putConverted(to, *at++);
+      *to++ = '\r';
+      *to++ = '\n';
+      if (end - at >= 64)
+        copy64(to, at);
+      else
+        copyRest(to, at, static_cast<std::size_t>(end - at));
     }
+    to += piece + 64 - at;
+    at = piece + 64;
   }
+#endif
   while (at < end) putConverted(to, *at++);
+  return to;
+}
+
+void appendConverted(std::string& out, std::string_view block) {
+  std::size_t start = out.size();
+  out.resize(start + kConvertedRoom * block.size() + 16);
+  char* to = convertInto(out.data() + start, block);
   out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+void appendConverted(pc::TextBuffer& out, std::string_view block) {
+  out.end(convertInto(out.room(kConvertedRoom * block.size()), block));
 }
 
 std::string convertBlock(std::string_view block) {
@@ -94,17 +150,18 @@ std::string convertBlock(std::string_view block) {
 
 // The block is converted straight into `out`; where it begins is kept, so the end can
 // still be trimmed.
-void MessageText::addTo(std::string& out, std::string_view block) {
-  if (isBlank(block)) return;
+template <typename Out>
+void MessageText::addInto(Out& out, std::string_view block) {
+  if (isBlankBlock(block)) return;
   heldAt_ = out.size();
   appendConverted(out, block);
   holding_ = true;
 }
 
-void MessageText::finishTo(std::string& out) {
+template <typename Out>
+void MessageText::finishInto(Out& out) {
   if (!holding_) return;
-  std::size_t kept = out.size();
-  while (kept > heldAt_ && out[kept - 1] == ' ') --kept;
+  std::size_t kept = trimmedEnd(out.data() + heldAt_, out.size() - heldAt_) + heldAt_;
   // The break that ends the message goes; a message that stops without one keeps all
   // of its text.
   std::string_view text(out.data() + heldAt_, kept - heldAt_);
@@ -112,13 +169,29 @@ void MessageText::finishTo(std::string& out) {
     kept -= 2;
   else if (text.ends_with('\n') || text.ends_with('\r'))
     kept -= 1;
-  out.resize(kept);
+  if constexpr (std::is_same_v<Out, std::string>)
+    out.resize(kept);
+  else
+    out.truncate(kept);
   out += "\r\n";
   holding_ = false;
 }
 
+void MessageText::addTo(std::string& out, std::string_view block) {
+  addInto(out, block);
+}
+void MessageText::addTo(pc::TextBuffer& out, std::string_view block) {
+  addInto(out, block);
+}
+void MessageText::finishTo(std::string& out) {
+  finishInto(out);
+}
+void MessageText::finishTo(pc::TextBuffer& out) {
+  finishInto(out);
+}
+
 std::string MessageText::add(std::string_view block) {
-  if (isBlank(block)) return {};
+  if (isBlankBlock(block)) return {};
   std::string ready = std::move(held_);
   held_.clear();
   addTo(held_, block);

@@ -5,13 +5,24 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/text_buffer.h"
+
 namespace qwk {
 
 inline constexpr char kLineSeparator = '\xE3';
 
+// A block that converts to nothing but blanks (blanks and zero bytes alone): a message's
+// text leaves it out.
+bool isBlankBlock(std::string_view block);
+
 // A block as it is written: every line separator becomes CR LF, every zero byte a blank.
 std::string convertBlock(std::string_view block);
 void appendConverted(std::string& out, std::string_view block);
+void appendConverted(pc::TextBuffer& out, std::string_view block);
+// The same written at `to`, which has room for kConvertedRoom bytes a byte of the block:
+// returns where it ends.
+inline constexpr std::size_t kConvertedRoom = 2;
+char* convertInto(char* to, std::string_view block);
 
 // Builds a message's text block by block, holding one block back: a block of nothing
 // but blanks is dropped, the others run on into the next without a line end, and the
@@ -28,8 +39,15 @@ class MessageText {
   // same `out`, and one object takes either these two or the two above.
   void addTo(std::string& out, std::string_view block);
   void finishTo(std::string& out);
+  void addTo(pc::TextBuffer& out, std::string_view block);
+  void finishTo(pc::TextBuffer& out);
 
  private:
+  template <typename Out>
+  void addInto(Out& out, std::string_view block);
+  template <typename Out>
+  void finishInto(Out& out);
+
   std::string held_;        // add's block held back
   std::size_t heldAt_ = 0;  // where the last block with text begins in the output
   bool holding_ = false;

@@ -88,6 +88,27 @@ TEST(MessageText, ConvertBlock) {
   EXPECT_EQ(qwk::convertBlock(std::string("a\xE3\0b", 4)), "a\r\n b");
   EXPECT_EQ(qwk::convertBlock(""), "");
   EXPECT_EQ(qwk::convertBlock(std::string("\xE3\xE3\0\0x\0\xE3", 7)), "\r\n\r\n  x \r\n");
+
+  // Separators and zero bytes at every place of blocks longer and shorter than the
+  // pieces the conversion looks at together, alone, in pairs and in runs.
+  auto expected = [](const std::string& block) {
+    std::string out;
+    for (char c : block) out += c == '\xE3' ? std::string("\r\n") : std::string(1, c ? c : ' ');
+    return out;
+  };
+  for (std::size_t length : {1, 15, 16, 17, 31, 33, 63, 64, 65, 100, 127, 128, 129, 200}) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string block(length, 'x');
+      for (std::size_t i = 0; i < length; ++i) block[i] = static_cast<char>('a' + i % 26);
+      block[at] = '\xE3';
+      EXPECT_EQ(qwk::convertBlock(block), expected(block)) << length << " " << at;
+      block[(at * 7 + 3) % length] = '\0';
+      block[(at * 13 + 5) % length] = '\xE3';
+      EXPECT_EQ(qwk::convertBlock(block), expected(block)) << length << " " << at;
+      for (std::size_t i = at; i < length; i += 3) block[i] = '\xE3';
+      EXPECT_EQ(qwk::convertBlock(block), expected(block)) << length << " " << at;
+    }
+  }
 }
 
 }  // namespace

@@ -157,13 +157,22 @@ message
   text <<T
 Subject: Greetings are not a long header line
 T
+message
+  from: Somebody Else With A Long
+  text <<T
+from: Somebody Else With A Long Name
+Hello.
+T
 )");
-  ASSERT_EQ(e.size(), 2u);
+  ASSERT_EQ(e.size(), 3u);
   EXPECT_TRUE(holdsLine(e[0], "            Name")) << e[0];
   EXPECT_TRUE(holdsLine(e[0], "   Subject: The subject goes on past the field")) << e[0];
   EXPECT_TRUE(holdsLine(e[0], "To: this line is text")) << e[0];
   EXPECT_FALSE(holdsLine(e[0], "Subject: The subject goes on past the field")) << e[0];
   EXPECT_TRUE(holdsLine(e[1], "Subject: Greetings are not a long header line")) << e[1];
+  // The names are matched in any case.
+  EXPECT_FALSE(holdsLine(e[2], "from: Somebody Else With A Long Name")) << e[2];
+  EXPECT_TRUE(holdsLine(e[2], std::string(41, ' ') + "           Name")) << e[2];
 }
 
 TEST(FullHeader, TheSubjectOfAnAnswer) {

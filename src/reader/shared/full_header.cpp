@@ -28,7 +28,23 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view start) {
   return text.size() >= start.size() && pc::equalsIgnoringCase(text.substr(0, start.size()), start);
 }
 
+constexpr std::string_view kLongHeaderNames[] = {"To: ", "From: ", "Subject: "};
+
 }  // namespace
+
+// A zero byte of the block is a blank in the text; a line separator matches no name.
+bool mayOpenWithLongHeaderLine(std::string_view firstTextBlock) {
+  for (std::string_view name : kLongHeaderNames) {
+    if (firstTextBlock.empty() || pc::upperAscii(firstTextBlock[0]) != name[0]) continue;
+    if (firstTextBlock.size() < name.size()) continue;
+    std::size_t i = 0;
+    while (i < name.size() && pc::upperAscii(firstTextBlock[i] == '\0' ? ' ' : firstTextBlock[i]) ==
+                                  pc::upperAscii(name[i]))
+      ++i;
+    if (i == name.size()) return true;
+  }
+  return false;
+}
 
 FullHeader fullHeaderOf(const qwk::Header& header, const qwk::HeaderFields* fields) {
   FullHeader full;
@@ -55,10 +71,10 @@ void takeLongHeaderLines(std::string& text, const qwk::Header& header, FullHeade
     std::string_view name;
     std::string_view blockField;
     std::string* value;
-  } keys[] = {
-      {"To: ", header.to, &full.to},
-      {"From: ", header.from, &full.from},
-      {"Subject: ", std::string_view(header.subject).substr(0, qwk::kNameWidth), &full.subject}};
+  } keys[] = {{kLongHeaderNames[0], header.to, &full.to},
+              {kLongHeaderNames[1], header.from, &full.from},
+              {kLongHeaderNames[2], std::string_view(header.subject).substr(0, qwk::kNameWidth),
+               &full.subject}};
   for (;;) {
     std::size_t end = text.find("\r\n");
     if (end == std::string::npos) return;

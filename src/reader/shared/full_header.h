@@ -31,6 +31,9 @@ WholeNames wholeNamesOf(const qwk::HeaderFields* fields);
 // characters the block's field holds) at the start of a text whose lines end in CR LF:
 // taken out of the text and into `full` where HEADERS.DAT gave nothing.
 void takeLongHeaderLines(std::string& text, const qwk::Header& header, FullHeader& full);
+// Whether a text whose first block with text is this may open with such a line: most
+// cannot, and need not be looked at line by line.
+bool mayOpenWithLongHeaderLine(std::string_view firstTextBlock);
 
 // A subject for an answer: the whole subject cut to the reply's 37-byte field.
 std::string answerSubject(const qwk::Header& header, const FullHeader& full);

@@ -29,23 +29,24 @@ std::string orWhenBlank(const std::string& value, const char* instead) {
   return pc::trimBlanks(value).empty() ? instead : value;
 }
 
-void appendMessageText(std::string& out, qwk::MessageFile& file, const qwk::Message& message) {
+template <typename Out>
+void appendMessageText(Out& out, qwk::MessageFile& file, const qwk::Message& message) {
   qwk::MessageText text;
   file.forEachTextBlock(message.headerBlock, message.header.blockCountValue(),
                         [&](std::string_view block) { text.addTo(out, block); });
   text.finishTo(out);
 }
 
-// Whether the text may begin with long header lines ("To: ", "From: ", "Subject: "): only
-// a first text block that starts with one of their letters can (a blank one is dropped,
-// and the next could). Most messages cannot, and their text goes straight to the output.
+// Whether the text may begin with long header lines ("To: ", "From: ", "Subject: "),
+// from its first block with text (blank blocks are dropped). Most messages cannot, and
+// their text goes straight to the output.
 bool mayOpenWithLongHeader(qwk::MessageFile& file, const qwk::Message& message) {
   bool may = false;
-  file.forEachTextBlock(message.headerBlock, std::min(message.header.blockCountValue(), 2LL),
+  file.forEachTextBlock(message.headerBlock, message.header.blockCountValue(),
                         [&](std::string_view block) {
-                          char first = pc::upperAscii(block.empty() ? ' ' : block[0]);
-                          may = first == 'T' || first == 'F' || first == 'S' || first == ' ' ||
-                                first == '\0';
+                          if (qwk::isBlankBlock(block)) return true;
+                          may = mayOpenWithLongHeaderLine(block);
+                          return false;
                         });
   return may;
 }
@@ -87,7 +88,7 @@ std::string boardBlockText(const qwk::BoardInfo& board) {
 
 // The header lines are put together in one string, each field in place: a pass writes
 // them for every message of the packet.
-void appendMessageHeader(std::string& out, const qwk::Message& message,
+void appendMessageHeader(pc::TextBuffer& out, const qwk::Message& message,
                          std::string_view conferenceName, bool firstOfPass,
                          const FullHeader& full) {
   const qwk::Header& h = message.header;
@@ -98,19 +99,24 @@ void appendMessageHeader(std::string& out, const qwk::Message& message,
     if (t.size() < width) out.append(width - t.size(), ' ');
   };
   auto tab = [&](std::size_t column) {
-    if (out.size() - lineStart + 1 < column) out.resize(lineStart + column - 1, ' ');
+    if (out.size() - lineStart + 1 < column) out.append(lineStart + column - 1 - out.size(), ' ');
+  };
+  auto number = [&](long long n) {
+    char digits[pc::kNumberTextRoom];
+    out += pc::numberTextIn(digits, n);
   };
   auto end = [&] {
     out += kEnd;
     lineStart = out.size();
   };
   text(firstOfPass ? "FIRST MESSAGE " : "NEW MESSAGE   ");
-  text(pc::numberText(message.headerBlock));
+  number(message.headerBlock);
   end();
   text(" Message #: ");
   field(h.number, qwk::kNumberWidth);
   tab(37);
-  text(qwk::statusLine(h.status));
+  text(qwk::kStatusLabel);
+  text(qwk::statusText(h.status));
   end();
   text("      Date: ");
   text(h.date);
@@ -137,12 +143,13 @@ void appendMessageHeader(std::string& out, const qwk::Message& message,
       tab(42);
       text(row == 0 ? "     From: " : "           ");
       if (row < from.size()) field(from[row], qwk::kNameWidth);
-      if (row > 0) out.resize(out.find_last_not_of(' ') + 1);
+      if (row > 0)
+        while (out.size() > lineStart && out.back() == ' ') out.truncate(out.size() - 1);
       end();
     }
   }
   text("Conference:");
-  text(pc::numberText(h.conference));
+  number(h.conference);
   text(conferenceName);
   tab(42);
   text("Reference: ");
@@ -167,20 +174,19 @@ void appendMessageHeader(std::string& out, const qwk::Message& message,
 
 std::string messageHeaderText(const qwk::Message& message, std::string_view conferenceName,
                               bool firstOfPass, const FullHeader& full) {
-  std::string out;
-  out.reserve(512);
+  pc::TextBuffer out(512);
   appendMessageHeader(out, message, conferenceName, firstOfPass, full);
-  return out;
+  return out.str();
 }
 
-void appendMessageEntry(std::string& out, qwk::MessageFile& file, const qwk::Message& message,
+void appendMessageEntry(pc::TextBuffer& out, qwk::MessageFile& file, const qwk::Message& message,
                         std::string_view conferenceName, bool firstOfPass, EntryPlaces* places,
                         const qwk::HeaderFields* fields) {
   static const std::string phiLine = line(pc::repeat(20, kPhi));
   static const std::string infinityLine = line(pc::repeat(80, kInfinity));
   // Room for the header lines and the text as the block count promises it (within reason).
   auto blocks = static_cast<std::size_t>(std::clamp(message.header.blockCountValue(), 1LL, 64LL));
-  out.reserve(out.size() + (blocks + 8) * 132);
+  out.room((blocks + 8) * 132);
   std::size_t begin = out.size();
   if (firstOfPass) out += phiLine;
   FullHeader full = fullHeaderOf(message.header, fields);
@@ -217,9 +223,9 @@ void appendMessageEntry(std::string& out, qwk::MessageFile& file, const qwk::Mes
 std::string messageEntryText(qwk::MessageFile& file, const qwk::Message& message,
                              std::string_view conferenceName, bool firstOfPass,
                              const qwk::HeaderFields* fields) {
-  std::string entry;
+  pc::TextBuffer entry;
   appendMessageEntry(entry, file, message, conferenceName, firstOfPass, nullptr, fields);
-  return entry;
+  return entry.str();
 }
 
 }  // namespace reader

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "pc/text_buffer.h"
 #include "qwk/control.h"
 #include "qwk/headers_dat.h"
 #include "qwk/message_file.h"
@@ -38,7 +39,7 @@ std::string messageEntryText(qwk::MessageFile& file, const qwk::Message& message
                              const qwk::HeaderFields* fields = nullptr);
 // The same, appended to `out`; `places` (when given) gets where its parts begin, counted
 // from where the entry begins in `out`.
-void appendMessageEntry(std::string& out, qwk::MessageFile& file, const qwk::Message& message,
+void appendMessageEntry(pc::TextBuffer& out, qwk::MessageFile& file, const qwk::Message& message,
                         std::string_view conferenceName, bool firstOfPass,
                         EntryPlaces* places = nullptr, const qwk::HeaderFields* fields = nullptr);
 
@@ -51,7 +52,7 @@ std::string utf8MessageText(qwk::MessageFile& file, const qwk::Message& message)
 // The header lines alone (from "FIRST MESSAGE " to the subject), for tests and reuse.
 std::string messageHeaderText(const qwk::Message& message, std::string_view conferenceName,
                               bool firstOfPass, const FullHeader& full = {});
-void appendMessageHeader(std::string& out, const qwk::Message& message,
+void appendMessageHeader(pc::TextBuffer& out, const qwk::Message& message,
                          std::string_view conferenceName, bool firstOfPass,
                          const FullHeader& full = {});
 

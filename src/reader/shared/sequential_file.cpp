@@ -5,9 +5,8 @@
 
 namespace reader {
 
-SequentialFile::SequentialFile(const std::string& path) : file_(std::in_place, path) {
-  pending_.reserve(kPieceSize);
-}
+SequentialFile::SequentialFile(const std::string& path, std::size_t pieceSize)
+    : file_(std::in_place, path), pieceSize_(pieceSize), pending_(pieceSize + pieceSize / 4) {}
 
 SequentialFile::~SequentialFile() {
   if (!file_) return;
@@ -20,12 +19,12 @@ SequentialFile::~SequentialFile() {
 
 void SequentialFile::write(std::string_view bytes) {
   pending_ += bytes;
-  if (pending_.size() >= kPieceSize) flush();
+  if (pending_.size() >= pieceSize_) flush();
 }
 
 void SequentialFile::flush() {
   if (pending_.empty() || !file_) return;
-  file_->write(pending_);
+  file_->write(pending_.view());
   flushed_ += pending_.size();
   pending_.clear();
 }

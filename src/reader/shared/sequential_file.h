@@ -8,13 +8,17 @@
 #include <string_view>
 
 #include "pc/output_file.h"
+#include "pc/text_buffer.h"
 
 namespace reader {
 
 class SequentialFile {
  public:
-  // Creates the file empty (a file of that name in any case is replaced).
-  explicit SequentialFile(const std::string& path);
+  static constexpr std::size_t kPieceSize = 64 * 1024;
+
+  // Creates the file empty (a file of that name in any case is replaced). It is written a
+  // piece of about `pieceSize` bytes at a time.
+  explicit SequentialFile(const std::string& path, std::size_t pieceSize = kPieceSize);
   ~SequentialFile();  // writes what is left; close() reports a failure instead
   SequentialFile(const SequentialFile&) = delete;
   SequentialFile& operator=(const SequentialFile&) = delete;
@@ -25,18 +29,18 @@ class SequentialFile {
   template <typename Fill>
   void writeWith(Fill&& fill) {
     fill(pending_);
-    if (pending_.size() >= kPieceSize) flush();
+    if (pending_.size() >= pieceSize_) flush();
   }
   void close();
   // Bytes written so far: the position of the next write.
   std::uint64_t written() const { return flushed_ + pending_.size(); }
 
  private:
-  static constexpr std::size_t kPieceSize = 64 * 1024;
   void flush();
 
   std::optional<pc::files::OutputFile> file_;
-  std::string pending_;
+  std::size_t pieceSize_;
+  pc::TextBuffer pending_;
   std::uint64_t flushed_ = 0;  // bytes handed to the file
 };
 

@@ -34,15 +34,25 @@ class ConferenceNames {
       last_ = std::move(e.name);
     }
   }
-  const std::string& of(long long number) const {
+  // Messages come a conference at a time: the last name looked up is kept.
+  const std::string& of(long long number) {
+    if (looked_ && number == lookedNumber_) return *looked_;
     auto found = names_.find(number);
-    return found == names_.end() ? last_ : found->second;
+    looked_ = found == names_.end() ? &last_ : &found->second;
+    lookedNumber_ = number;
+    return *looked_;
   }
 
  private:
   std::unordered_map<long long, std::string> names_;
   std::string last_;
+  const std::string* looked_ = nullptr;
+  long long lookedNumber_ = 0;
 };
+
+// messages.txt is written in pieces twice the size of the index files': fewer, larger
+// writes, while what is waiting still fits the processor's cache.
+constexpr std::size_t kWorkFilePiece = 128 * 1024;
 
 // messages.txt as a pass writes it, with the place where each part begins noted for the
 // message screen.
@@ -50,7 +60,7 @@ class WorkFileWriter {
  public:
   // Room is kept for the parts of `messages` messages: pages not written to cost nothing.
   WorkFileWriter(WorkFileLayout& layout, long long messages)
-      : out_(workPath(kMessageWorkFile)), layout_(layout) {
+      : out_(workPath(kMessageWorkFile), kWorkFilePiece), layout_(layout) {
     layout_.clear(static_cast<std::size_t>(std::max(0LL, messages)) * 4 + 3);
   }
 
@@ -67,7 +77,7 @@ class WorkFileWriter {
                bool firstOfPass, const qwk::HeaderFields* fields) {
     EntryPlaces places;
     std::uint64_t at = out_.written();
-    out_.writeWith([&](std::string& pending) {
+    out_.writeWith([&](pc::TextBuffer& pending) {
       appendMessageEntry(pending, file, m, conferenceName, firstOfPass, &places, fields);
     });
     if (firstOfPass) layout_.add(at, WorkLine::kPhi);
@@ -211,8 +221,9 @@ void walk(Reader& reader, long long startBlock, WorkFileWriter& out, bool onBlue
   qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
   SearchScreen search(reader.machine.screen(), onBlueScreen);
   qwk::MessageWalk walk(messages, startBlock);
-  while (std::optional<qwk::Message> m = walk.next()) {
-    long long conference = m->header.conference;
+  qwk::Message m;
+  while (walk.next(m)) {
+    long long conference = m.header.conference;
     const std::string& name = names.of(conference);
     if (!s.skipStatusBox) search.lookedAt(s.foundCount);
     Verdict verdict = conferenceFilter(s, conference);
@@ -220,9 +231,9 @@ void walk(Reader& reader, long long startBlock, WorkFileWriter& out, bool onBlue
     if (verdict == Verdict::kSkip) continue;
     if (!s.skipStatusBox) search.conference(conference, name);
     s.skipStatusBox = false;
-    if (!passesNames(reader, *m)) continue;
+    if (!passesNames(reader, m)) continue;
     ++s.foundCount;
-    out.message(messages, *m, name, s.foundCount == 1, reader.packet.fieldsOf(m->headerBlock));
+    out.message(messages, m, name, s.foundCount == 1, reader.packet.fieldsOf(m.headerBlock));
     if (s.indexMode) break;
   }
   search.finish();
