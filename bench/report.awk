@@ -121,6 +121,9 @@ END {
   line = sprintf("%-48s%11s", "   engine resident", shown(cell("any", "speech_resident_ms"))); print line
   line = sprintf("%-48s%11s", "   cold espeak-ng", shown(cell("any", "speech_cold_ms"))); print line
   line = sprintf("%-48s%11s", "   the synthesiser's own first sample", shown(cell("any", "speech_engine_ms"))); print line
+  # The same pause with the tool started as the reader starts it.
+  if (has("any", "speech_reader_ms")) print sprintf("%-48s%11s", "   started as the reader starts it", shown(cell("any", "speech_reader_ms")))
+  if (has("any", "speech_reader_to_main_ms")) print sprintf("%-48s%11s", "     of it, to the tool's main", shown(cell("any", "speech_reader_to_main_ms")))
   # The trace of the resident runs, from the start of the speaking tool.
   nt = split("tool_started driver_ready request request_received first_chunk first_write", trace, " ")
   for (i = 1; i <= nt; i++) {
