@@ -1,6 +1,9 @@
 #include "pc/numbers.h"
 
-#include <charconv>
+#include <locale.h>
+#include <stdlib.h>
+
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -63,12 +66,14 @@ double decimalValue(std::string_view text) {
     digits();
     if (clean.size() == before) clean = mantissa;
   }
-  const char* first = clean.data();
-  if (!clean.empty() && clean[0] == '+') ++first;
-  double value = 0;
-  auto [end, error] = std::from_chars(first, clean.data() + clean.size(), value);
-  (void)end;
-  return error == std::errc() && std::isfinite(value) ? value : 0;
+  // Read in the C locale whatever the user's is; not by std::from_chars, whose doubles
+  // bring the maths library into every program that reads zoravel.cfg.
+  static const locale_t plain = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+  char* end = nullptr;
+  errno = 0;
+  double value = ::strtod_l(clean.c_str(), &end, plain);
+  bool whole = end == clean.c_str() + clean.size() && end != clean.c_str() && errno == 0;
+  return whole && std::isfinite(value) ? value : 0;
 }
 
 }  // namespace pc

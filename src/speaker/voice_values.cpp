@@ -1,6 +1,7 @@
 #include "speaker/voice_values.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "pc/text_reader.h"
 
@@ -19,12 +20,18 @@ VoiceValues readVoiceValues(std::string_view content, const std::string& name) {
   return v;
 }
 
+// Rounded to the nearest whole number, halves to even, and wrapped into a byte, without
+// the maths library: the speaking tool then needs one shared library less at each start.
 std::uint8_t voiceByte(double value) {
-  double rounded = std::nearbyint(value);  // the default rounding sends halves to even
-  if (!std::isfinite(rounded)) return 0;
-  double low = std::fmod(rounded, 256.0);
-  if (low < 0) low += 256.0;
-  return static_cast<std::uint8_t>(low);
+  if (!std::isfinite(value)) return 0;
+  constexpr double kWhole = 0x1p52;  // from here on every double is a whole number
+  double rounded = value;
+  if (value > -kWhole && value < kWhole)
+    rounded = value >= 0 ? (value + kWhole) - kWhole : (value - kWhole) + kWhole;
+  // From 2^63 on every double is a multiple of 256.
+  constexpr double kWide = 0x1p63;
+  if (rounded <= -kWide || rounded >= kWide) return 0;
+  return static_cast<std::uint8_t>(static_cast<std::int64_t>(rounded) & 0xFF);
 }
 
 VoiceBytes voiceBytes(const VoiceValues& values) {

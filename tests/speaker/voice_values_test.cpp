@@ -93,6 +93,10 @@ TEST(VoiceByte, RoundsHalvesToEvenAndKeepsTheLowEightBits) {
                  {257.5, 2},
                  {-1, 255},
                  {-256.6, 255},
+                 {0x1p52 + 1, 1},
+                 {-0x1p52 - 1, 255},
+                 {0x1p53 + 2, 2},
+                 {-0x1p60 - 256 * 3 - 0x1p8, 0},
                  {1e300, 0}})
     EXPECT_EQ(speaker::voiceByte(c.value), c.byte) << c.value;
 }
