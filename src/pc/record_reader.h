@@ -2,6 +2,7 @@
 // records costs a few dozen reads and a small, fixed amount of memory.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,15 @@ class RecordReader {
     if (n < first_ || n >= first_ + held_) fill(n);
     auto at = static_cast<std::size_t>(n - first_) * length_;
     return std::string_view(piece_.data() + at, length_);
+  }
+
+  // Records from n on, as many of the `most` as lie together in the piece held (one at
+  // least): a view that lasts until the next call.
+  std::string_view records(std::int64_t n, std::int64_t most) {
+    if (n < first_ || n >= first_ + held_) fill(n);
+    std::int64_t count = std::min(std::max<std::int64_t>(most, 1), first_ + held_ - n);
+    auto at = static_cast<std::size_t>(n - first_) * length_;
+    return std::string_view(piece_.data() + at, static_cast<std::size_t>(count) * length_);
   }
 
   // The records from the first to the last, one a call; false after the last.

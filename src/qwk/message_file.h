@@ -47,6 +47,17 @@ class MessageFile {
       }
     }
   }
+  // The same blocks a stretch at a time: as many as lie together in the piece read.
+  template <typename Use>
+  void forEachTextRun(long long headerBlock, long long blockCount, Use&& use) {
+    if (headerBlock < 1 || blockCount < 2) return;
+    long long last = std::min(headerBlock + (blockCount - 1), this->blockCount());
+    for (long long n = headerBlock + 1; n <= last;) {
+      std::string_view run = blocks_.records(n, last - n + 1);
+      use(run);
+      n += static_cast<long long>(run.size() / kBlockSize);
+    }
+  }
   std::vector<std::string> textBlocks(long long headerBlock, long long blockCount);
 
  private:

@@ -183,6 +183,23 @@ void MessageText::addTo(std::string& out, std::string_view block) {
 void MessageText::addTo(pc::TextBuffer& out, std::string_view block) {
   addInto(out, block);
 }
+// Blocks with text that follow one another are converted in one go, all but the last:
+// that one is where the trimming at the end would begin.
+void MessageText::addBlocksTo(pc::TextBuffer& out, std::string_view blocks, std::size_t blockSize) {
+  while (!blocks.empty()) {
+    std::size_t blank = 0;
+    while (blank < blocks.size() && !isBlankBlock(blocks.substr(blank, blockSize)))
+      blank += blockSize;
+    if (blank > blockSize) {
+      appendConverted(out, blocks.substr(0, blank - blockSize));
+      addInto(out, blocks.substr(blank - blockSize, blockSize));
+    } else if (blank > 0) {
+      addInto(out, blocks.substr(0, blank));
+    }
+    blocks.remove_prefix(std::min(blocks.size(), blank + blockSize));
+  }
+}
+
 void MessageText::finishTo(std::string& out) {
   finishInto(out);
 }

@@ -41,6 +41,8 @@ class MessageText {
   void finishTo(std::string& out);
   void addTo(pc::TextBuffer& out, std::string_view block);
   void finishTo(pc::TextBuffer& out);
+  // Blocks of `blockSize` bytes one after another, as addTo takes them one by one.
+  void addBlocksTo(pc::TextBuffer& out, std::string_view blocks, std::size_t blockSize);
 
  private:
   template <typename Out>

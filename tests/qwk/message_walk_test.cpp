@@ -187,6 +187,18 @@ TEST(MessageFile, LongMessageTextBlocksAreTheFileBlocks) {
     EXPECT_EQ(blocks[static_cast<std::size_t>(n - 3)], file.block(n));
   }
   EXPECT_EQ(blocks.back(), content.substr(701 * 128) + std::string(100, '\0'));
+
+  // A stretch at a time: the same bytes, in stretches that end where a read does.
+  std::string joined, stretches;
+  for (const std::string& b : blocks) joined += b;
+  int runs = 0;
+  file.forEachTextRun(2, 701, [&](std::string_view run) {
+    EXPECT_EQ(run.size() % 128, 0u);
+    stretches += run;
+    ++runs;
+  });
+  EXPECT_EQ(stretches, joined);
+  EXPECT_GT(runs, 1);
 }
 
 TEST(MessageFile, MissingFileIsFileNotFound) {

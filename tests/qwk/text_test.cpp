@@ -81,6 +81,15 @@ TEST(MessageText, BlocksBecomeLines) {
     for (const auto& block : c.blocks) streamed += text.add(block);
     streamed += text.finish();
     EXPECT_EQ(streamed, c.text) << c.what;
+
+    // All blocks at once, as they lie one after another in the file.
+    std::string together;
+    for (const auto& block : c.blocks) together += block;
+    qwk::MessageText run;
+    pc::TextBuffer out;
+    run.addBlocksTo(out, together, 128);
+    run.finishTo(out);
+    EXPECT_EQ(out.view(), c.text) << c.what;
   }
 }
 

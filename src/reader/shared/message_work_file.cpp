@@ -29,11 +29,18 @@ std::string orWhenBlank(const std::string& value, const char* instead) {
   return pc::trimBlanks(value).empty() ? instead : value;
 }
 
-template <typename Out>
-void appendMessageText(Out& out, qwk::MessageFile& file, const qwk::Message& message) {
+void appendMessageText(std::string& out, qwk::MessageFile& file, const qwk::Message& message) {
   qwk::MessageText text;
   file.forEachTextBlock(message.headerBlock, message.header.blockCountValue(),
                         [&](std::string_view block) { text.addTo(out, block); });
+  text.finishTo(out);
+}
+
+void appendMessageText(pc::TextBuffer& out, qwk::MessageFile& file, const qwk::Message& message) {
+  qwk::MessageText text;
+  file.forEachTextRun(
+      message.headerBlock, message.header.blockCountValue(),
+      [&](std::string_view blocks) { text.addBlocksTo(out, blocks, qwk::kBlockSize); });
   text.finishTo(out);
 }
 
