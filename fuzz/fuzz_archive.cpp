@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/archive.h"
+#include "pc/archive_direct.h"
 #include "pc/file_error.h"
 #include "scratch.h"
 
@@ -42,10 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs::remove_all("box", ignored);
   fs::create_directories("box/work");
   fuzz::writeFile("box/PACKET.QWK", fuzz::asBytes(data, size));
+  // The work itself, in this process: a job's process would hide its crashes and its
+  // coverage from the fuzzer.
   try {
-    pc::archive::extract(
+    pc::archive::direct::extract(
         "box/PACKET.QWK", "box/work", [](std::string_view) {}, smallLimits());
-    pc::archive::listing("box/PACKET.QWK");
+    pc::archive::direct::listing("box/PACKET.QWK");
   } catch (const pc::FileError&) {
   }
   checkBox();

@@ -1,5 +1,5 @@
 // Writing archives: a new one from memory, files added, a file moved in.
-#include "pc/archive.h"
+#include "pc/archive_direct.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include "pc/files_posix.h"
 #include "pc/zip_handle.h"
 
-namespace pc::archive {
+namespace pc::archive::direct {
 namespace {
 
 using detail::errorNameFor;
@@ -220,4 +220,4 @@ bool removeEntry(const std::string& archivePath, const std::string& name) {
   return true;
 }
 
-}  // namespace pc::archive
+}  // namespace pc::archive::direct

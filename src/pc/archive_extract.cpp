@@ -16,12 +16,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "pc/archive.h"
+#include "pc/archive_direct.h"
 #include "pc/ascii_text.h"
 #include "pc/files_posix.h"
 #include "pc/zip_handle.h"
 
-namespace pc::archive {
+namespace pc::archive::direct {
 namespace {
 
 namespace fs = std::filesystem;
@@ -356,11 +356,6 @@ std::string whyNotOpened(int errorCode) {
 }  // namespace
 
 std::vector<std::string> extract(const std::string& archivePath, const std::string& dir,
-                                 const ProgressLine& progress) {
-  return extract(archivePath, dir, progress, ExtractLimits{});
-}
-
-std::vector<std::string> extract(const std::string& archivePath, const std::string& dir,
                                  const ProgressLine& progress, const ExtractLimits& limits) {
   std::string source = detail::existingCaseVariant(archivePath);
   progress("Unpacking archive " + archivePath);
@@ -386,4 +381,4 @@ std::vector<std::string> extract(const std::string& archivePath, const std::stri
   return names;
 }
 
-}  // namespace pc::archive
+}  // namespace pc::archive::direct

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <ctime>
 
-#include "pc/archive.h"
+#include "pc/archive_direct.h"
 #include "pc/zip_handle.h"
 
-namespace pc::archive {
+namespace pc::archive::direct {
 namespace {
 
 constexpr const char* kRowFormat = "%8s  %-7s %8s  %5s  %-8s  %-5s  %-8s  %s";
@@ -127,4 +127,4 @@ std::optional<std::vector<std::string>> entryNames(const std::string& archivePat
   return names;
 }
 
-}  // namespace pc::archive
+}  // namespace pc::archive::direct

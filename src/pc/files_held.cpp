@@ -120,11 +120,25 @@ At locate(const std::string& path) {
   return {AT_FDCWD, path};
 }
 
+namespace {
+
+int& temporariesOwner() {
+  static int owner = 0;
+  return owner;
+}
+
+}  // namespace
+
+void nameTemporariesAfter(int pid) {
+  temporariesOwner() = pid;
+}
+
 int createBeside(const At& at, const std::string& tag, std::string& temporary, BesideName naming) {
+  int owner = temporariesOwner() > 0 ? temporariesOwner() : ::getpid();
   std::string stem = at.name;
   if (naming == BesideName::kTagOnly) stem.erase(stem.find_last_of('/') + 1);
   for (unsigned attempt = 0;; ++attempt) {
-    temporary = stem + tag + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    temporary = stem + tag + std::to_string(owner) + "-" + std::to_string(attempt);
     int fd = ::openat(at.dir, temporary.c_str(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST || attempt > 1000) return fd;

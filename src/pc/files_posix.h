@@ -53,6 +53,10 @@ At locate(const std::string& path);  // `path` already resolved
 enum class BesideName { kAfterName, kTagOnly };
 int createBeside(const At& at, const std::string& tag, std::string& temporary,
                  BesideName naming = BesideName::kAfterName);
+// The process number in those names: this process's own, unless it works for another
+// (an archive job's process for the program that started it), whose end says when what
+// they left is stale.
+void nameTemporariesAfter(int pid);
 
 // Opens `path` (already resolved; through its held folder) or throws the PC's error for it.
 int openOrFail(const std::string& path, int flags, int mode = 0666);

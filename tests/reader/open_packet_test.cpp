@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "packet_fixture.h"
 #include "pc/archive.h"
@@ -113,6 +114,12 @@ TEST_F(OpenPacketTest, UnpacksFullScreenShowingTheArchiversLines) {
   EXPECT_EQ(work("conf.lst"), " 0 \r\nMain Board\r\n");
   EXPECT_NE(work("ALLFILES.TXT").find("MESSAGES DAT"), std::string::npos);
   EXPECT_TRUE(pc::files::exists("ZORAVEL$/MESSAGES.DAT"));
+  // The unpacking ran in a process of its own: libzip and its crypto library stay out of
+  // the reader's memory.
+  std::ifstream maps("/proc/self/maps");
+  std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(mapped.find("libzip"), std::string::npos);
+  EXPECT_EQ(mapped.find("libcrypto"), std::string::npos);
 }
 
 TEST_F(OpenPacketTest, TheReplyFileGetsItsFirstBlockAndKeepsEarlierReplies) {
