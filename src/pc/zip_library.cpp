@@ -8,19 +8,20 @@
 #include <cstdio>
 #include <cstdlib>
 
-// Each call the archive code makes, once: a call added there and missing here fails to link.
-#define ZORAVEL_ZIP_CALLS(X)                                                                   \
-  X(zip_close)                                                                                 \
-  X(zip_delete)                                                                                \
-  X(zip_discard) X(zip_error_code_system) X(zip_error_code_zip) X(zip_error_fini)              \
-      X(zip_error_init) X(zip_error_init_with_code) X(zip_error_set) X(zip_error_system_type)  \
-          X(zip_error_to_data) X(zip_fclose) X(zip_file_add) X(zip_file_get_error)             \
-              X(zip_file_get_external_attributes) X(zip_file_replace) X(zip_fopen_index)       \
-                  X(zip_fread) X(zip_get_error) X(zip_get_name) X(zip_get_num_entries)         \
-                      X(zip_name_locate) X(zip_open) X(zip_open_from_source)                   \
-                          X(zip_set_file_compression) X(zip_source_buffer) X(zip_source_filep) \
-                              X(zip_source_free) X(zip_source_function_create) X(zip_stat)     \
-                                  X(zip_stat_index) X(zip_stat_init)
+// Each libzip call the archive code makes, loaded by name here and handed on below. No
+// program links libzip, so a call missing here fails the reader's link.
+// clang-format off
+#define ZORAVEL_ZIP_CALLS(X) \
+  X(zip_close) X(zip_delete) X(zip_discard) X(zip_error_code_system) \
+  X(zip_error_code_zip) X(zip_error_fini) X(zip_error_init) X(zip_error_init_with_code) \
+  X(zip_error_set) X(zip_error_system_type) X(zip_error_to_data) X(zip_fclose) \
+  X(zip_file_add) X(zip_file_get_error) X(zip_file_get_external_attributes) \
+  X(zip_file_replace) X(zip_fopen_index) X(zip_fread) X(zip_get_error) X(zip_get_name) \
+  X(zip_get_num_entries) X(zip_name_locate) X(zip_open) X(zip_open_from_source) \
+  X(zip_set_file_compression) X(zip_source_buffer) X(zip_source_filep) \
+  X(zip_source_free) X(zip_source_function_create) X(zip_stat) X(zip_stat_index) \
+  X(zip_stat_init)
+// clang-format on
 
 namespace pc::archive::detail {
 namespace {
