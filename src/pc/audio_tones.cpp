@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -45,7 +44,8 @@ class QuietStderr {
 }  // namespace
 
 std::vector<std::int16_t> squareWave(int hz, double seconds, int sampleRate) {
-  auto count = static_cast<std::size_t>(std::lround(seconds > 0 ? seconds * sampleRate : 0));
+  // Rounded to the nearest sample by hand: the reader maps no maths library.
+  auto count = static_cast<std::size_t>(seconds > 0 ? seconds * sampleRate + 0.5 : 0);
   std::vector<std::int16_t> samples(count, 0);
   if (hz <= 0 || 2LL * hz > sampleRate) return samples;
   for (std::size_t i = 0; i < count; ++i) {

@@ -1,6 +1,5 @@
 #include "reader/replymod/taglines.h"
 
-#include <cmath>
 #include <random>
 #include <string_view>
 
@@ -43,13 +42,14 @@ int drawTagline(std::uint32_t seed) {
   std::mt19937 generator(seed);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (;;) {
-    int r = static_cast<int>(std::floor(unit(generator) * 10));
+    int r = static_cast<int>(unit(generator) * 10);  // from [0, 1): the whole part is the floor
     if (r <= 5) return r;
   }
 }
 
 std::string pickTagline(pc::Clock& clock) {
-  auto seed = static_cast<std::uint32_t>(std::fmod(clock.secondsSinceMidnight() * 1000, 1e9));
+  auto milliseconds = static_cast<long long>(clock.secondsSinceMidnight() * 1000);
+  auto seed = static_cast<std::uint32_t>(milliseconds % 1'000'000'000);
   return fixedTagline(drawTagline(seed));
 }
 

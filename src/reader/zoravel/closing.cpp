@@ -1,6 +1,5 @@
 #include "reader/zoravel/closing.h"
 
-#include <cmath>
 #include <vector>
 
 #include "pc/archive.h"
@@ -70,11 +69,13 @@ void showKeptReplies(pc::Machine& machine, const std::vector<std::string>& kept)
   }
 }
 
+// The timer counts up from midnight: its whole part is its floor, taken without the maths
+// library.
 long long tenths(pc::Machine& machine) {
-  return static_cast<long long>(std::floor(machine.timer() * 10));
+  return static_cast<long long>(machine.timer() * 10);
 }
 long long wholeSeconds(pc::Machine& machine) {
-  return static_cast<long long>(std::floor(machine.timer()));
+  return static_cast<long long>(machine.timer());
 }
 
 // One character, then a wait for the next tenth of a second and a short rest.

@@ -1,6 +1,5 @@
 #include "reader/zoravel/message_screen.h"
 
-#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -55,8 +54,10 @@ char privateFlagOf(std::string_view statusWord) {
   return ' ';
 }
 
+// The timer counts up from midnight: its whole part is its floor, taken without the maths
+// library.
 long wholeSeconds(pc::Machine& machine) {
-  return static_cast<long>(std::floor(machine.timer()));
+  return static_cast<long>(machine.timer());
 }
 
 // Row 1 of the reading screen: the maker's line on the grey bar.
