@@ -10,6 +10,7 @@
 
 #include "pc/speech/local_socket.h"
 #include "pc/speech/speech_trace.h"
+#include "pc/talk_voice.h"
 #include "speaker/card_description.h"
 #include "speaker/driver_interface.h"
 #include "speaker/engine_location.h"
@@ -27,6 +28,8 @@ struct DriverState {
   std::optional<pc::LocalConnection> engine;  // closed after a request that failed
   bool readyAwaited = false;                  // the engine's answer to HELLO is still to come
   speaker::VoiceBytes voice{1, 1, 5, 5, 5};
+  std::string language;        // the language voice asked for; empty: the user's
+  std::string engineLanguage;  // the one the open connection has
 };
 
 DriverState& state() {
@@ -75,12 +78,19 @@ int initialise(DriverState& driver) {
   return 0;
 }
 
+bool languageAnswer(const std::optional<std::string>& answer) {
+  return answer == protocol::kDone || answer == protocol::kUnknown;
+}
+
 // Sends the line and waits for the engine's answer, which comes once it has been played
-// or stopped; the greeting of a fresh connection comes before it.
+// or stopped; the greeting of a fresh connection comes before it, and the answer to
+// `ahead` (a language change sent in the same write) too.
 std::optional<std::string> spoken(pc::LocalConnection& engine, bool readyAwaited,
-                                  const speaker::VoiceBytes& voice, const char* text) {
+                                  const std::string& ahead, const speaker::VoiceBytes& voice,
+                                  const char* text) {
   pc::speechTraceMark("request");
-  if (!engine.send(protocol::sayRequest(voice, std::string_view(text)))) return std::nullopt;
+  if (!engine.send(ahead + protocol::sayRequest(voice, std::string_view(text))))
+    return std::nullopt;
   SpeakingLine& line = speaking();
   {
     std::lock_guard lock(line.guard);
@@ -91,6 +101,8 @@ std::optional<std::string> spoken(pc::LocalConnection& engine, bool readyAwaited
   std::optional<std::string> answer = engine.readLine(protocol::kMaxRequestLine);
   if (readyAwaited)
     answer = answer == protocol::kReady ? engine.readLine(protocol::kMaxRequestLine) : std::nullopt;
+  if (!ahead.empty())
+    answer = languageAnswer(answer) ? engine.readLine(protocol::kMaxRequestLine) : std::nullopt;
   {
     std::lock_guard lock(line.guard);
     line.engine = nullptr;
@@ -103,13 +115,26 @@ int say(DriverState& driver, const char* text) {
   if (!driver.engine) {
     driver.engine = connectEngine(driver.socketPath);
     driver.readyAwaited = false;
+    driver.engineLanguage.clear();
   }
   if (!driver.engine) return 1;
+  std::string ahead = driver.language == driver.engineLanguage
+                          ? std::string()
+                          : protocol::languageRequest(driver.language);
   std::optional<std::string> answer =
-      spoken(*driver.engine, std::exchange(driver.readyAwaited, false), driver.voice, text);
+      spoken(*driver.engine, std::exchange(driver.readyAwaited, false), ahead, driver.voice, text);
   bool played = answer && (*answer == protocol::kDone || *answer == protocol::kStopped);
+  driver.engineLanguage = driver.language;
   if (!played) driver.engine.reset();
   return played ? 0 : 1;
+}
+
+// Only a valid language reaches the engine; anything else is the user's voice.
+int setLanguage(DriverState& driver, const char* language) {
+  std::string_view asked = language == nullptr ? std::string_view() : std::string_view(language);
+  bool valid = asked.empty() || pc::talk_voice::isLanguageCode(asked);
+  driver.language = valid ? std::string(asked) : std::string();
+  return valid ? 0 : 1;
 }
 
 }  // namespace
@@ -137,6 +162,8 @@ extern "C" __attribute__((visibility("default"))) int ctts_entry(int operation,
     case speaker::op::kStop:
       stop();
       return 0;
+    case speaker::op::kSetLanguage:
+      return setLanguage(driver, static_cast<const char*>(argument));
     default:
       return -1;
   }

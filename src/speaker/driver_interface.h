@@ -9,6 +9,9 @@
 //   5 say              argument: one line, zero-terminated; returns when it was spoken
 //   6 stop             argument unused; may be called from another thread while say
 //                      runs: the line's sound ends at once and say returns
+//   7 set language     argument: a language ("es", 2 or 3 small letters), zero-terminated,
+//                      for the lines said after it; empty or none: the user's own voice.
+//                      0 accepted, 1 refused (the user's voice then)
 #pragma once
 
 namespace speaker {
@@ -28,6 +31,7 @@ inline constexpr int kTerminate = 3;
 inline constexpr int kSetParameters = 4;
 inline constexpr int kSay = 5;
 inline constexpr int kStop = 6;
+inline constexpr int kSetLanguage = 7;
 }  // namespace op
 
 inline constexpr int kVersionOneZero = 0x0100;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <vector>
 
+#include "pc/talk_voice.h"
+
 namespace speaker::protocol {
 
 namespace {
@@ -45,9 +47,21 @@ std::string sayRequest(const VoiceBytes& voice, std::string_view text) {
          std::string(text);
 }
 
+std::string languageRequest(std::string_view language) {
+  return std::string(kLanguage) + (language.empty() ? "" : " ") + std::string(language) + "\n";
+}
+
 Request parseRequest(std::string_view requestLine) {
   Request request;
   std::vector<std::string_view> parts = words(requestLine);
+  if (!parts.empty() && parts[0] == kLanguage) {
+    if (requestLine == kLanguage ||
+        (parts.size() == 2 && pc::talk_voice::isLanguageCode(parts[1]))) {
+      request.kind = Request::Kind::kLanguage;
+      if (parts.size() == 2) request.language = std::string(parts[1]);
+    }
+    return request;
+  }
   if (parts.size() == 1 && parts[0] == kHello) request.kind = Request::Kind::kHello;
   if (parts.size() == 1 && parts[0] == kQuit) request.kind = Request::Kind::kQuit;
   if (parts.size() == 1 && parts[0] == kStop) request.kind = Request::Kind::kStop;
@@ -66,8 +80,10 @@ bool isSpeakableText(std::string_view text) {
   return text.find('\0') == std::string_view::npos;
 }
 
-std::string logLine(const VoiceBytes& voice, std::string_view text) {
-  return valuesText(voice) + "\t" + std::string(text) + "\n";
+std::string logLine(const VoiceBytes& voice, std::string_view text, std::string_view language) {
+  std::string values = valuesText(voice);
+  if (!language.empty()) values += " " + std::string(language);
+  return values + "\t" + std::string(text) + "\n";
 }
 
 }  // namespace speaker::protocol

@@ -5,7 +5,13 @@
 //   SAY v1 tone vol pitch speed n\n and then n bytes of text
 //                                  -> DONE\n      (after the line has been played)
 //                                  -> FAILED\n    (the output failed)
+//   LANGUAGE es\n                  -> DONE\n      (the SAYs after it use that language's voice)
+//                                  -> UNKNOWN\n   (no such voice: the user's voice is kept)
+//   LANGUAGE\n                     -> DONE\n      (the user's own voice again)
 //   QUIT\n                         -> BYE\n       (the engine ends)
+//
+// A connection starts with the user's voice, the one the tone value chooses; a language
+// is 2 or 3 small letters, anything else is refused with ERROR\n.
 //
 // While a SAY is being spoken the client may send STOP\n on the same connection: the
 // engine ends the synthesis, drops the sound not yet played and answers STOPPED\n. A
@@ -29,24 +35,28 @@ namespace speaker::protocol {
 inline constexpr std::string_view kHello = "HELLO", kReady = "READY", kSay = "SAY", kDone = "DONE",
                                   kFailed = "FAILED", kStop = "STOP", kStopped = "STOPPED",
                                   kQuit = "QUIT", kBye = "BYE", kRefused = "REFUSED",
-                                  kError = "ERROR";
+                                  kError = "ERROR", kLanguage = "LANGUAGE", kUnknown = "UNKNOWN";
 
 inline constexpr std::size_t kMaxRequestLine = 64;
 inline constexpr std::size_t kMaxText = 16 * 1024 * 1024;
 
 std::string line(std::string_view word);  // the word and its line end
 std::string sayRequest(const VoiceBytes& voice, std::string_view text);
+// `language` empty for the user's own voice.
+std::string languageRequest(std::string_view language);
 
 struct Request {
-  enum class Kind { kHello, kSay, kStop, kQuit, kInvalid };
+  enum class Kind { kHello, kSay, kStop, kQuit, kLanguage, kInvalid };
   Kind kind = Kind::kInvalid;
   VoiceBytes voice{};
   std::size_t textLength = 0;
+  std::string language;  // a LANGUAGE request's: empty for the user's voice
 };
 Request parseRequest(std::string_view requestLine);
 bool isSpeakableText(std::string_view text);  // no zero byte in it
 
-// The engine's log line for an utterance: the five values, a tab, the text, a line end.
-std::string logLine(const VoiceBytes& voice, std::string_view text);
+// The engine's log line for an utterance: the five values (and the language, when one
+// is in use), a tab, the text, a line end.
+std::string logLine(const VoiceBytes& voice, std::string_view text, std::string_view language = {});
 
 }  // namespace speaker::protocol

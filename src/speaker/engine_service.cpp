@@ -13,10 +13,11 @@ namespace {
 
 using protocol::Request;
 
-void appendToLog(const std::string& logFile, const VoiceBytes& voice, std::string_view text) {
+void appendToLog(const std::string& logFile, const VoiceBytes& voice, std::string_view text,
+                 const std::string& language) {
   if (logFile.empty()) return;
   std::ofstream log(logFile, std::ios::binary | std::ios::app);
-  log << protocol::logLine(voice, text);
+  log << protocol::logLine(voice, text, language);
 }
 
 // A stop request waiting on the connection, or a client that went away: nobody wants
@@ -41,8 +42,9 @@ std::string_view answerFor(pc::SpeechEngine::Outcome outcome) {
 
 enum class Next { kRequest, kClose, kEnd };
 
-// Answers one request of a connection.
-Next answerRequest(pc::LocalConnection& client, Voice& voice, const pc::SteadyClock& clock) {
+// Answers one request of a connection; `language` is the connection's language voice.
+Next answerRequest(pc::LocalConnection& client, Voice& voice, std::string& language,
+                   const pc::SteadyClock& clock) {
   std::optional<ReceivedRequest> received = receiveRequest(client, clock);
   if (!received) return Next::kClose;
   const Request& request = received->request;
@@ -58,8 +60,15 @@ Next answerRequest(pc::LocalConnection& client, Voice& voice, const pc::SteadyCl
     case Request::Kind::kSay: {
       pc::speechTraceMark("request received");
       pc::SpeechEngine::Outcome outcome = voice.say(
-          request.voice, received->text, [&client, &clock] { return stopAsked(client, clock); });
+          request.voice, received->text, [&client, &clock] { return stopAsked(client, clock); },
+          language);
       client.send(protocol::line(answerFor(outcome)));
+      return Next::kRequest;
+    }
+    case Request::Kind::kLanguage: {
+      bool known = request.language.empty() || voice.hasLanguage(request.language);
+      language = known ? request.language : std::string();
+      client.send(protocol::line(known ? protocol::kDone : protocol::kUnknown));
       return Next::kRequest;
     }
     case Request::Kind::kInvalid:
@@ -76,8 +85,9 @@ bool answer(pc::LocalConnection& client, Voice& voice, const pc::SteadyClock& cl
     return true;
   }
   client.setTimeout(kRequestSeconds);
+  std::string language;
   for (;;) {
-    switch (answerRequest(client, voice, clock)) {
+    switch (answerRequest(client, voice, language, clock)) {
       case Next::kRequest:
         continue;
       case Next::kClose:
@@ -91,10 +101,12 @@ bool answer(pc::LocalConnection& client, Voice& voice, const pc::SteadyClock& cl
 }  // namespace
 
 pc::SpeechEngine::Outcome Voice::say(const VoiceBytes& voice, std::string_view text,
-                                     const std::function<bool()>& stopAsked) {
-  pc::SpeechEngine::Outcome outcome =
-      engine_.speak(speechText(text), speechSettings(voice, files_), output_, stopAsked);
-  appendToLog(logFile_, voice, text);
+                                     const std::function<bool()>& stopAsked,
+                                     const std::string& language) {
+  pc::SpeechSettings settings = speechSettings(voice, files_);
+  settings.language = language;
+  pc::SpeechEngine::Outcome outcome = engine_.speak(speechText(text), settings, output_, stopAsked);
+  appendToLog(logFile_, voice, text, language);
   return outcome;
 }
 

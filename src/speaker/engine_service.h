@@ -21,9 +21,13 @@ class Voice {
       : engine_(engine), output_(output), files_(std::move(files)), logFile_(std::move(logFile)) {}
 
   // Speaks one talk line (8-bit text) with the five voice values until it has been
-  // played or `stopAsked` says yes.
+  // played or `stopAsked` says yes; with a `language`, in that language's voice at the
+  // values' volume, pitch and speed.
   pc::SpeechEngine::Outcome say(const VoiceBytes& voice, std::string_view text,
-                                const std::function<bool()>& stopAsked = {});
+                                const std::function<bool()>& stopAsked = {},
+                                const std::string& language = {});
+  // Whether the synthesiser has a voice for the language; it is made ready when it has.
+  bool hasLanguage(const std::string& language) { return engine_.useLanguage(language); }
 
  private:
   pc::SpeechEngine& engine_;

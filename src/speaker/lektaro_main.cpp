@@ -20,6 +20,7 @@
 #include "pc/speech/program_location.h"
 #include "pc/speech/shared_library.h"
 #include "pc/speech/speech_trace.h"
+#include "pc/talk_voice.h"
 #include "speaker/card_description.h"
 #include "speaker/driver_finder.h"
 #include "speaker/driver_interface.h"
@@ -108,6 +109,13 @@ std::optional<Driver> readyDriver(const std::string& blaster) {
   return driver;
 }
 
+// A voice line names the language of the lines after it; one that names none valid
+// means the user's own voice, as does any other instruction.
+void chooseVoice(Driver& driver, const std::string& line) {
+  std::string language = pc::talk_voice::languageOf(line).value_or(std::string());
+  driver.call(speaker::op::kSetLanguage, language.c_str());
+}
+
 // Speaks the lines while a second thread watches the keyboard: a key stops the sound at
 // once and ends the run without terminate. The key is left waiting, so the program
 // that started us does with it what it does after the speech. The first line goes out
@@ -126,7 +134,10 @@ void speakTalkFile(Driver& driver, const std::string& content, pc::ConsoleKeys& 
   });
   while (!lines.atEnd() && !stopped) {
     std::string line = lines.next();
-    driver.call(speaker::op::kSay, line.c_str());
+    if (pc::talk_voice::isInstruction(line))
+      chooseVoice(driver, line);
+    else
+      driver.call(speaker::op::kSay, line.c_str());
   }
   finished = true;
   watcher.join();

@@ -44,19 +44,23 @@ int answer(int operation) {
 }
 
 const char* kNames[] = {"version",    "environment", "initialise", "terminate",
-                        "parameters", "say",         "stop"};
+                        "parameters", "say",         "stop",       "language"};
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int ctts_entry(int operation,
                                                                  const void* argument) {
-  if (operation < 0 || operation > 6) {
+  if (operation < 0 || operation > 7) {
     record("unknown " + std::to_string(operation));
     return -1;
   }
   std::string line = kNames[operation];
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on " " + std::string.
   if (operation == 1 || operation == 5) {
+    line += ' ';
+    line += visible(static_cast<const char*>(argument));
+  }
+  if (operation == 7 && *static_cast<const char*>(argument) != '\0') {
     line += ' ';
     line += visible(static_cast<const char*>(argument));
   }

@@ -142,6 +142,45 @@ TEST_F(Engine, RequestsFollowOneAnotherOnOneConnection) {
   EXPECT_EQ(temp.read("speech.log"), "1 1 5 5 5\tone\n1 1 5 5 5\ttwo\n");
 }
 
+// A language request changes the voice of the lines after it on its connection, at the
+// same volume, pitch and speed; a language the synthesiser lacks keeps the user's voice,
+// and a malformed one is refused before it reaches the synthesiser.
+TEST_F(Engine, ALanguageRequestSpeaksTheFollowingLinesInThatVoice) {
+  startEngine();
+  std::optional<pc::LocalConnection> engine = pc::connectLocal(socketPath());
+  ASSERT_TRUE(engine);
+  engine->setTimeout(30);
+  ASSERT_TRUE(engine->send("LANGUAGE es\nSAY 1 1 5 5 5 4\nhola"));
+  EXPECT_EQ(engine->readLine(64), "DONE");
+  EXPECT_EQ(engine->readLine(64), "DONE");
+  ASSERT_TRUE(engine->send("LANGUAGE qqq\nSAY 1 1 5 5 5 2\nno"));
+  EXPECT_EQ(engine->readLine(64), "UNKNOWN");
+  EXPECT_EQ(engine->readLine(64), "DONE");
+  ASSERT_TRUE(engine->send("LANGUAGE de\nLANGUAGE\nSAY 1 1 5 5 5 3\nyes"));
+  EXPECT_EQ(engine->readLine(64), "DONE");
+  EXPECT_EQ(engine->readLine(64), "DONE");
+  EXPECT_EQ(engine->readLine(64), "DONE");
+  ASSERT_TRUE(engine->send("LANGUAGE ../../etc/x\n"));
+  EXPECT_EQ(engine->readLine(64), "ERROR");
+  EXPECT_EQ(engine->readLine(64), std::nullopt);
+
+  // A new connection starts with the user's voice; the tool's voice lines go through
+  // the driver, the same Spanish text sounding different in the Spanish voice.
+  std::vector<std::int16_t> english = speak("uno dos tres cuatro cinco\r\n");
+  std::vector<std::int16_t> spanish =
+      speak("\x01VOICE es\r\nuno dos tres cuatro cinco\r\n\x01VOICE\r\n");
+  EXPECT_GT(english.size(), 0u);
+  EXPECT_NE(english.size(), spanish.size());
+  speak("\x01VOICE es\r\n\x01VOICE\r\nend\r\n", {1, 5, 5, 9});
+  EXPECT_EQ(temp.read("speech.log"),
+            "1 1 5 5 5 es\thola\n"
+            "1 1 5 5 5\tno\n"
+            "1 1 5 5 5\tyes\n"
+            "1 1 5 5 5\tuno dos tres cuatro cinco\n"
+            "1 1 5 5 5 es\tuno dos tres cuatro cinco\n"
+            "1 1 5 5 9\tend\n");
+}
+
 // With the WAV taking sound only as fast as it plays, a key pressed once speech is
 // heard ends the line's sound there: the long line is cut short, the key stays for the
 // reader, and the engine speaks the next run as usual.

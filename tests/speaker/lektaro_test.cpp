@@ -130,6 +130,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "",
                     kOpening + Lines{"say a, \"quoted\" line", "say ", "say last", "terminate"}},
+        // A voice line is never said: it names the language of the lines after it, and
+        // one that names no valid language means the user's voice.
+        LektaroCase{"VoiceLinesChooseTheLanguageOfTheLinesAfterThem",
+                    {},
+                    "hi\r\n\x01VOICE es\r\nhola\r\n\x01VOICE\r\nhello\r\n"
+                    "\x01VOICE ES;rm -rf\r\nbye\r\n\x01other\r\n",
+                    kConfig,
+                    {},
+                    "",
+                    kOpening + Lines{"say hi", "language es", "say hola", "language", "say hello",
+                                     "language", "say bye", "language", "terminate"}},
         LektaroCase{"LineFeedsAloneAreOneLine",
                     {},
                     "one\ntwo\nthree\n",

@@ -53,16 +53,28 @@ SpeechEngine::~SpeechEngine() {
 }
 
 bool SpeechEngine::useVoice(const std::string& voiceFile) {
-  if (voiceFile == voice_) return true;
+  if (voiceFile == voice_ && language_.empty()) return true;
   if (espeak_SetVoiceByFile(voiceFile.c_str()) != EE_OK) return false;
   voice_ = voiceFile;
+  language_.clear();
+  return true;
+}
+
+bool SpeechEngine::useLanguage(const std::string& language) {
+  if (language.empty()) return false;
+  if (language == language_) return true;
+  if (espeak_SetVoiceByName(language.c_str()) != EE_OK) return false;
+  language_ = language;
+  voice_.clear();
   return true;
 }
 
 SpeechEngine::Outcome SpeechEngine::speak(const std::string& utf8, const SpeechSettings& settings,
                                           AudioOutput& output,
                                           const std::function<bool()>& stopAsked) {
-  if (!useVoice(settings.voiceFile)) return Outcome::kFailed;
+  bool loaded =
+      settings.language.empty() ? useVoice(settings.voiceFile) : useLanguage(settings.language);
+  if (!loaded) return Outcome::kFailed;
   espeak_SetParameter(espeakRATE, settings.wordsPerMinute, 0);
   espeak_SetParameter(espeakVOLUME, settings.volume, 0);
   espeak_SetParameter(espeakPITCH, settings.pitch, 0);

@@ -12,6 +12,7 @@ namespace pc {
 
 struct SpeechSettings {
   std::string voiceFile;  // an eSpeak voice file, by a path it can load
+  std::string language;   // the synthesiser's own voice of this language instead, when set
   int wordsPerMinute = 175;
   int volume = 100;  // 0 to 200
   int pitch = 50;    // 0 to 99
@@ -30,6 +31,9 @@ class SpeechEngine {
 
   // True when the voice file could be loaded; the voice is kept for later utterances.
   bool useVoice(const std::string& voiceFile);
+  // The same for the synthesiser's voice of a language ("es"): false when it has none,
+  // and the voice in use is kept.
+  bool useLanguage(const std::string& language);
   enum class Outcome { kPlayed, kStopped, kFailed };
   // Speaks UTF-8 text. `stopAsked` is looked at before every piece of sound; when it
   // says yes, synthesis ends there and what the output still holds is dropped. Failed
@@ -40,7 +44,8 @@ class SpeechEngine {
  private:
   explicit SpeechEngine(int sampleRate) : sampleRate_(sampleRate) {}
   int sampleRate_;
-  std::string voice_;
+  std::string voice_;     // the voice file in use, when no language voice is
+  std::string language_;  // the language voice in use
 };
 
 }  // namespace pc
