@@ -212,13 +212,13 @@ TEST_F(SpeakingReader, TheVoiceTestIsSpokenWithTheNewVoice) {
   enginePid = engineProcess();
   s->sendKeys("v");
   ASSERT_TRUE(s->waitForText("Voice Tone Setting <0 for BASS", 20s)) << s->screenText();
-  s->sendKeys("1905");
+  s->sendKeys("19050");
   ASSERT_TRUE(s->waitForText("Press <R>econfigure Voice Settings", 20s)) << s->screenText();
   EXPECT_NE(s->row(18).find("Tone: 1 ■ Volume: 9 ■ Pitch: 0 ■ Speed: 5"), std::string::npos)
       << s->screenText();
   EXPECT_EQ(utterances(log, "1 1 9 0 5"),
             (std::vector<std::string>{"Testing vo-karis voice module settings", "tone 1",
-                                      "vol-ume 9", "Pitch 0", "Speed 5",
+                                      "vol-ume 9", "Pitch 0", "Speed 5", "language voices off",
                                       "press R to re-configure voyce setting...or...Cee to "
                                       "continue"}));
   s->sendKeys("c");

@@ -36,6 +36,28 @@ TEST(ReadConfig, ItemsAsTheReaderKeepsThem) {
   EXPECT_EQ(c.voiceLines, (std::vector<std::string>{"1", "0", "5", "6", "7"}));
 }
 
+// Files written before item 12 lack it: the language voices are then off, and so is
+// anything but "1".
+TEST(ReadConfig, TheLanguageVoicesAreOnOnlyWhenItem12SaysSo) {
+  const std::string items = "vi\nNONE\na\nq/\nN\nS\n";
+  struct Case {
+    std::string rest;
+    bool on;
+  };
+  for (const Case& c : {Case{"1\n0\n5\n5\n5\n", false},
+                        {"1\n0\n5\n5\n5", false},
+                        {"1\n0\n5\n5\n5\n1\n", true},
+                        {"1\n0\n5\n5\n5\n 1 \r\n", true},
+                        {"1\n0\n5\n5\n5\n0\n", false},
+                        {"1\n0\n5\n5\n5\nY\n", false},
+                        {"1\n0\n5\n1\n", false}}) {
+    SCOPED_TRACE(c.rest);
+    reader::Config cfg = readText(items + c.rest);
+    EXPECT_EQ(cfg.languageVoices, c.on);
+    EXPECT_EQ(cfg.headerSetting, "S");
+  }
+}
+
 TEST(ReadConfig, ItemCases) {
   struct Case {
     const char* item2;

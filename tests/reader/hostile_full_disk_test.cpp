@@ -170,7 +170,7 @@ TEST_F(FullDisk, MovingIntoTheReplyPacketKeepsTheRepliesAndTheOldReplyPacket) {
 
 TEST_F(FullDisk, VoiceSettingsKeepTheOldConfiguration) {
   disk.fill();
-  wm.script.type("1955");
+  wm.script.type("19550");
   EXPECT_THROW(reader::voiceSettings(wm.machine()), pc::FileError);
   EXPECT_EQ(bytesOf("zoravel.cfg"), kConfig);
   EXPECT_EQ(strays("."), std::vector<std::string>{});

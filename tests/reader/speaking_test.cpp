@@ -9,6 +9,7 @@
 #include "reader/zoravel/capture.h"
 #include "reader/zoravel/help_screen.h"
 #include "reader/zoravel/index_build.h"
+#include "reader/zoravel/open_packet.h"
 #include "reader/zoravel/program_end.h"
 #include "reader/zoravel/reply_links.h"
 #include "reader/zoravel/talk_file_speech.h"
@@ -97,6 +98,98 @@ TEST(Speaking, TheBodyIsSpokenASentenceOrALineAtATime) {
   EXPECT_EQ(talk.substr(talk.find("subject: runs\r\n") + 15),
             "the first sentence runs on\r\nover two lines.\r\n the second one is short.\r\n"
             "no stop\r\n");
+}
+
+const std::string kVoiceEs = "\x01VOICE es\r\n";
+
+// Three conferences: one named Spanish (past what the header shows of the name), one
+// English, one whose brackets name no language.
+const std::string kTaggedConferences =
+    "conference 1 Local Noticias [ES]\n"
+    "conference 2 Mailing [EN] General\n"
+    "conference 3 Fidonet [**U] ESP.AMIGA\n"
+    "message\nconference: 1\nto: ALL\nfrom: KARLOCH\nsubject: Hola\ntext <<END\n"
+    "Vivo en Madrid.\nEND\n"
+    "message\nconference: 2\nto: ALL\nfrom: JOHN\nsubject: Hi\ntext <<END\nI live en route.\nEND\n"
+    "message\nconference: 3\nto: ALL\nfrom: PEPE\nsubject: Amiga\ntext <<END\n"
+    "Vivo en Madrid.\nEND\n";
+
+// On, the Spanish conference's message is said in the Spanish voice from its header on
+// and keeps its words; the start of the message and every other text keep the user's
+// voice and the English table. Off, nothing changes.
+TEST(Speaking, ALanguageTaggedConferenceIsSpokenInItsVoiceWhenTheUserWantsIt) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    Speaking t(kTaggedConferences);
+    t.r.config.languageVoices = on;
+    t.keys().type("C\r");
+    t.keys().type("\r\r\r\r");
+    t.run();
+    ASSERT_GE(t.talks.size(), 6u);
+    const std::string& spanish = t.talks[3];
+    EXPECT_EQ(spanish.starts_with("first message\r\n" + kVoiceEs + "message #: 1"), on) << spanish;
+    EXPECT_NE(spanish.find(on ? "vivo en madrid." : "vivo in- madrid."), std::string::npos)
+        << spanish;
+    for (std::size_t i : {0u, 1u, 2u, 4u, 5u})
+      EXPECT_EQ(t.talks[i].find('\x01'), std::string::npos) << t.talks[i];
+    EXPECT_NE(t.talks[4].find("i live in- route."), std::string::npos) << t.talks[4];
+    EXPECT_NE(t.talks[5].find("vivo in- madrid."), std::string::npos) << t.talks[5];
+  }
+}
+
+// A body over two pages: the second page's talk file starts in the message's voice too,
+// and the user's own texts said at its pause come before it.
+TEST(Speaking, EveryPageOfTheMessageIsInItsVoice) {
+  std::string description =
+      "conference 1 Local [DE] Allgemein\n" + reading_test::messageWithLines(30, "conference: 1\n");
+  Speaking t(description);
+  t.r.config.languageVoices = true;
+  t.keys().type("C\r");
+  t.keys().type("\r\r\r");
+  t.run();
+  ASSERT_GE(t.talks.size(), 5u);
+  EXPECT_NE(t.talks[3].find("\x01VOICE de\r\n"), std::string::npos) << t.talks[3];
+  EXPECT_TRUE(t.talks[4].starts_with("\x01VOICE de\r\nline ")) << t.talks[4];
+}
+
+// HISPAMSX names its conferences' languages; its Spanish mailing list read with the
+// language voices on and off.
+TEST(Speaking, ASpanishConferenceOfARealBoardIsSpokenInTheSpanishVoice) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    testing_support::TempFolder folder;
+    std::string copy = testing_support::corpusPath("sharpqwkreader-tbytecreator/HISPAMSX.qwk");
+    pc::files::makeDirectory("QWK");
+    pc::files::makeDirectory("ZORAVEL$");
+    std::filesystem::rename(copy, "QWK/HISPAMSX.QWK");
+    testing_support::WatchedMachine wm;
+    wm.script.patience = 30;
+    reader::Reader r{wm.machine(), ""};
+    r.config.packetDirectory = "QWK/";
+    r.config.headerSetting = "S";
+    r.config.autoCycleSetting = "F";
+    r.config.languageVoices = on;
+    std::vector<std::string> talks;
+    wm.programs.effect = [&talks](const pc::ProgramRun& run) {
+      if (run == kTool) talks.push_back(pc::files::readAll("ZORAVEL$/TALK.TXT"));
+    };
+    r.packet = reader::openPacket(r, "HISPAMSX.QWK");
+    reader::buildMessageIndex(r, r.packet);
+    r.packet.headerMode = reader::kSpokenHeaders;
+    reader::connectSpeech(r);
+    wm.script.type("C2001\r\r");
+    try {
+      reader::runMainLoop(r, r.packet);
+    } catch (const pc::KeyScriptExhausted&) {
+    }
+    std::string message;
+    for (const std::string& talk : talks)
+      if (talk.starts_with("first message\r\n")) message = talk;
+    ASSERT_NE(message, "");
+    EXPECT_NE(message.find("conference: 2001 mailing [es] h"), std::string::npos) << message;
+    EXPECT_EQ(message.starts_with("first message\r\n" + kVoiceEs), on) << message;
+    EXPECT_EQ(message.find('\x01', 1) == std::string::npos, !on) << message;
+  }
 }
 
 TEST(Speaking, SilentModeNeverStartsTheTool) {
@@ -347,7 +440,7 @@ const EngineRuleCase kEngineRule[] = {
     {"news file", [](pc::ScriptedKeys& k) { k.type("SQ"); }, {M, "hushkav", "vokaris", M}},
     {"help", [](pc::ScriptedKeys& k) { k.type("Hx"); }, {M, "hushkav", "vokaris", "lektaro", M}},
     {"voice settings",
-     [](pc::ScriptedKeys& k) { k.type("V1905C"); },
+     [](pc::ScriptedKeys& k) { k.type("V19050C"); },
      {M, "lektaro on the screen", M}},
     {"DOS shell", [](pc::ScriptedKeys& k) { k.type("D"); }, {M, M}},
     {"closing", [](pc::ScriptedKeys& k) { k.type("Q"); }, {M, G, "hushkav"}},

@@ -1,4 +1,4 @@
-// The voice settings screen: its four questions, zoravel.cfg written again with its six
+// The voice settings screen: its five questions, zoravel.cfg written again with its six
 // leading items untouched, the spoken test with the tool's messages on the terminal.
 #include "reader/timbral/voice_settings.h"
 
@@ -36,8 +36,8 @@ struct Screen {
 TEST(VoiceSettings, TheSpeakingToolsMessagesStayOnTheScreen) {
   Screen t;
   t.wm.programs.capturedOutput = "Environment setting not found.\n";
-  t.run("1905C");
-  const Shot& done = t.wm.atKey(4);  // the C: the message was printed before it
+  t.run("19050C");
+  const Shot& done = t.wm.atKey(5);  // the C: the message was printed before it
   bool shown = false;
   for (int row = 12; row <= 24; ++row)
     shown = shown || done.row(row).find("Environment setting not found.") != std::string::npos;
@@ -46,25 +46,28 @@ TEST(VoiceSettings, TheSpeakingToolsMessagesStayOnTheScreen) {
 
 TEST(VoiceSettings, AnswersGoIntoTheConfigurationAndAreSpoken) {
   Screen t;
-  t.run("1905C");
+  t.run("19051C");
 
-  EXPECT_EQ(t.folder.read("zoravel.cfg"), kKept + "1\r\n1\r\n9\r\n0\r\n5\r\n");
+  EXPECT_EQ(t.folder.read("zoravel.cfg"), kKept + "1\r\n1\r\n9\r\n0\r\n5\r\n1\r\n");
   EXPECT_EQ(t.wm.programs.runs, (std::vector<pc::ProgramRun>{{{"lektaro"}, pc::Output::kScreen}}));
   EXPECT_EQ(t.talks, std::vector<std::string>{"Testing vo-karis voice module settings\r\n"
                                               "tone 1\r\n"
                                               "vol-ume 9\r\n"
                                               "Pitch 0\r\n"
                                               "Speed 5\r\n"
+                                              "language voices on\r\n"
                                               "press R to re-configure voyce setting...or...Cee "
                                               "to continue\r\n"});
   EXPECT_FALSE(pc::files::exists("ZORAVEL$/TALK.TXT"));
 
-  const Shot& done = t.wm.atKey(4);  // the C
+  const Shot& done = t.wm.atKey(5);  // the C
   EXPECT_EQ(done.row(16).substr(32), "SETUP COMPLETE");
   EXPECT_EQ(done.foreground(16, 33), 1);
   EXPECT_EQ(done.text(18, 20, 41), "Tone: 1 ■ Volume: 9 ■ Pitch: 0 ■ Speed: 5");
   for (int col : {20, 27, 39, 50}) EXPECT_EQ(done.foreground(18, col), 0) << col;
   for (int col : {26, 38, 49, 60}) EXPECT_EQ(done.foreground(18, col), 4) << col;
+  EXPECT_EQ(done.text(19, 31, 18), "Language Voices: 1");
+  EXPECT_EQ(done.foreground(19, 48), 4);
   EXPECT_EQ(done.text(23, 16, 47), "Press <R>econfigure Voice Settings ■ <C>ontinue");
   EXPECT_EQ(done.foreground(23, 16), 8);
   EXPECT_EQ(done.foreground(23, 23), 4);
@@ -87,13 +90,15 @@ TEST(VoiceSettings, EachQuestionWaitsForOneOfItsKeys) {
       "a7"
       "Q3"
       "-4"
+      "91"
       "zC");
-  EXPECT_EQ(t.folder.read("zoravel.cfg"), kKept + "1\r\n1\r\n7\r\n3\r\n4\r\n");
+  EXPECT_EQ(t.folder.read("zoravel.cfg"), kKept + "1\r\n1\r\n7\r\n3\r\n4\r\n1\r\n");
   const Prompt prompts[] = {
       {0, 17, "Voice Tone Setting <0 for BASS ■ 1 for TREBLE>", {37, 50}},
       {3, 14, "Voice Volume Setting <0 for Softest ■ 9 for Loudest>", {36, 52}},
       {5, 14, "Voice Pitch Setting <0 for Lowtest ■ 9 for Highest>", {35, 51}},
       {7, 14, "Voice Speed Setting <0 for Slowest ■ 9 for Fastest>", {35, 51}},
+      {9, 16, "Conference Language Voices <0 for OFF ■ 1 for ON>", {44, 56}},
   };
   for (const Prompt& p : prompts) {
     const Shot& shot = t.wm.atKey(static_cast<std::size_t>(p.key));
@@ -108,20 +113,28 @@ TEST(VoiceSettings, EachQuestionWaitsForOneOfItsKeys) {
 TEST(VoiceSettings, ReconfiguringAsksAgainAndKeepsTheLeadingItems) {
   Screen t;
   t.run(
-      "0000R"
-      "1999r"
-      "0123C");
+      "00001R"
+      "19990r"
+      "01230C");
   EXPECT_EQ(t.folder.read("zoravel.cfg"), kKept + "1\r\n0\r\n1\r\n2\r\n3\r\n");
   EXPECT_EQ(t.wm.programs.runs.size(), 3u);
   ASSERT_EQ(t.talks.size(), 3u);
   EXPECT_NE(t.talks[1].find("tone 1\r\nvol-ume 9\r\n"), std::string::npos);
+  EXPECT_NE(t.talks[0].find("language voices on\r\n"), std::string::npos);
 }
 
 // A file written with line feeds alone keeps them, so it stays as its writer made it.
 TEST(VoiceSettings, TheConfigurationKeepsItsLineEnds) {
   Screen t("vi\nNONE\nME\n/qwk/\nX\nX\n1\n0\n5\n5\n5\n");
-  t.run("1234C");
-  EXPECT_EQ(t.folder.read("zoravel.cfg"), "vi\nNONE\nME\n/qwk/\nX\nX\n1\n1\n2\n3\n4\n");
+  t.run("12341C");
+  EXPECT_EQ(t.folder.read("zoravel.cfg"), "vi\nNONE\nME\n/qwk/\nX\nX\n1\n1\n2\n3\n4\n1\n");
+}
+
+// A speed step at the pause keeps the language voices as they were set.
+TEST(VoiceSettings, ASpeedStepKeepsTheLanguageVoices) {
+  Screen t(kKept + "1\r\n0\r\n5\r\n5\r\n5\r\n1\r\n");
+  EXPECT_EQ(reader::stepVoiceSpeed(1), '6');
+  EXPECT_EQ(t.folder.read("zoravel.cfg"), kKept + "1\r\n0\r\n5\r\n5\r\n6\r\n1\r\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "pc/cp437.h"
+#include "reader/voicefil/conference_language.h"
 #include "reader/voicefil/replacement_table.h"
 #include "reader/voicefil/voicefil.h"
 
@@ -113,6 +114,48 @@ TEST(PronunciationFilter, AppendsToTheFilteredTextAndWorksOverAllOfIt) {
   filterLine("> more", filtered, quoteFlag);
   EXPECT_EQ(filtered, "quote more");
   EXPECT_TRUE(quoteFlag);
+}
+
+// A message in another language keeps its words; marks and blanks are still tidied.
+TEST(PronunciationFilter, WithoutEnglishWordsOnlyMarksAndBlanksAreReplaced) {
+  struct Case {
+    const char* input;
+    const char* english;
+    const char* other;
+  };
+  for (const Case& c :
+       {Case{"Vivo en Madrid", "vivo in- madrid", "vivo en madrid"},
+        {"El ok de los bbs :)", "el o k de los b b s smile ", "el ok de los bbs :]"},
+        {"JD> dos  espacios", "quote dos espacios", "quote dos espacios"},
+        {"Hola. Adios", "hola.\r\n adios", "hola.\r\n adios"}}) {
+    SCOPED_TRACE(c.input);
+    bool quoteFlag = false;
+    EXPECT_EQ(filterLine(c.input, quoteFlag), c.english);
+    quoteFlag = false;
+    EXPECT_EQ(filterLine(c.input, quoteFlag, false), c.other);
+  }
+}
+
+TEST(ConferenceLanguage, TwoLettersInBracketsNameTheLanguage) {
+  struct Case {
+    const char* name;
+    const char* language;
+    const char* voice;
+  };
+  for (const Case& c : {Case{"Local [ES] Noticias del Sysop", "es", "es"},
+                        {"Mailing [EN] MSX stack.nl (read-only)", "en", ""},
+                        {"[de]Allgemein", "de", "de"},
+                        {"Fidonet [**U] ESP.AMIGA", "", ""},
+                        {"Spain [ESP] x", "", ""},
+                        {"[E] [1A] [ES", "", ""},
+                        {"a [b] then [FR]", "fr", "fr"},
+                        {"[\x91\x92]", "", ""},
+                        {"General", "", ""},
+                        {"", "", ""}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(reader::voicefil::conferenceLanguage(c.name), c.language);
+    EXPECT_EQ(reader::voicefil::languageVoiceFor(c.name), c.voice);
+  }
 }
 
 // What any line may become: printable bytes up to 123 and accented letters, no capitals of

@@ -42,6 +42,8 @@ Config readConfig(const std::string& path) {
   config.autoCycleSetting = pc::upperAscii(in.readItem());
   config.headerSetting = pc::upperAscii(in.readItem());
   for (int i = 0; i < kVoiceItems && !in.atEnd(); ++i) config.voiceLines.push_back(in.readLine());
+  if (config.voiceLines.size() == kVoiceItems && !in.atEnd())
+    config.languageVoices = pc::trimBlanks(in.readLine()) == kLanguageVoicesOn;
   return config;
 }
 

@@ -1,7 +1,9 @@
-// The configuration file zoravel.cfg: eleven items, one per line.
+// The configuration file zoravel.cfg: eleven items, one per line, and a twelfth that
+// files written before it lack.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/product.h"
@@ -19,7 +21,13 @@ struct Config {
   // The lines after item 6 (the voice values, at most five) as written; the reader
   // itself never uses them.
   std::vector<std::string> voiceLines;
+  // Item 12, "1": a conference whose name gives its language ("[ES]") is spoken in that
+  // language's voice. Anything else, or no such line, leaves it off.
+  bool languageVoices = false;
 };
+
+// Item 12 as written when on; off, it is left out.
+inline constexpr std::string_view kLanguageVoicesOn = "1";
 
 // Reads the configuration. A missing file is "File not found", fewer than six items
 // "Input past end of file" (both pc::FileError).

@@ -59,6 +59,7 @@ VoiceAnswers readVoiceAnswers() {
     if (value.size() == 1 && allowed[i].find(value[0]) != std::string_view::npos)
       *values[i] = value[0];
   }
+  a.languages = config.languageVoices ? '1' : '0';
   return a;
 }
 
@@ -72,6 +73,7 @@ const Question kTone{"Voice Tone Setting <", "for BASS ■ "_cp, "for TREBLE>", 
 const Question kVolume{"Voice Volume Setting <", "for Softest ■ "_cp, "for Loudest>", kDigits};
 const Question kPitch{"Voice Pitch Setting <", "for Lowtest ■ "_cp, "for Highest>", kDigits};
 const Question kSpeed{"Voice Speed Setting <", "for Slowest ■ "_cp, "for Fastest>", kDigits};
+const Question kLanguages{"Conference Language Voices <", "for OFF ■ "_cp, "for ON>", "01"};
 
 // Other keys are ignored without a word.
 char answer(pc::Machine& machine, const Question& q) {
@@ -104,6 +106,7 @@ void showSummary(pc::Screen& screen, const VoiceAnswers& a) {
                 value(a.pitch),
                 {std::string(" ■ Speed: "_cp), kText},
                 value(a.speed)});
+  printCentred(screen, 19, {{"Language Voices: ", kText}, value(a.languages)});
 }
 
 std::string testText(const VoiceAnswers& a) {
@@ -113,6 +116,7 @@ std::string testText(const VoiceAnswers& a) {
       std::string("vol-ume ") + a.volume,
       std::string("Pitch ") + a.pitch,
       std::string("Speed ") + a.speed,
+      std::string("language voices ") + (a.languages == '1' ? "on" : "off"),
       "press R to re-configure voyce setting...or...Cee to continue",
   };
   std::string text;
@@ -147,6 +151,8 @@ std::string voiceConfiguration(const std::string& keptLines, const VoiceAnswers&
                                const std::string& lineEnd) {
   std::string text = keptLines + "1" + lineEnd;
   for (char value : {a.tone, a.volume, a.pitch, a.speed}) text += value + lineEnd;
+  // Off is the file without it, as files written before it have it.
+  if (a.languages == '1') text += std::string(kLanguageVoicesOn) + lineEnd;
   return text;
 }
 
@@ -160,17 +166,18 @@ char stepVoiceSpeed(int step) {
   return a.speed;
 }
 
-void voiceSettings(pc::Machine& machine) {
+VoiceAnswers voiceSettings(pc::Machine& machine) {
   pc::Screen& screen = machine.screen();
   drawTitleBanner(machine);
   std::string talkFile = workPath(pc::product::kTalkFileName);
+  VoiceAnswers a;
   do {
     KeptItems kept = readKeptItems();
-    VoiceAnswers a;
     a.tone = answer(machine, kTone);
     a.volume = answer(machine, kVolume);
     a.pitch = answer(machine, kPitch);
     a.speed = answer(machine, kSpeed);
+    a.languages = answer(machine, kLanguages);
     showSummary(screen, a);
     // Written beside the old one and renamed over it: a crash keeps one whole file.
     pc::files::replaceAtomically(pc::product::kConfigFile,
@@ -182,6 +189,7 @@ void voiceSettings(pc::Machine& machine) {
     showLastPrompt(screen);
   } while (askAgain(machine));
   pc::files::removeFile(talkFile);
+  return a;
 }
 
 }  // namespace reader

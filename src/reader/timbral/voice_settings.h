@@ -1,6 +1,6 @@
-// The voice settings screen: tone, volume, pitch and speed asked one key each, written
-// into zoravel.cfg after its six leading items, and tried out at once by the speaking
-// tool with its messages on the screen. R asks again, C goes back.
+// The voice settings screen: tone, volume, pitch, speed and the conferences' language
+// voices asked one key each, written into zoravel.cfg after its six leading items, and tried out at
+// once by the speaking tool with its messages on the screen. R asks again, C goes back.
 #pragma once
 
 #include <string>
@@ -9,16 +9,18 @@
 
 namespace reader {
 
-// The four answers, one character each.
+// The five answers, one character each.
 struct VoiceAnswers {
   char tone = '1';
   char volume = '5';
   char pitch = '5';
   char speed = '5';
+  char languages = '0';  // '1': each conference in its language's voice
 };
 
 // The configuration file as the screen writes it: the kept lines as they stood, then
-// the first voice value 1 and the four answers, each line ended by `lineEnd`.
+// the first voice value 1 and the four voice values, and item 12 when the language
+// voices are on, each line ended by `lineEnd`.
 std::string voiceConfiguration(const std::string& keptLines, const VoiceAnswers& answers,
                                const std::string& lineEnd);
 
@@ -27,7 +29,8 @@ std::string voiceConfiguration(const std::string& keptLines, const VoiceAnswers&
 char stepVoiceSpeed(int step);
 
 // Runs the screen from its title banner; the caller has closed its own talk file and
-// draws its own screen again afterwards. The talk file is gone when it returns.
-void voiceSettings(pc::Machine& machine);
+// draws its own screen again afterwards. The talk file is gone when it returns; the
+// answers are the ones written last.
+VoiceAnswers voiceSettings(pc::Machine& machine);
 
 }  // namespace reader

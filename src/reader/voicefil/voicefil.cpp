@@ -138,10 +138,21 @@ std::size_t firstPlace(std::string_view text, const Replacement& row) {
   return std::string_view::npos;
 }
 
+// A row that reads or writes a letter is about English words (":]" is said "smile").
+bool replacesWord(const Replacement& row) {
+  auto hasLetter = [](std::string_view text) {
+    for (char c : text)
+      if (isLetter(c)) return true;
+    return false;
+  };
+  return hasLetter(row.searched) || hasLetter(row.replacement);
+}
+
 // Only the first occurrence per row and pass, so a row applies at most once per pass.
-void applyReplacementTable(std::string& text) {
+void applyReplacementTable(std::string& text, bool englishWords) {
   for (int pass = 0; pass < kReplacementPasses; ++pass) {
     for (const Replacement& row : kReplacementTable) {
+      if (!englishWords && replacesWord(row)) continue;
       std::size_t at = firstPlace(text, row);
       if (at != std::string::npos) text.replace(at, row.searched.size(), row.replacement);
     }
@@ -163,17 +174,18 @@ void breakLongLine(std::string& text) {
 
 }  // namespace
 
-void filterLine(std::string_view inputLine, std::string& filteredText, bool& quoteFlag) {
+void filterLine(std::string_view inputLine, std::string& filteredText, bool& quoteFlag,
+                bool englishWords) {
   appendSpokenCharacters(inputLine, filteredText);
   announceQuotedLine(filteredText, quoteFlag);
-  applyReplacementTable(filteredText);
+  applyReplacementTable(filteredText, englishWords);
   dropLeadingBlanks(filteredText);
   breakLongLine(filteredText);
 }
 
-std::string filterLine(std::string_view inputLine, bool& quoteFlag) {
+std::string filterLine(std::string_view inputLine, bool& quoteFlag, bool englishWords) {
   std::string filteredText;
-  filterLine(inputLine, filteredText, quoteFlag);
+  filterLine(inputLine, filteredText, quoteFlag, englishWords);
   return filteredText;
 }
 

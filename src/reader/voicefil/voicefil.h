@@ -11,10 +11,12 @@ namespace reader::voicefil {
 // Appends the spoken form of inputLine to filteredText and works over the whole of it
 // (the reader passes it empty). quoteFlag belongs to the message being read: true once a
 // block of quoted lines has been announced; the caller clears it at the start of the body
-// and at every empty line.
-void filterLine(std::string_view inputLine, std::string& filteredText, bool& quoteFlag);
+// and at every empty line. Without `englishWords` (a message in another language) the
+// table's rows that replace words are passed over; those for marks and blanks still apply.
+void filterLine(std::string_view inputLine, std::string& filteredText, bool& quoteFlag,
+                bool englishWords = true);
 
 // The same, returning the filtered text of the line alone.
-std::string filterLine(std::string_view inputLine, bool& quoteFlag);
+std::string filterLine(std::string_view inputLine, bool& quoteFlag, bool englishWords = true);
 
 }  // namespace reader::voicefil

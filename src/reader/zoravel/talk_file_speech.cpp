@@ -1,14 +1,21 @@
 #include "reader/zoravel/talk_file_speech.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "pc/ascii_text.h"
 #include "pc/cp437.h"
+#include "pc/file_error.h"
 #include "pc/files.h"
+#include "pc/numbers.h"
 #include "pc/product.h"
+#include "pc/talk_voice.h"
+#include "qwk/control.h"
+#include "reader/shared/index_files.h"
 #include "reader/shared/reader.h"
 #include "reader/shared/work_directory.h"
 #include "reader/timbral/voice_settings.h"
+#include "reader/voicefil/conference_language.h"
 #include "reader/voicefil/voicefil.h"
 #include "reader/zoravel/help_screen.h"
 #include "reader/zoravel/screen_speech.h"
@@ -44,14 +51,44 @@ bool silentHeaderLine(const ReaderState& s) {
          s.headerMode == 'L';
 }
 
+constexpr std::string_view kConferenceLabel = "Conference:";
+
+// The header line that names the message's conference.
+bool namesConference(const ReaderState& s, const std::string& line) {
+  return s.workLine == WorkLine::kHeader && pc::trimLeft(line).starts_with(kConferenceLabel);
+}
+
+// The header shows the names cut short, so they are read whole from the control file.
+std::map<long long, std::string> readConferenceVoices() {
+  std::map<long long, std::string> voices;
+  try {
+    for (const qwk::Conference& c :
+         qwk::readConferences(pc::files::resolve(workPath(kControlFile))).conferences) {
+      std::string voice = voicefil::languageVoiceFor(c.name);
+      if (!voice.empty()) voices.emplace(c.number, voice);
+    }
+  } catch (const pc::FileError&) {
+    // Opening the packet read the file; a file gone since leaves every voice the user's.
+  }
+  return voices;
+}
+
+// Only the talk file's own voice lines may start an instruction to the speaking tool.
+std::string withoutInstructions(std::string text) {
+  std::replace(text.begin(), text.end(), pc::talk_voice::kInstruction, ' ');
+  return text;
+}
+
 }  // namespace
 
 // Every line is a talk line of its own, and the filter ends one at each sentence: an
 // utterance is never longer than a sentence or a line, so a key never waits for one.
-std::string talkLines(std::string_view line, bool& quoted, voicefil::CleanupState& cleanup) {
+std::string talkLines(std::string_view line, bool& quoted, voicefil::CleanupState& cleanup,
+                      bool englishWords) {
   std::string talk;
   for (const std::string& text : voicefil::cleanedLines(line, cleanup)) {
-    std::string spoken = pc::lowerAscii(pc::trimBlanks(voicefil::filterLine(text, quoted)));
+    std::string spoken =
+        pc::lowerAscii(pc::trimBlanks(voicefil::filterLine(text, quoted, englishWords)));
     while (spoken.ends_with(kLineEnd)) spoken.resize(spoken.size() - kLineEnd.size());
     if (!spoken.empty()) talk += spoken + std::string(kLineEnd);
   }
@@ -61,11 +98,31 @@ std::string talkLines(std::string_view line, bool& quoted, voicefil::CleanupStat
 void TalkFileSpeech::create() {
   pc::files::writeAll(workPath(pc::product::kTalkFileName), {});
   open_ = std::string();
+  voice_.clear();
+  messageTextAt_ = std::string::npos;
 }
 
 void TalkFileSpeech::write(const std::string& text) {
   if (!open_) create();
-  *open_ += text;
+  *open_ += withoutInstructions(text);
+}
+
+// A voice line goes in where the voice changes; every talk file starts in the user's.
+void TalkFileSpeech::useVoice(const std::string& language) {
+  if (!open_) create();
+  if (language == voice_) return;
+  *open_ += pc::talk_voice::voiceLine(language) + std::string(kLineEnd);
+  voice_ = language;
+}
+
+// The conference is named a few header lines down: the voice line goes back to where
+// the message's talk began, so its header is said in its voice too. Every message
+// starts a page, so that is in the open talk file unless the header itself ran over one.
+void TalkFileSpeech::noteConference(Reader& reader, const std::string& line) {
+  messageVoice_ = reader.config.languageVoices ? conferenceVoice(line) : std::string();
+  if (messageVoice_.empty() || !open_ || messageTextAt_ > open_->size() || !voice_.empty()) return;
+  open_->insert(messageTextAt_, pc::talk_voice::voiceLine(messageVoice_) + std::string(kLineEnd));
+  voice_ = messageVoice_;
 }
 
 void TalkFileSpeech::close() {
@@ -91,21 +148,37 @@ void TalkFileSpeech::messageLine(Reader& reader, const std::string& line) {
     s.encodedLines = -1;
     return;
   }
+  if (namesConference(s, line)) noteConference(reader, line);
   if (silentHeaderLine(s)) return;
   if (startsMessage(s)) {
     s.insideBoardBlock = false;
     s.encodedLines = -1;
+    messageVoice_.clear();
+    messageTextAt_ = std::string::npos;
   }
   if (neverSpoken(line) || reader.silent) return;
+  std::string voice = s.insideBoardBlock ? std::string() : messageVoice_;
   bool quoted = s.quoteFlag != 0;
   voicefil::CleanupState cleanup{.encodedLines = s.encodedLines};
-  std::string talk = talkLines(line, quoted, cleanup);
+  std::string talk = talkLines(line, quoted, cleanup, voice.empty());
   s.quoteFlag = quoted ? 1 : 0;
   s.encodedLines = cleanup.encodedLines;
-  if (!talk.empty()) write(talk);
+  if (talk.empty()) return;
+  useVoice(voice);
+  write(talk);
+  if (startsMessage(s)) messageTextAt_ = open_->size();
+}
+
+std::string TalkFileSpeech::conferenceVoice(const std::string& line) {
+  if (!conferenceVoices_) conferenceVoices_ = readConferenceVoices();
+  std::string trimmed = pc::trimLeft(line);
+  long long number = pc::numericValue(std::string_view(trimmed).substr(kConferenceLabel.size()));
+  auto found = conferenceVoices_->find(number);
+  return found == conferenceVoices_->end() ? std::string() : found->second;
 }
 
 void TalkFileSpeech::fixedLine(Reader&, const std::string& text) {
+  useVoice({});
   write(text + std::string(kLineEnd));
 }
 
@@ -116,7 +189,7 @@ void TalkFileSpeech::speakPage(Reader& reader) {
   if (!said.empty() && open_) {
     std::string first;
     for (const std::string& line : said) first += spokenScreenText(line) + std::string(kLineEnd);
-    open_->insert(0, first);
+    open_->insert(0, withoutInstructions(first));
   }
   close();
   speakTalkFile(reader);
@@ -127,11 +200,15 @@ void TalkFileSpeech::speakPage(Reader& reader) {
 void TalkFileSpeech::repeatPage(Reader& reader) {
   if (reader.silent || lastPage_.empty()) return;
   std::string pending = open_.value_or(std::string());
+  std::string pendingVoice = voice_;
+  std::size_t pendingMessageAt = messageTextAt_;
   open_ = lastPage_;
   close();
   speakTalkFile(reader);
   create();
   *open_ = pending;
+  voice_ = pendingVoice;
+  messageTextAt_ = pendingMessageAt;
 }
 
 void TalkFileSpeech::closeTalkFile(Reader&) {
@@ -169,7 +246,9 @@ void connectSpeech(Reader& reader) {
       path->speakTalkFile(reader);
     });
   reader.screens.helpScreen = helpScreen;
-  reader.screens.voiceSettings = [](Reader& r) { voiceSettings(r.machine); };
+  reader.screens.voiceSettings = [](Reader& r) {
+    r.config.languageVoices = voiceSettings(r.machine).languages == '1';
+  };
 }
 
 WelcomeSpeech spokenWelcome(Reader& reader) {
