@@ -15,7 +15,7 @@ namespace instaro {
 
 namespace {
 
-constexpr std::size_t kItems = 11;
+constexpr std::size_t kItems = 12;
 
 // Item 1 is a whole line; the others are read as the reader reads them.
 std::vector<std::string> itemsOf(std::string_view fileText) {
@@ -84,6 +84,7 @@ Settings withExistingValues(std::string_view fileText, Settings s) {
   takeVoiceValue(items, 8, s.volume);
   takeVoiceValue(items, 9, s.pitch);
   takeVoiceValue(items, 10, s.speed);
+  if (items.size() > 11) s.languageVoices = pc::trimBlanks(items[11]) == "1";
   return s;
 }
 
@@ -95,6 +96,8 @@ std::string configText(const Settings& s) {
         std::to_string(s.tone), std::to_string(s.volume), std::to_string(s.pitch),
         std::to_string(s.speed)})
     text += line + "\n";
+  // Written only when on: a file without it means off, so older files stay as they were.
+  if (s.languageVoices) text += "1\n";
   return text;
 }
 

@@ -1,5 +1,5 @@
-// The eleven items of zoravel.cfg as the set-up program asks for them, the defaults it
-// offers, and the file it writes.
+// The items of zoravel.cfg as the set-up program asks for them, the defaults it offers,
+// and the file it writes.
 #pragma once
 
 #include <functional>
@@ -34,6 +34,9 @@ struct Settings {
   int volume = 5;        // 0 to 9 each
   int pitch = 5;
   int speed = 5;
+  // Item 12, set in the reader's voice settings only: kept as an existing file has it,
+  // and written only when on.
+  bool languageVoices = false;
 };
 
 // A first set-up: the first installed editor of $VISUAL, $EDITOR, sensible-editor, nano

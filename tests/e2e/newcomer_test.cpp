@@ -284,7 +284,8 @@ TEST_F(Newcomer, ReadsAndHearsTheDemoPacketWithTheInstalledProgramsAlone) {
            {"Voice Tone Setting <0 for BASS", "1"},
            {"Voice Volume Setting <0 for Softest", "9"},
            {"Voice Pitch Setting <0 for Lowtest", "0"},
-           {"Voice Speed Setting <0 for Slowest", "7"}}) {
+           {"Voice Speed Setting <0 for Slowest", "7"},
+           {"Conference Language Voices <0 for OFF", "1"}}) {
     ASSERT_TRUE(s.waitForText(question, 20s)) << s.screenText();
     s.sendKeys(key);
   }
@@ -300,7 +301,7 @@ TEST_F(Newcomer, ReadsAndHearsTheDemoPacketWithTheInstalledProgramsAlone) {
   EXPECT_FALSE(fs::exists(mail / "ZORAVEL$"));
   EXPECT_FALSE(fs::exists(run / "zoravel" / "vokaris.sock")) << "the engine left with the reader";
   ASSERT_EQ(fileText(mail / "zoravel.cfg"),
-            "nano\nNONE\nSparky\n" + (home / "qwk").string() + "/\nF\nS\n1\n1\n9\n0\n7\n");
+            "nano\nNONE\nSparky\n" + (home / "qwk").string() + "/\nF\nS\n1\n1\n9\n0\n7\n1\n");
 
   // The set-up run again offers what the voice settings chose, and Enter keeps it all.
   e2e::TmuxSession again = start({"instaro"});
@@ -313,7 +314,7 @@ TEST_F(Newcomer, ReadsAndHearsTheDemoPacketWithTheInstalledProgramsAlone) {
   ASSERT_TRUE(again.waitForExit()) << again.screenText();
   EXPECT_EQ(again.exitStatus(), 0);
   EXPECT_EQ(fileText(mail / "zoravel.cfg"),
-            "nano\nNONE\nSparky\n" + (home / "qwk").string() + "/\nF\nS\n1\n1\n9\n0\n7\n");
+            "nano\nNONE\nSparky\n" + (home / "qwk").string() + "/\nF\nS\n1\n1\n9\n0\n7\n1\n");
 }
 
 }  // namespace

@@ -103,6 +103,11 @@ TEST(ExistingValues, ReplaceTheDefaultsWhereTheyMeanSomethingToTheQuestion) {
       // Every item taken; letters in small case count as capitals.
       {"joe\r\nNONE\r\nSparky\r\nC:\\QWK\\\r\nn\r\ns\r\n1\r\n1\r\n7\r\n2\r\n8\r\n",
        "joe\nNONE\nSparky\nC:\\QWK\\\nN\nS\n1\n1\n7\n2\n8\n"},
+      // The reader's language voices are kept as they are set.
+      {"vi\nNONE\nPat\n./p/\nN\nS\n1\n0\n5\n5\n5\n1\n",
+       "vi\nNONE\nPat\n./p/\nN\nS\n1\n0\n5\n5\n5\n1\n"},
+      {"vi\nNONE\nPat\n./p/\nN\nS\n1\n0\n5\n5\n5\n0\n",
+       "vi\nNONE\nPat\n./p/\nN\nS\n1\n0\n5\n5\n5\n"},
       // Settings that make the reader ask stay "ask"; a tone other than 0 is treble.
       {"vi\nNONE\nPat\n./p/\nX\n?\n1\n3\n5\n5\n5\n", "vi\nNONE\nPat\n./p/\nA\nA\n1\n1\n5\n5\n5\n"},
       // Values the questions cannot offer fall back to the defaults.
