@@ -6,7 +6,7 @@
 // is the median of RUNS runs; the output is one "name value" pair per line, for bench/run
 // to collect.
 //
-//   bench_actions PACKET WORKFOLDER [RUNS]
+//   bench_actions PACKET WORKFOLDER [RUNS [--passes]]  (--passes: the passes alone)
 #include <unistd.h>
 
 #include <algorithm>
@@ -200,16 +200,23 @@ void chooseConference(reader::ReaderState& s, const std::string& number) {
   s.chosenConferenceName.clear();
 }
 
-double timedPass(reader::Reader& r) {
+double processorSince(std::clock_t start) {
+  return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+double timedPass(reader::Reader& r, double* processor = nullptr) {
   Clock::time_point start = Clock::now();
+  std::clock_t startCpu = std::clock();
   reader::readingPass(r);
+  if (processor) *processor = processorSince(startCpu);
   return secondsSince(start);
 }
 
 // Writing as many bytes as messages.txt holds, in 64 KB pieces: the floor under a pass.
-double timedPlainWrite(std::uintmax_t bytes) {
+double timedPlainWrite(std::uintmax_t bytes, double& processor) {
   std::string piece(64 * 1024, 'x');
   Clock::time_point start = Clock::now();
+  std::clock_t startCpu = std::clock();
   {
     std::ofstream out("plain-write.tmp", std::ios::binary | std::ios::trunc);
     for (std::uintmax_t done = 0; done < bytes; done += piece.size())
@@ -217,21 +224,24 @@ double timedPlainWrite(std::uintmax_t bytes) {
                 static_cast<std::streamsize>(std::min<std::uintmax_t>(piece.size(), bytes - done)));
   }
   double t = secondsSince(start);
+  processor = processorSince(startCpu);
   fs::remove("plain-write.tmp");
   return t;
 }
 
 // Reading MESSAGES.DAT to its end in the pieces cat reads, warm in the page cache: the
 // other half of the floor under a pass.
-double timedPlainRead(const std::string& path) {
+double timedPlainRead(const std::string& path, double& processor) {
   std::vector<char> piece(128 * 1024);
   Clock::time_point start = Clock::now();
+  std::clock_t startCpu = std::clock();
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (in == nullptr) return 0;
   std::setvbuf(in, nullptr, _IONBF, 0);
   while (std::fread(piece.data(), 1, piece.size(), in) == piece.size()) {
   }
   std::fclose(in);
+  processor = processorSince(startCpu);
   return secondsSince(start);
 }
 
@@ -239,15 +249,20 @@ double timedPlainRead(const std::string& path) {
 // when the machine's speed drifts between runs; the ratio reported is their median.
 void readingPasses(Bench& b, int runs) {
   std::vector<double> all, one, plain, read, ratio;
+  std::vector<double> allCpu, floorCpu, cpuRatio;  // processor time, without the waits
   const std::string messagesDat = pc::files::resolve(reader::workPath(reader::kPacketMessageFile));
   chooseConference(b.r.state, "");
   std::uintmax_t bytes = 0;
   for (int i = 0; i < runs; ++i) {
-    all.push_back(timedPass(b.r));
+    double passCpu = 0, readCpu = 0, writeCpu = 0;
+    all.push_back(timedPass(b.r, &passCpu));
     bytes = fs::file_size(reader::workPath(reader::kMessageWorkFile));
-    read.push_back(timedPlainRead(messagesDat));
-    plain.push_back(timedPlainWrite(bytes));
+    read.push_back(timedPlainRead(messagesDat, readCpu));
+    plain.push_back(timedPlainWrite(bytes, writeCpu));
     ratio.push_back(all.back() / (read.back() + plain.back()));
+    allCpu.push_back(passCpu);
+    floorCpu.push_back(readCpu + writeCpu);
+    if (readCpu + writeCpu > 0) cpuRatio.push_back(passCpu / (readCpu + writeCpu));
   }
   chooseConference(b.r.state, kOneConference);
   for (int i = 0; i < runs; ++i) one.push_back(timedPass(b.r));
@@ -258,6 +273,9 @@ void readingPasses(Bench& b, int runs) {
   report("write_messages_txt_s", median(plain));
   report("read_messages_dat_s", median(read));
   report("pass_floor_ratio", median(ratio));
+  report("pass_all_cpu_s", median(allCpu));
+  report("pass_floor_cpu_s", median(floorCpu));
+  report("pass_floor_cpu_ratio", median(cpuRatio));
   report("pass_conference_s", median(one));
   reportCount("pass_conference_messages", static_cast<std::uintmax_t>(oneFound));
 }

@@ -103,8 +103,10 @@ END {
   row("reader_start_ms", "   reader, start to the packet list drawn")
   print "2. reading pass (ms)"
   row("pass_all_ms", "   all messages")
+  row("pass_all_cpu_ms", "     of it processor time")
   row("read_messages_dat_ms", "   reading MESSAGES.DAT as cat does, beside it")
   row("write_messages_txt_ms", "   writing as many bytes as messages.txt")
+  row("pass_floor_cpu_ms", "     the two, processor time")
   row("pass_conference_ms", "   one conference (a twentieth)")
   print "3. message screen, Enter to the next page drawn (ms)"
   row("page_turn_ms", "   next page of a message")
