@@ -105,7 +105,7 @@ TEST(MessageText, ConvertBlock) {
     for (char c : block) out += c == '\xE3' ? std::string("\r\n") : std::string(1, c ? c : ' ');
     return out;
   };
-  for (std::size_t length : {1, 15, 16, 17, 31, 33, 63, 64, 65, 100, 127, 128, 129, 200}) {
+  for (std::size_t length : {1, 15, 16, 17, 31, 33, 63, 64, 65, 100, 127, 128, 129, 200, 1100}) {
     for (std::size_t at = 0; at < length; ++at) {
       std::string block(length, 'x');
       for (std::size_t i = 0; i < length; ++i) block[i] = static_cast<char>('a' + i % 26);
