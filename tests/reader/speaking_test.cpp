@@ -441,7 +441,7 @@ const EngineRuleCase kEngineRule[] = {
     {"help", [](pc::ScriptedKeys& k) { k.type("Hx"); }, {M, "hushkav", "vokaris", "lektaro", M}},
     {"voice settings",
      [](pc::ScriptedKeys& k) { k.type("V19050C"); },
-     {M, "lektaro on the screen", M}},
+     {M, "lektaro", "lektaro", "lektaro", "lektaro", "lektaro", "lektaro on the screen", M}},
     {"DOS shell", [](pc::ScriptedKeys& k) { k.type("D"); }, {M, M}},
     {"closing", [](pc::ScriptedKeys& k) { k.type("Q"); }, {M, G, "hushkav"}},
 };

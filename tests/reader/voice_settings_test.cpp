@@ -35,12 +35,12 @@ struct Screen {
 
 TEST(VoiceSettings, TheSpeakingToolsMessagesStayOnTheScreen) {
   Screen t;
-  t.wm.programs.capturedOutput = "Environment setting not found.\n";
+  t.wm.programs.capturedOutput = "Environment is not valid\n";
   t.run("19050C");
   const Shot& done = t.wm.atKey(5);  // the C: the message was printed before it
   bool shown = false;
   for (int row = 12; row <= 24; ++row)
-    shown = shown || done.row(row).find("Environment setting not found.") != std::string::npos;
+    shown = shown || done.row(row).find("Environment is not valid") != std::string::npos;
   EXPECT_TRUE(shown);
 }
 
@@ -73,6 +73,24 @@ TEST(VoiceSettings, AnswersGoIntoTheConfigurationAndAreSpoken) {
   EXPECT_EQ(done.foreground(23, 23), 4);
   EXPECT_EQ(done.foreground(23, 54), 4);
   EXPECT_EQ(done.background(23, 16), 7);
+}
+
+// A listener hears each question as it comes; the test sentence is the tool's.
+TEST(VoiceSettings, EachQuestionIsSaidAsItIsAsked) {
+  Screen t;
+  std::vector<std::vector<std::string>> heard;
+  t.wm.machine().installSpeaker([&](std::vector<std::string> lines) { heard.push_back(lines); });
+  for (char key : std::string("19051")) {
+    t.wm.script.wait(1);
+    t.wm.script.type(std::string(1, key));
+  }
+  t.run("C");
+  EXPECT_EQ(heard, (std::vector<std::vector<std::string>>{
+                       {"voice tone: 0 for bass, 1 for treble"},
+                       {"voice volume: 0 for softest, 9 for loudest"},
+                       {"voice pitch: 0 for lowest, 9 for highest"},
+                       {"voice speed: 0 for slowest, 9 for fastest"},
+                       {"conference language voices: 0 for off, 1 for on"}}));
 }
 
 struct Prompt {

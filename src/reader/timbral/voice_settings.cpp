@@ -67,13 +67,19 @@ struct Question {
   std::string_view subject;  // "Voice Tone Setting <"
   std::string_view low, high;
   std::string_view allowed;
+  std::string_view spoken;  // the question as a listener hears it
 };
 
-const Question kTone{"Voice Tone Setting <", "for BASS ■ "_cp, "for TREBLE>", "01"};
-const Question kVolume{"Voice Volume Setting <", "for Softest ■ "_cp, "for Loudest>", kDigits};
-const Question kPitch{"Voice Pitch Setting <", "for Lowtest ■ "_cp, "for Highest>", kDigits};
-const Question kSpeed{"Voice Speed Setting <", "for Slowest ■ "_cp, "for Fastest>", kDigits};
-const Question kLanguages{"Conference Language Voices <", "for OFF ■ "_cp, "for ON>", "01"};
+const Question kTone{"Voice Tone Setting <", "for BASS ■ "_cp, "for TREBLE>", "01",
+                     "voice tone: 0 for bass, 1 for treble"};
+const Question kVolume{"Voice Volume Setting <", "for Softest ■ "_cp, "for Loudest>", kDigits,
+                       "voice volume: 0 for softest, 9 for loudest"};
+const Question kPitch{"Voice Pitch Setting <", "for Lowtest ■ "_cp, "for Highest>", kDigits,
+                      "voice pitch: 0 for lowest, 9 for highest"};
+const Question kSpeed{"Voice Speed Setting <", "for Slowest ■ "_cp, "for Fastest>", kDigits,
+                      "voice speed: 0 for slowest, 9 for fastest"};
+const Question kLanguages{"Conference Language Voices <", "for OFF ■ "_cp, "for ON>", "01",
+                          "conference language voices: 0 for off, 1 for on"};
 
 // Other keys are ignored without a word.
 char answer(pc::Machine& machine, const Question& q) {
@@ -86,6 +92,7 @@ char answer(pc::Machine& machine, const Question& q) {
                 {std::string(q.low), kText},
                 {last + " ", kKey},
                 {std::string(q.high), kText}});
+  machine.say(std::string(q.spoken));
   for (;;) {
     std::string key = machine.waitKey();
     if (key.size() == 1 && q.allowed.find(key[0]) != std::string_view::npos) return key[0];
