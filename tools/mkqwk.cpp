@@ -1,4 +1,5 @@
 // mkqwk: builds QWK packets from a readable description, or big generated ones.
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "mkqwk_lib/packet.h"
 #include "pc/command_line.h"
 #include "pc/file_error.h"
+#include "pc/text_sink.h"
 
 namespace {
 
@@ -158,14 +160,16 @@ void run(const Options& options) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args = pc::command_line::argumentsOf(argc, argv);
+  pc::TextSink out(stdout);
+  pc::TextSink err(stderr);
   if (std::optional<int> answered =
-          pc::command_line::answerHelpOrVersion("mkqwk", kHelp, args, std::cout))
+          pc::command_line::answerHelpOrVersion("mkqwk", kHelp, args, out))
     return *answered;
   try {
     run(parseArguments(args));
     return 0;
   } catch (const UsageError& error) {
-    return pc::command_line::refuse("mkqwk", error.what(), std::cerr);
+    return pc::command_line::refuse("mkqwk", error.what(), err);
   } catch (const mkqwk::DescriptionError& error) {
     std::cerr << "mkqwk: description " << error.what() << "\n";
   } catch (const pc::FileError& error) {

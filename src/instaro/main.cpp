@@ -1,5 +1,6 @@
 // instaro: the set-up program that writes zoravel.cfg in the current directory, or with
 // --user in the user's configuration folder.
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "pc/file_error.h"
 #include "pc/process.h"
 #include "pc/product.h"
+#include "pc/text_sink.h"
 #include "pc/user_folders.h"
 
 namespace {
@@ -58,11 +60,13 @@ void enterUserFolder() {
 int main(int argc, char** argv) {
   namespace cl = pc::command_line;
   std::vector<std::string> args = cl::argumentsOf(argc, argv);
-  if (std::optional<int> answered = cl::answerHelpOrVersion(kProgram, kHelp, args, std::cout))
+  pc::TextSink out(stdout);
+  pc::TextSink err(stderr);
+  if (std::optional<int> answered = cl::answerHelpOrVersion(kProgram, kHelp, args, out))
     return *answered;
   bool userFolder = !args.empty() && args.front() == "--user";
   if (args.size() > (userFolder ? 1u : 0u))
-    return cl::refuse(kProgram, "unknown argument: " + args.back(), std::cerr);
+    return cl::refuse(kProgram, "unknown argument: " + args.back(), err);
   try {
     if (userFolder) enterUserFolder();
     return instaro::runSetup(std::cin, std::cout, surroundings(userFolder));

@@ -1,6 +1,7 @@
 // zoravel-mailrun: sends the waiting reply packets to each board of mailrun.cfg and
 // fetches the new packets.
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "pc/net/curl_transfer.h"
 #include "pc/net/login_prompt.h"
 #include "pc/product.h"
+#include "pc/text_sink.h"
 #include "pc/user_folders.h"
 #include "qwk/board_list.h"
 
@@ -53,7 +55,9 @@ struct Arguments {
 std::optional<Arguments> parseArguments(int argc, char** argv, int& status) {
   namespace cl = pc::command_line;
   std::vector<std::string> given = cl::argumentsOf(argc, argv);
-  if (std::optional<int> answered = cl::answerHelpOrVersion(kProgram, kUsage, given, std::cout)) {
+  pc::TextSink out(stdout);
+  pc::TextSink err(stderr);
+  if (std::optional<int> answered = cl::answerHelpOrVersion(kProgram, kUsage, given, out)) {
     status = *answered;
     return std::nullopt;
   }
@@ -70,7 +74,7 @@ std::optional<Arguments> parseArguments(int argc, char** argv, int& status) {
     } else if (a == "--ca-file" && hasValue) {
       args.caFile = given[++i];
     } else {
-      status = cl::refuse(kProgram, "unknown argument: " + a, std::cerr);
+      status = cl::refuse(kProgram, "unknown argument: " + a, err);
       return std::nullopt;
     }
   }

@@ -7,12 +7,12 @@
 
 #include <cstdio>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pc/product.h"
+#include "pc/text_sink.h"
 
 namespace pc::command_line {
 
@@ -49,8 +49,7 @@ inline std::string refusalText(std::string_view program, std::string_view proble
 
 // The help or version text on `out`, and 0 to end with.
 inline std::optional<int> answerHelpOrVersion(std::string_view program, std::string_view usage,
-                                              const std::vector<std::string>& args,
-                                              std::ostream& out) {
+                                              const std::vector<std::string>& args, TextSink& out) {
   std::optional<std::string> text = helpOrVersionText(program, usage, args);
   if (!text) return std::nullopt;
   out << *text;
@@ -58,7 +57,7 @@ inline std::optional<int> answerHelpOrVersion(std::string_view program, std::str
 }
 
 // The refusal on `err`; the status to end with.
-inline int refuse(std::string_view program, std::string_view problem, std::ostream& err) {
+inline int refuse(std::string_view program, std::string_view problem, TextSink& err) {
   err << refusalText(program, problem);
   return kMisuse;
 }

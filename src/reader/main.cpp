@@ -1,7 +1,7 @@
 // ZORAVEL: the reader on this machine's terminal, clock, speaker, programs and printer.
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <string>
 
 #include "pc/audio_tones.h"
@@ -12,6 +12,7 @@
 #include "pc/posix_programs.h"
 #include "pc/spool_printer.h"
 #include "pc/terminal.h"
+#include "pc/text_sink.h"
 #include "pc/user_folders.h"
 #include "reader/shared/config.h"
 #include "reader/zoravel/arguments.h"
@@ -43,19 +44,20 @@ int runOnThisMachine(const std::string& commandLine, const std::string& givenPac
 // Enters the mail folder (or the demo's) and puts a packet named on the command line in
 // its packet folder, before the terminal is taken: what is said here stays readable. The
 // status to end with when the run cannot start.
-std::optional<int> prepareRun(const reader::Arguments& arguments, std::string& givenPacket) {
+std::optional<int> prepareRun(const reader::Arguments& arguments, std::string& givenPacket,
+                              pc::TextSink& out, pc::TextSink& err) {
   // Named from where the user is, before the mail folder is entered.
   std::string packet = arguments.packet.empty() ? "" : pc::user_folders::absolute(arguments.packet);
   if (arguments.demo) {
-    std::optional<std::string> demo = reader::enterDemoFolder(std::cerr);
+    std::optional<std::string> demo = reader::enterDemoFolder(err);
     if (!demo) return 1;
     givenPacket = *demo;
     return std::nullopt;
   }
-  if (!reader::enterMailFolder(std::cerr)) return 1;
+  if (!reader::enterMailFolder(err)) return 1;
   if (!packet.empty()) {
     reader::Config config = reader::readConfig();
-    givenPacket = reader::placeGivenPacket(packet, config.packetDirectory, std::cout);
+    givenPacket = reader::placeGivenPacket(packet, config.packetDirectory, out);
   }
   return std::nullopt;
 }
@@ -63,19 +65,21 @@ std::optional<int> prepareRun(const reader::Arguments& arguments, std::string& g
 }  // namespace
 
 int main(int argc, char** argv) {
+  pc::TextSink out(stdout);
+  pc::TextSink err(stderr);
   reader::Arguments arguments =
-      reader::readArguments(pc::command_line::argumentsOf(argc, argv), std::cout, std::cerr);
+      reader::readArguments(pc::command_line::argumentsOf(argc, argv), out, err);
   if (arguments.endWith) return *arguments.endWith;
   try {
     std::string givenPacket;
-    if (std::optional<int> status = prepareRun(arguments, givenPacket)) return *status;
+    if (std::optional<int> status = prepareRun(arguments, givenPacket, out, err)) return *status;
     return runOnThisMachine(reader::runCommandLine(arguments), givenPacket);
   } catch (const pc::FileError& e) {
-    std::cerr << "ZORAVEL: " << e.name() << ": " << e.path() << '\n';
+    err << "ZORAVEL: " << e.name() << ": " << e.path() << '\n';
   } catch (const reader::PacketRefused& e) {
-    std::cerr << "zoravel: " << e.what() << '\n';
+    err << "zoravel: " << e.what() << '\n';
   } catch (const std::exception& e) {
-    std::cerr << "ZORAVEL: " << e.what() << '\n';
+    err << "ZORAVEL: " << e.what() << '\n';
   }
   return 1;
 }

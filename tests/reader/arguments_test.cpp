@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 #include "pc/file_error.h"
+#include "pc/text_sink.h"
 #include "reader/zoravel/arguments.h"
 #include "reader/zoravel/mail_folder.h"
 #include "support/headless.h"
@@ -40,12 +40,12 @@ TEST(ReaderArguments, SilentSwitchPacketAndDemoOrAnAnswerAtOnce) {
       {{"--demo", "A.QWK"}, false, false, "", 2, "", "--demo opens the demo packet"},
   };
   for (const Case& c : cases) {
-    std::ostringstream out, err;
+    pc::TextSink out, err;
     reader::Arguments a = reader::readArguments(c.args, out, err);
     std::string shown = testing::PrintToString(c.args);
     EXPECT_EQ(a.endWith, c.endWith) << shown;
-    EXPECT_NE(out.str().find(c.out), std::string::npos) << shown << out.str();
-    EXPECT_NE(err.str().find(c.err), std::string::npos) << shown << err.str();
+    EXPECT_NE(out.kept().find(c.out), std::string::npos) << shown << out.kept();
+    EXPECT_NE(err.kept().find(c.err), std::string::npos) << shown << err.kept();
     if (c.endWith) continue;
     EXPECT_EQ(a.silent, c.silent) << shown;
     EXPECT_EQ(a.demo, c.demo) << shown;
@@ -83,7 +83,7 @@ TEST_F(MailFolder, TheCurrentFolderFirstThenTheUsersConfigurationFolder) {
   folder.write("home/.config/zoravel/zoravel.cfg", "nano\n");
   folder.write("here/ZORAVEL.CFG", "vi\n");
   fs::current_path(folder.path() / "here");
-  std::ostringstream err;
+  pc::TextSink err;
   ASSERT_TRUE(reader::enterMailFolder(err));
   EXPECT_EQ(fs::current_path(), folder.path() / "here") << "a zoravel.cfg here is used here";
 
@@ -96,17 +96,17 @@ TEST_F(MailFolder, TheCurrentFolderFirstThenTheUsersConfigurationFolder) {
   fs::current_path(folder.path() / "elsewhere");
   ASSERT_TRUE(reader::enterMailFolder(err));
   EXPECT_EQ(fs::current_path(), folder.path() / "xdg/zoravel");
-  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(err.kept(), "");
 }
 
 TEST_F(MailFolder, WithoutAnyConfigurationTwoLinesSayWhatIsMissingAndWhatMakesIt) {
   fs::current_path(folder.path() / "elsewhere");
-  std::ostringstream err;
+  pc::TextSink err;
   EXPECT_FALSE(reader::enterMailFolder(err));
   std::string config = (folder.path() / "home/.config/zoravel").string();
-  EXPECT_EQ(err.str(), "ZORAVEL: no zoravel.cfg in " + (folder.path() / "elsewhere").string() +
-                           " nor in " + config + ".\nRun instaro in your mail folder to make " +
-                           "one, or instaro --user for " + config + ".\n");
+  EXPECT_EQ(err.kept(), "ZORAVEL: no zoravel.cfg in " + (folder.path() / "elsewhere").string() +
+                            " nor in " + config + ".\nRun instaro in your mail folder to make " +
+                            "one, or instaro --user for " + config + ".\n");
   EXPECT_EQ(fs::current_path(), folder.path() / "elsewhere");
 }
 
@@ -115,23 +115,23 @@ TEST_F(MailFolder, AGivenPacketIsOpenedWhereItIsOrCopiedInAndSaidSo) {
   folder.write("packets/BOARD.QWK", "in place");
   folder.write("packets/long board name.qwk", "long");
   folder.write("elsewhere/NEW.QWK", "fetched");
-  std::ostringstream note;
+  pc::TextSink note;
   EXPECT_EQ(reader::placeGivenPacket(folder.file("packets/board.qwk"), "./PACKETS/", note),
             "BOARD.QWK");
   EXPECT_EQ(
       reader::placeGivenPacket(folder.file("packets/long board name.qwk"), "./PACKETS/", note),
       "LONGBO~1.QWK")
       << "named as the list names it";
-  EXPECT_EQ(note.str(), "");
+  EXPECT_EQ(note.kept(), "");
 
   EXPECT_EQ(reader::placeGivenPacket(folder.file("elsewhere/NEW.QWK"), "./PACKETS/", note),
             "NEW.QWK");
   EXPECT_EQ(folder.read("packets/NEW.QWK"), "fetched");
   EXPECT_EQ(folder.read("elsewhere/NEW.QWK"), "fetched") << "a copy, the original stays";
   EXPECT_NE(
-      note.str().find("copied " + folder.file("elsewhere/NEW.QWK") + " into the packet folder"),
+      note.kept().find("copied " + folder.file("elsewhere/NEW.QWK") + " into the packet folder"),
       std::string::npos)
-      << note.str();
+      << note.kept();
 }
 
 TEST_F(MailFolder, AGivenPacketThatCannotBeOpenedIsRefusedAndNothingIsOverwritten) {
@@ -139,7 +139,7 @@ TEST_F(MailFolder, AGivenPacketThatCannotBeOpenedIsRefusedAndNothingIsOverwritte
   folder.write("packets/BOARD.QWK", "the one in the folder");
   folder.write("elsewhere/BOARD.QWK", "another");
   folder.write("elsewhere/notes.txt", "text");
-  std::ostringstream note;
+  pc::TextSink note;
   EXPECT_THROW(reader::placeGivenPacket(folder.file("elsewhere/BOARD.QWK"), "./packets/", note),
                reader::PacketRefused);
   EXPECT_EQ(folder.read("packets/BOARD.QWK"), "the one in the folder");
@@ -149,7 +149,7 @@ TEST_F(MailFolder, AGivenPacketThatCannotBeOpenedIsRefusedAndNothingIsOverwritte
                pc::FileError);
   EXPECT_THROW(reader::placeGivenPacket(folder.file("elsewhere/BOARD.QWK"), "./missing/", note),
                reader::PacketRefused);
-  EXPECT_EQ(note.str(), "");
+  EXPECT_EQ(note.kept(), "");
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ bool isSilentSwitch(const std::string& arg) {
 
 }  // namespace
 
-Arguments readArguments(const std::vector<std::string>& args, std::ostream& out,
-                        std::ostream& err) {
+Arguments readArguments(const std::vector<std::string>& args, pc::TextSink& out,
+                        pc::TextSink& err) {
   namespace cl = pc::command_line;
   Arguments arguments;
   arguments.endWith = cl::answerHelpOrVersion(kProgram, kUsage, args, out);

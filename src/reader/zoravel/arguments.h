@@ -3,9 +3,10 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
+
+#include "pc/text_sink.h"
 
 namespace reader {
 
@@ -17,7 +18,7 @@ struct Arguments {
 };
 
 // Help and version go to `out`, a refusal to `err` (one line, status 2).
-Arguments readArguments(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+Arguments readArguments(const std::vector<std::string>& args, pc::TextSink& out, pc::TextSink& err);
 
 // The command line the run is started with: "/S" when silent, else nothing.
 std::string runCommandLine(const Arguments& arguments);

@@ -41,7 +41,7 @@ std::string demoSettings(const std::string& data) {
 
 }  // namespace
 
-std::optional<std::string> enterDemoFolder(std::ostream& err) {
+std::optional<std::string> enterDemoFolder(pc::TextSink& err) {
   std::optional<std::string> data = dataFolder();
   std::string folder = pc::user_folders::dataFolder();
   if (!data || folder.empty()) {

@@ -3,8 +3,9 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <string>
+
+#include "pc/text_sink.h"
 
 namespace reader {
 
@@ -12,6 +13,6 @@ namespace reader {
 // and cycle choices), puts a fresh copy of the demo packet in its packet folder and
 // returns the packet's listed name. Without an installed demo packet, says so on `err`
 // and returns nothing.
-std::optional<std::string> enterDemoFolder(std::ostream& err);
+std::optional<std::string> enterDemoFolder(pc::TextSink& err);
 
 }  // namespace reader

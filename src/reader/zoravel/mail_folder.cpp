@@ -40,7 +40,7 @@ std::string listedName(const std::string& directory, const std::string& realName
 
 }  // namespace
 
-bool enterMailFolder(std::ostream& err) {
+bool enterMailFolder(pc::TextSink& err) {
   if (pc::files::exists(kConfigName)) return true;
   std::string userFolder = pc::user_folders::configFolder();
   if (!userFolder.empty() && pc::files::exists(userFolder + "/" + kConfigName)) {
@@ -56,7 +56,7 @@ bool enterMailFolder(std::ostream& err) {
 }
 
 std::string placeGivenPacket(const std::string& path, const std::string& packetDirectory,
-                             std::ostream& note) {
+                             pc::TextSink& note) {
   std::string file = pc::files::resolve(path);
   std::string name = nameOf(file);
   if (!pc::files::exists(file) || pc::files::isDirectory(file))

@@ -2,9 +2,10 @@
 // line placed in its packet folder.
 #pragma once
 
-#include <ostream>
 #include <stdexcept>
 #include <string>
+
+#include "pc/text_sink.h"
 
 namespace reader {
 
@@ -17,12 +18,12 @@ struct PacketRefused : std::runtime_error {
 // Enters the mail folder: the current folder when it holds zoravel.cfg, else the user's
 // configuration folder when that does. When neither does, says so in two lines on `err`
 // and returns false.
-bool enterMailFolder(std::ostream& err);
+bool enterMailFolder(pc::TextSink& err);
 
 // The packet file at `path` (absolute) as the packet list names it in `packetDirectory`.
 // A file outside that folder is copied in first, and `note` says so. A missing file is a
 // pc::FileError.
 std::string placeGivenPacket(const std::string& path, const std::string& packetDirectory,
-                             std::ostream& note);
+                             pc::TextSink& note);
 
 }  // namespace reader
