@@ -120,6 +120,19 @@ At locate(const std::string& path) {
   return {AT_FDCWD, path};
 }
 
+std::vector<HeldFolder> heldFolderList() {
+  std::vector<HeldFolder> list;
+  for (const Held& held : heldFolders())
+    list.push_back({held.fd, held.fromDevice, held.fromInode, held.path});
+  return list;
+}
+
+void holdAsHanded(const HeldFolder& folder) {
+  heldFolders().push_back({normalised(folder.path), folder.fd,
+                           static_cast<dev_t>(folder.fromDevice),
+                           static_cast<ino_t>(folder.fromInode)});
+}
+
 namespace {
 
 int& temporariesOwner() {

@@ -58,6 +58,17 @@ int createBeside(const At& at, const std::string& tag, std::string& temporary,
 // they left is stale.
 void nameTemporariesAfter(int pid);
 
+// The folders held open (files_held.cpp), as an archive job's program is handed them: the
+// descriptor it inherits, the folder's path and the current folder it was held from.
+struct HeldFolder {
+  int fd;
+  std::uint64_t fromDevice;
+  std::uint64_t fromInode;
+  std::string path;
+};
+std::vector<HeldFolder> heldFolderList();
+void holdAsHanded(const HeldFolder& folder);
+
 // Opens `path` (already resolved; through its held folder) or throws the PC's error for it.
 int openOrFail(const std::string& path, int flags, int mode = 0666);
 void writeFully(int fd, const char* data, std::size_t size, const std::string& path);

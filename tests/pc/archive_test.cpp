@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -635,6 +636,35 @@ TEST(ArchiveListing, ANonArchiveGivesOneLineSayingSo) {
   temp.write("F.000", "MZ not a zip");
   EXPECT_THAT(pc::archive::listing(temp.file("F.000")),
               ElementsAre(temp.file("F.000") + " is not an archive."));
+}
+
+// --- the job's process ---
+
+// What the program's children run, by their names (a job not yet waited for keeps its
+// name even once it has ended).
+std::vector<std::string> childrenRunning() {
+  std::vector<std::string> names;
+  std::ifstream children("/proc/self/task/" + std::to_string(gettid()) + "/children");
+  for (int pid = 0; children >> pid;) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    names.push_back(name);
+  }
+  return names;
+}
+
+// The job starts afresh from the job program, not as a copy of this program: its memory
+// is its own, and libzip's stack is all it adds.
+TEST(ArchiveJob, RunsInTheJobProgramStartedForIt) {
+  TempFolder temp;
+  buildZip(temp.file("J.ZIP"), {{"../OUT", "x"}, {"A", "a"}});
+  std::vector<std::string> running;
+  auto names = pc::archive::extract(temp.file("J.ZIP"), temp.file("W"), [&](std::string_view) {
+    if (running.empty()) running = childrenRunning();
+  });
+  EXPECT_THAT(names, ElementsAre("A"));
+  EXPECT_THAT(running, ElementsAre("archive-job"));
 }
 
 }  // namespace
