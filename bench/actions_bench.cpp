@@ -299,11 +299,13 @@ void pageTurns(Bench& b, int runs) {
 }
 
 // The index as it comes back after a message in the middle of the packet was read (the
-// list starts at that message), then page turns from there.
+// list starts at that message), then page turns from there. A call takes tens of
+// microseconds, so each run makes many: a median of a few would be one preemption's.
 void browserCalls(long long messages, int runs) {
+  constexpr int kCallsPerRun = 20;
   BrowserBench b;
   const std::string pgDn = pc::specialKey(pc::scan::kPgDn);
-  for (int i = 0; i < runs; ++i) {
+  for (int i = 0; i < runs * kCallsPerRun; ++i) {
     reader::BrowserState& s = b.r.state.browser;
     s.currentIndexRecord = std::max(1LL, messages / 2);
     s.firstMatchRecord = 1;
