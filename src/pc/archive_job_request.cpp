@@ -10,10 +10,6 @@
 namespace pc::archive::detail {
 namespace {
 
-std::string numberText(std::uint64_t number) {
-  return std::to_string(number);
-}
-
 bool readNumber(std::string_view text, std::uint64_t& number) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   return error == std::errc{} && end == text.data() + text.size();
@@ -22,8 +18,8 @@ bool readNumber(std::string_view text, std::uint64_t& number) {
 // A held folder: its descriptor, the current folder's device and inode it was held from,
 // then its path (which may hold any byte, so it comes last).
 std::string heldText(const files::HeldFolder& folder) {
-  return numberText(static_cast<std::uint64_t>(folder.fd)) + " " + numberText(folder.fromDevice) +
-         " " + numberText(folder.fromInode) + " " + folder.path;
+  return std::to_string(folder.fd) + " " + std::to_string(folder.fromDevice) + " " +
+         std::to_string(folder.fromInode) + " " + folder.path;
 }
 
 bool readHeld(std::string_view text, files::HeldFolder& folder) {
@@ -91,13 +87,13 @@ void sendRequest(int fd, const JobRequest& request, int temporariesOwner) {
   bool sent = sendMessage(fd, 'o', request.operation);
   for (const std::string& text : request.texts) sent = sent && sendMessage(fd, 's', text);
   for (std::uint64_t number : request.numbers)
-    sent = sent && sendMessage(fd, 'n', numberText(number));
+    sent = sent && sendMessage(fd, 'n', std::to_string(number));
   if (request.entries != nullptr)
     for (const auto& [name, content] : *request.entries)
       sent = sent && sendMessage(fd, 'k', name) && sendMessage(fd, 'c', content);
   for (const files::HeldFolder& folder : files::heldFolderList())
     sent = sent && sendMessage(fd, 'h', heldText(folder));
-  sent = sent && sendMessage(fd, 't', numberText(static_cast<std::uint64_t>(temporariesOwner)));
+  sent = sent && sendMessage(fd, 't', std::to_string(temporariesOwner));
   // A job that has gone reports nothing back, which is the program's error to give.
   if (sent) sendMessage(fd, '.', {});
 }
