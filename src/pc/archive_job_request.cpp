@@ -3,16 +3,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 
 #include "pc/archive_job.h"
+#include "pc/numbers.h"
 
 namespace pc::archive::detail {
 namespace {
 
 bool readNumber(std::string_view text, std::uint64_t& number) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  return error == std::errc{} && end == text.data() + text.size();
+  std::optional<std::uint64_t> value = wholeNumber<std::uint64_t>(text);
+  if (value) number = *value;
+  return value.has_value();
 }
 
 // A held folder: its descriptor, the current folder's device and inode it was held from,

@@ -1,7 +1,9 @@
 // Numbers as the PC prints them and reads them back.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +22,14 @@ long long numericValue(std::string_view text);
 // The number a text starts with, as the PC reads a number item: sign, digits, a fraction
 // and an exponent (E or D); 0 when the text does not start with a number.
 double decimalValue(std::string_view text);
+// A text that is a decimal number and nothing else (no blank, no sign for an unsigned T),
+// as a protocol or a file of ours writes one; empty when it is not, or does not fit in T.
+template <class T>
+std::optional<T> wholeNumber(std::string_view text) {
+  T value{};
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
 
 }  // namespace pc

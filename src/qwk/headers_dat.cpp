@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
 
 #include "pc/ascii_text.h"
+#include "pc/numbers.h"
 #include "qwk/header.h"
 
 namespace qwk {
@@ -57,9 +59,8 @@ void applyKey(HeaderFields& fields, std::string_view key, std::string_view value
   } else if (pc::equalsIgnoringCase(key, "Format")) {
     fields.flowed = pc::equalsIgnoringCase(value, "flowed");
   } else if (pc::equalsIgnoringCase(key, "Conference") && !fields.conference) {
-    long long number = 0;
-    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (error == std::errc() && end == value.data() + value.size()) fields.conference = number;
+    if (std::optional<long long> number = pc::wholeNumber<long long>(value))
+      fields.conference = *number;
   }
 }
 

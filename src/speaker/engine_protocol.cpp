@@ -1,8 +1,9 @@
 #include "speaker/engine_protocol.h"
 
-#include <charconv>
+#include <optional>
 #include <vector>
 
+#include "pc/numbers.h"
 #include "pc/talk_voice.h"
 
 namespace speaker::protocol {
@@ -31,9 +32,9 @@ std::vector<std::string_view> words(std::string_view text) {
 }
 
 bool unsignedValue(std::string_view word, std::size_t limit, std::size_t& value) {
-  if (word.empty()) return false;
-  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  return error == std::errc() && end == word.data() + word.size() && value <= limit;
+  std::optional<std::size_t> number = pc::wholeNumber<std::size_t>(word);
+  if (number) value = *number;
+  return number && *number <= limit;
 }
 
 }  // namespace
