@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "pc/display.h"
+#include "pc/terminal/display.h"
 
 namespace bench {
 

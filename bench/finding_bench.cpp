@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "pc/archive.h"
-#include "pc/files.h"
+#include "pc/archive/archive.h"
+#include "pc/files/files.h"
 #include "qwk/message_file.h"
 #include "reader/finding/reply_chains.h"
 #include "reader/finding/text_search.h"
-#include "reader/shared/index_files.h"
-#include "reader/shared/sequential_file.h"
+#include "reader/shared/workfiles/index_files.h"
+#include "reader/shared/workfiles/sequential_file.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/archive.h"
-#include "pc/files.h"
+#include "pc/archive/archive.h"
+#include "pc/files/files.h"
 
 namespace {
 

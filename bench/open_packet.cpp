@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/archive.h"
-#include "pc/files.h"
-#include "pc/screen.h"
+#include "pc/archive/archive.h"
+#include "pc/files/files.h"
+#include "pc/terminal/screen.h"
 #include "qwk/control.h"
 #include "reader/rindex/conference_count.h"
-#include "reader/shared/conference_list.h"
-#include "reader/shared/index_files.h"
-#include "reader/zoravel/index_build.h"
+#include "reader/shared/workfiles/conference_list.h"
+#include "reader/shared/workfiles/index_files.h"
+#include "reader/zoravel/packet/index_build.h"
 
 namespace {
 

@@ -12,18 +12,18 @@
 #include <vector>
 
 #include "clock_looking_display.h"
-#include "pc/archive.h"
-#include "pc/files.h"
+#include "pc/archive/archive.h"
+#include "pc/files/files.h"
 #include "pc/machine.h"
 #include "qwk/control.h"
 #include "reader/rindex/conference_count.h"
-#include "reader/shared/conference_list.h"
-#include "reader/shared/index_files.h"
-#include "reader/shared/reader.h"
-#include "reader/shared/work_directory.h"
-#include "reader/zoravel/index_build.h"
-#include "reader/zoravel/message_screen.h"
-#include "reader/zoravel/reading_pass.h"
+#include "reader/shared/state/reader.h"
+#include "reader/shared/workfiles/conference_list.h"
+#include "reader/shared/workfiles/index_files.h"
+#include "reader/shared/workfiles/work_directory.h"
+#include "reader/zoravel/packet/index_build.h"
+#include "reader/zoravel/reading/message_screen.h"
+#include "reader/zoravel/reading/reading_pass.h"
 
 namespace {
 

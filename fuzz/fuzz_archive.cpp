@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/archive_direct.h"
-#include "pc/file_error.h"
+#include "pc/archive/archive_direct.h"
+#include "pc/files/file_error.h"
 #include "scratch.h"
 
 namespace {

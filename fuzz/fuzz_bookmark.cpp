@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "pc/files.h"
-#include "pc/numbers.h"
-#include "pc/screen.h"
+#include "pc/files/files.h"
+#include "pc/terminal/screen.h"
+#include "pc/text/numbers.h"
 #include "reader/rindex/conference_count.h"
-#include "reader/shared/conference_list.h"
-#include "reader/shared/index_files.h"
-#include "reader/shared/read_marks.h"
-#include "reader/timbral/head_list_reader.h"
+#include "reader/shared/workfiles/conference_list.h"
+#include "reader/shared/workfiles/index_files.h"
+#include "reader/shared/workfiles/read_marks.h"
+#include "reader/timbral/index/head_list_reader.h"
 #include "scratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pc/console_device.h"
-#include "pc/screen.h"
-#include "reader/shared/line_output.h"
+#include "pc/terminal/console_device.h"
+#include "pc/terminal/screen.h"
+#include "reader/shared/widgets/line_output.h"
 #include "scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "pc/console_device.h"
-#include "pc/screen.h"
+#include "pc/terminal/console_device.h"
+#include "pc/terminal/screen.h"
 #include "scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,9 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pc/file_error.h"
+#include "pc/files/file_error.h"
 #include "qwk/control.h"
-#include "reader/shared/conference_list.h"
+#include "reader/shared/workfiles/conference_list.h"
 #include "scratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

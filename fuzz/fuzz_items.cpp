@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "pc/file_error.h"
-#include "pc/text_reader.h"
+#include "pc/files/file_error.h"
+#include "pc/files/text_reader.h"
 #include "scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/line_reader.h"
+#include "pc/files/line_reader.h"
 #include "qwk/header.h"
 #include "qwk/text.h"
 #include "scratch.h"

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "pc/files.h"
-#include "pc/screen.h"
+#include "pc/files/files.h"
+#include "pc/terminal/screen.h"
 #include "qwk/message_file.h"
 #include "reader/rindex/conference_count.h"
-#include "reader/shared/conference_list.h"
-#include "reader/shared/index_files.h"
-#include "reader/shared/message_work_file.h"
-#include "reader/zoravel/index_build.h"
+#include "reader/shared/workfiles/conference_list.h"
+#include "reader/shared/workfiles/index_files.h"
+#include "reader/shared/workfiles/message_work_file.h"
+#include "reader/zoravel/packet/index_build.h"
 #include "scratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

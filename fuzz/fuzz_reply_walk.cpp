@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "pc/file_error.h"
-#include "pc/files.h"
+#include "pc/files/file_error.h"
+#include "pc/files/files.h"
 #include "qwk/reply_file.h"
-#include "reader/shared/reply_list.h"
+#include "reader/shared/workfiles/reply_list.h"
 #include "scratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -9,9 +9,9 @@
 #include "mkqwk_lib/description.h"
 #include "mkqwk_lib/generator.h"
 #include "mkqwk_lib/packet.h"
-#include "pc/command_line.h"
-#include "pc/file_error.h"
-#include "pc/text_sink.h"
+#include "pc/files/file_error.h"
+#include "pc/programs/command_line.h"
+#include "pc/text/text_sink.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "instaro/board_question.h"
 
-#include "pc/ascii_text.h"
-#include "pc/files.h"
+#include "pc/files/files.h"
+#include "pc/text/ascii_text.h"
 #include "qwk/board_list.h"
 
 namespace instaro {

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "instaro/cp437_text.h"
-#include "pc/ascii_text.h"
-#include "pc/editor_choice.h"
-#include "pc/files.h"
+#include "pc/files/files.h"
+#include "pc/programs/editor_choice.h"
+#include "pc/text/ascii_text.h"
 
 namespace instaro {
 

@@ -1,6 +1,6 @@
 #include "instaro/cp437_text.h"
 
-#include "pc/cp437.h"
+#include "pc/text/cp437.h"
 
 namespace instaro {
 

@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "instaro/setup.h"
-#include "pc/command_line.h"
-#include "pc/file_error.h"
-#include "pc/process.h"
+#include "pc/files/file_error.h"
+#include "pc/files/user_folders.h"
 #include "pc/product.h"
-#include "pc/text_sink.h"
-#include "pc/user_folders.h"
+#include "pc/programs/command_line.h"
+#include "pc/programs/process.h"
+#include "pc/text/text_sink.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <optional>
 #include <vector>
 
-#include "pc/ascii_text.h"
-#include "pc/editor_choice.h"
-#include "pc/file_error.h"
+#include "pc/files/file_error.h"
+#include "pc/files/text_reader.h"
 #include "pc/machine.h"
 #include "pc/product.h"
-#include "pc/text_reader.h"
+#include "pc/programs/editor_choice.h"
+#include "pc/text/ascii_text.h"
 
 namespace instaro {
 

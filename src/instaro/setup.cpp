@@ -7,9 +7,9 @@
 
 #include "instaro/board_question.h"
 #include "instaro/checks.h"
-#include "pc/cp437.h"
-#include "pc/files.h"
+#include "pc/files/files.h"
 #include "pc/product.h"
+#include "pc/text/cp437.h"
 
 namespace instaro {
 

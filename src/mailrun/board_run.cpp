@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "pc/archive.h"
-#include "pc/ascii_text.h"
-#include "pc/files.h"
+#include "pc/archive/archive.h"
+#include "pc/files/files.h"
+#include "pc/text/ascii_text.h"
 
 namespace mailrun {
 namespace {

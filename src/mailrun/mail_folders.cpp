@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "pc/files.h"
-#include "pc/text_reader.h"
+#include "pc/files/files.h"
+#include "pc/files/text_reader.h"
 #include "qwk/board_list.h"
 
 namespace mailrun {

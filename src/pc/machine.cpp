@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "pc/ascii_text.h"
-#include "pc/files.h"
+#include "pc/files/files.h"
+#include "pc/text/ascii_text.h"
 
 namespace pc {
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "pc/clock.h"
-#include "pc/display.h"
-#include "pc/keys.h"
-#include "pc/printer.h"
-#include "pc/programs.h"
-#include "pc/screen.h"
-#include "pc/tones.h"
-#include "pc/user_text.h"
+#include "pc/programs/printer.h"
+#include "pc/programs/programs.h"
+#include "pc/sound/tones.h"
+#include "pc/terminal/display.h"
+#include "pc/terminal/keys.h"
+#include "pc/terminal/screen.h"
+#include "pc/text/user_text.h"
 
 namespace pc {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "pc/ascii_text.h"
-#include "pc/text_reader.h"
+#include "pc/files/text_reader.h"
+#include "pc/text/ascii_text.h"
 
 namespace qwk {
 namespace {

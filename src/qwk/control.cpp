@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "pc/ascii_text.h"
-#include "pc/file_error.h"
-#include "pc/numbers.h"
-#include "pc/text_reader.h"
+#include "pc/files/file_error.h"
+#include "pc/files/text_reader.h"
+#include "pc/text/ascii_text.h"
+#include "pc/text/numbers.h"
 
 namespace qwk {
 

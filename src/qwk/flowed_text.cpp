@@ -1,7 +1,7 @@
 #include "qwk/flowed_text.h"
 
-#include "pc/ascii_text.h"
-#include "pc/line_reader.h"
+#include "pc/files/line_reader.h"
+#include "pc/text/ascii_text.h"
 
 namespace qwk {
 

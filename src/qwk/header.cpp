@@ -1,7 +1,7 @@
 #include "qwk/header.h"
 
-#include "pc/ascii_text.h"
-#include "pc/numbers.h"
+#include "pc/text/ascii_text.h"
+#include "pc/text/numbers.h"
 
 namespace qwk {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "pc/ascii_text.h"
-#include "pc/numbers.h"
+#include "pc/text/ascii_text.h"
+#include "pc/text/numbers.h"
 #include "qwk/header.h"
 
 namespace qwk {

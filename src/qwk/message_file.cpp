@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pc/file_error.h"
+#include "pc/files/file_error.h"
 
 namespace qwk {
 

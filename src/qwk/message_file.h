@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "pc/record_reader.h"
+#include "pc/files/record_reader.h"
 #include "qwk/header.h"
 
 namespace qwk {

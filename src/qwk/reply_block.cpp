@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "pc/ascii_text.h"
 #include "pc/product.h"
+#include "pc/text/ascii_text.h"
 #include "qwk/text.h"
 
 namespace qwk {

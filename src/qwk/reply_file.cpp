@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pc/ascii_text.h"
+#include "pc/text/ascii_text.h"
 #include "qwk/message_file.h"
 
 namespace qwk {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/files.h"
+#include "pc/files/files.h"
 #include "qwk/header.h"
 
 namespace qwk {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "pc/ascii_text.h"
-#include "pc/files.h"
+#include "pc/files/files.h"
+#include "pc/text/ascii_text.h"
 #include "qwk/message_file.h"
 
 namespace qwk {

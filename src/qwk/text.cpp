@@ -5,7 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "pc/line_reader.h"
+#include "pc/files/line_reader.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/text_buffer.h"
+#include "pc/text/text_buffer.h"
 
 namespace qwk {
 

@@ -4,21 +4,21 @@
 #include <exception>
 #include <string>
 
-#include "pc/audio_tones.h"
 #include "pc/clock.h"
-#include "pc/command_line.h"
-#include "pc/file_error.h"
+#include "pc/files/file_error.h"
+#include "pc/files/user_folders.h"
 #include "pc/machine.h"
-#include "pc/posix_programs.h"
-#include "pc/spool_printer.h"
-#include "pc/terminal.h"
-#include "pc/text_sink.h"
-#include "pc/user_folders.h"
-#include "reader/shared/config.h"
-#include "reader/zoravel/arguments.h"
-#include "reader/zoravel/demo_folder.h"
-#include "reader/zoravel/mail_folder.h"
-#include "reader/zoravel/run.h"
+#include "pc/programs/command_line.h"
+#include "pc/programs/posix_programs.h"
+#include "pc/programs/spool_printer.h"
+#include "pc/sound/audio_tones.h"
+#include "pc/terminal/terminal.h"
+#include "pc/text/text_sink.h"
+#include "reader/shared/state/config.h"
+#include "reader/zoravel/run/arguments.h"
+#include "reader/zoravel/run/demo_folder.h"
+#include "reader/zoravel/run/mail_folder.h"
+#include "reader/zoravel/run/run.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "speaker/driver_finder.h"
 
-#include "pc/files.h"
+#include "pc/files/files.h"
 #include "speaker/driver_interface.h"
 
 namespace speaker {

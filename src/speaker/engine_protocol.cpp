@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "pc/numbers.h"
 #include "pc/talk_voice.h"
+#include "pc/text/numbers.h"
 
 namespace speaker::protocol {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "pc/command_line.h"
 #include "pc/product.h"
+#include "pc/programs/command_line.h"
 #include "pc/speech/background.h"
 #include "pc/speech/local_socket.h"
 #include "speaker/engine_location.h"

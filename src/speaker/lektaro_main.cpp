@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
-#include "pc/command_line.h"
-#include "pc/file_error.h"
-#include "pc/files.h"
+#include "pc/files/file_error.h"
+#include "pc/files/files.h"
 #include "pc/product.h"
+#include "pc/programs/command_line.h"
 #include "pc/speech/console_keys.h"
 #include "pc/speech/program_location.h"
 #include "pc/speech/shared_library.h"

@@ -1,6 +1,6 @@
 #include "speaker/speech_text.h"
 
-#include "pc/cp437.h"
+#include "pc/text/cp437.h"
 
 namespace speaker {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "pc/text_reader.h"
+#include "pc/files/text_reader.h"
 
 namespace speaker {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "pc/command_line.h"
 #include "pc/product.h"
+#include "pc/programs/command_line.h"
 #include "pc/speech/background.h"
 #include "pc/speech/local_socket.h"
 #include "pc/speech/paced_output.h"

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "bench_process.h"
-#include "pc/posix_programs.h"
+#include "pc/programs/posix_programs.h"
 #include "pc/speech/speech_engine.h"
 #include "speaker/voice_mapping.h"
 

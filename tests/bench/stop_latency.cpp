@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "bench_process.h"
-#include "pc/archive.h"
+#include "pc/archive/archive.h"
 #include "qwk/message_file.h"
 #include "qwk/text.h"
-#include "reader/zoravel/talk_file_speech.h"
+#include "reader/zoravel/speech/talk_file_speech.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "e2e/tmux.h"
 #include "mkqwk_lib/description.h"
 #include "mkqwk_lib/packet.h"
-#include "pc/archive.h"
-#include "pc/user_text.h"
+#include "pc/archive/archive.h"
+#include "pc/text/user_text.h"
 #include "qwk/headers_dat.h"
 #include "support/headless.h"
 

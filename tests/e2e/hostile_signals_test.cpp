@@ -16,7 +16,7 @@
 
 #include "e2e/demo_session.h"
 #include "e2e/tmux.h"
-#include "pc/archive.h"
+#include "pc/archive/archive.h"
 #include "qwk/reply_file.h"
 #include "support/headless.h"
 

@@ -14,8 +14,8 @@
 #include "e2e/tmux.h"
 #include "mkqwk_lib/description.h"
 #include "mkqwk_lib/packet.h"
-#include "pc/ascii_text.h"
-#include "pc/numbers.h"
+#include "pc/text/ascii_text.h"
+#include "pc/text/numbers.h"
 #include "support/headless.h"
 
 namespace {

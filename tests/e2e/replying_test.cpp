@@ -10,8 +10,8 @@
 
 #include "e2e/demo_session.h"
 #include "e2e/tmux.h"
-#include "pc/archive.h"
-#include "pc/files.h"
+#include "pc/archive/archive.h"
+#include "pc/files/files.h"
 #include "qwk/reply_file.h"
 #include "support/headless.h"
 

@@ -14,9 +14,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "pc/audio_tones.h"
-#include "pc/screen.h"
-#include "pc/terminal.h"
+#include "pc/sound/audio_tones.h"
+#include "pc/terminal/screen.h"
+#include "pc/terminal/terminal.h"
 
 namespace {
 

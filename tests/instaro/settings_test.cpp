@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "instaro/settings.h"
-#include "reader/shared/config.h"
+#include "reader/shared/state/config.h"
 #include "support/headless.h"
 
 namespace {

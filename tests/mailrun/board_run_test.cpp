@@ -9,8 +9,8 @@
 #include <map>
 
 #include "mailrun/test_board.h"
-#include "pc/archive.h"
-#include "pc/files.h"
+#include "pc/archive/archive.h"
+#include "pc/files/files.h"
 #include "support/headless.h"
 
 namespace {

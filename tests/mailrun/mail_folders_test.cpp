@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mailrun/test_board.h"
-#include "pc/file_error.h"
+#include "pc/files/file_error.h"
 #include "support/headless.h"
 
 namespace {

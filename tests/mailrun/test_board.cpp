@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "pc/archive.h"
+#include "pc/archive/archive.h"
 
 namespace mailrun_testing {
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "pc/archive.h"
+#include "pc/archive/archive.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>

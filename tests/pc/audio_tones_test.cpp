@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "pc/audio_tones.h"
 #include "pc/clock.h"
-#include "pc/sound_library.h"
+#include "pc/sound/audio_tones.h"
+#include "pc/sound/sound_library.h"
 
 namespace {
 

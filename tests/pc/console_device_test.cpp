@@ -1,4 +1,4 @@
-#include "pc/console_device.h"
+#include "pc/terminal/console_device.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/archive.h"
-#include "pc/files.h"
+#include "pc/archive/archive.h"
+#include "pc/files/files.h"
 #include "support/headless.h"
 
 namespace {

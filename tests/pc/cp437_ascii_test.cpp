@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "pc/cp437.h"
-#include "pc/cp437_ascii.h"
+#include "pc/text/cp437.h"
+#include "pc/text/cp437_ascii.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/archive.h"
-#include "pc/files.h"
-#include "pc/output_file.h"
+#include "pc/archive/archive.h"
+#include "pc/files/files.h"
+#include "pc/files/output_file.h"
 #include "support/headless.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/files.h"
+#include "pc/files/files.h"
 #include "support/headless.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos_names.h"
-#include "pc/files.h"
+#include "pc/files/dos_names.h"
+#include "pc/files/files.h"
 #include "support/headless.h"
 
 namespace {

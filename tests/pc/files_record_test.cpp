@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pc/files.h"
+#include "pc/files/files.h"
 #include "support/headless.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "pc/files.h"
-#include "pc/output_file.h"
+#include "pc/files/files.h"
+#include "pc/files/output_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
 // Text files read line by line in pieces: line ends that straddle pieces, positions to go
 // back to, the Ctrl-Z end, and the same rule for text in memory.
-#include "pc/line_reader.h"
+#include "pc/files/line_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pc/spool_printer.h"
+#include "pc/programs/spool_printer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

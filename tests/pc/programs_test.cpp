@@ -1,4 +1,4 @@
-#include "pc/posix_programs.h"
+#include "pc/programs/posix_programs.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // Fixed-length records read in pieces: any record from any other, the partial last one
 // padded with zeros, and the file errors.
-#include "pc/record_reader.h"
+#include "pc/files/record_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 
-#include "pc/file_error.h"
+#include "pc/files/file_error.h"
 #include "support/headless.h"
 
 namespace {

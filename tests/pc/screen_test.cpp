@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "pc/cp437.h"
-#include "pc/screen.h"
+#include "pc/terminal/screen.h"
+#include "pc/text/cp437.h"
 
 namespace {
 

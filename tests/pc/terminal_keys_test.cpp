@@ -3,8 +3,8 @@
 #define NCURSES_NOMACROS
 #include <curses.h>
 
-#include "pc/keys.h"
-#include "pc/terminal_keys.h"
+#include "pc/terminal/keys.h"
+#include "pc/terminal/terminal_keys.h"
 
 namespace {
 

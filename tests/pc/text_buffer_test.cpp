@@ -1,4 +1,4 @@
-#include "pc/text_buffer.h"
+#include "pc/text/text_buffer.h"
 
 #include <gtest/gtest.h>
 

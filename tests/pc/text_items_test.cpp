@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "pc/file_error.h"
+#include "pc/files/file_error.h"
+#include "pc/files/text_reader.h"
 #include "pc/machine.h"
-#include "pc/numbers.h"
-#include "pc/text_reader.h"
+#include "pc/text/numbers.h"
 #include "support/headless.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "pc/text_rows.h"
+#include "pc/terminal/text_rows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pc/user_text.h"
+#include "pc/text/user_text.h"
 
 #include <gtest/gtest.h>
 

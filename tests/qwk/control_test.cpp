@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/file_error.h"
+#include "pc/files/file_error.h"
 #include "support/headless.h"
 
 namespace {

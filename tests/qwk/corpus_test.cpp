@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "pc/archive.h"
-#include "pc/files.h"
+#include "pc/archive/archive.h"
+#include "pc/files/files.h"
 #include "qwk/control.h"
 #include "qwk/message_file.h"
 #include "qwk/text.h"

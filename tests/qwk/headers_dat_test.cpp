@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/archive.h"
-#include "pc/files.h"
+#include "pc/archive/archive.h"
+#include "pc/files/files.h"
 #include "qwk/message_file.h"
 #include "support/headless.h"
 

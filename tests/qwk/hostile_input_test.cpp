@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "pc/file_error.h"
+#include "pc/files/file_error.h"
 #include "qwk/control.h"
 #include "qwk/header.h"
 #include "qwk/message_file.h"

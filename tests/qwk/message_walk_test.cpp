@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/file_error.h"
+#include "pc/files/file_error.h"
 #include "qwk/header.h"
 #include "qwk/message_file.h"
 #include "support/headless.h"

@@ -10,7 +10,7 @@
 #include "mkqwk_lib/description.h"
 #include "mkqwk_lib/generator.h"
 #include "mkqwk_lib/packet.h"
-#include "pc/archive.h"
+#include "pc/archive/archive.h"
 #include "qwk/control.h"
 #include "qwk/message_file.h"
 #include "qwk/text.h"

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "pc/file_error.h"
-#include "pc/text_sink.h"
-#include "reader/zoravel/arguments.h"
-#include "reader/zoravel/mail_folder.h"
+#include "pc/files/file_error.h"
+#include "pc/text/text_sink.h"
+#include "reader/zoravel/run/arguments.h"
+#include "reader/zoravel/run/mail_folder.h"
 #include "support/headless.h"
 
 namespace {

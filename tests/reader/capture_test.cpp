@@ -1,4 +1,4 @@
-#include "reader/zoravel/capture.h"
+#include "reader/zoravel/capture/capture.h"
 #include "pc/product.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "pc/cp437.h"
-#include "pc/files.h"
-#include "pc/posix_programs.h"
-#include "reader/shared/reader.h"
-#include "reader/shared/speech_program.h"
-#include "reader/zoravel/binary_file.h"
+#include "pc/files/files.h"
+#include "pc/programs/posix_programs.h"
+#include "pc/text/cp437.h"
+#include "reader/shared/state/reader.h"
+#include "reader/shared/state/speech_program.h"
+#include "reader/zoravel/capture/binary_file.h"
 #include "support/headless.h"
 #include "support/packets.h"
 #include "support/watched.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/files.h"
-#include "pc/keys.h"
+#include "pc/files/files.h"
+#include "pc/terminal/keys.h"
 #include "reader/mainmenu/carbon_copy_file.h"
 #include "support/headless.h"
 #include "support/watched.h"

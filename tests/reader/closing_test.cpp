@@ -7,15 +7,15 @@
 #include <filesystem>
 
 #include "packet_fixture.h"
-#include "pc/archive.h"
-#include "pc/files.h"
+#include "pc/archive/archive.h"
+#include "pc/files/files.h"
 #include "qwk/header.h"
-#include "reader/shared/credits.h"
-#include "reader/zoravel/closing.h"
-#include "reader/zoravel/index_build.h"
-#include "reader/zoravel/open_packet.h"
-#include "reader/zoravel/program_end.h"
-#include "reader/zoravel/reply_rescue.h"
+#include "reader/shared/widgets/credits.h"
+#include "reader/zoravel/packet/closing.h"
+#include "reader/zoravel/packet/index_build.h"
+#include "reader/zoravel/packet/open_packet.h"
+#include "reader/zoravel/packet/reply_rescue.h"
+#include "reader/zoravel/run/program_end.h"
 
 namespace {
 

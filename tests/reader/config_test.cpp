@@ -1,10 +1,10 @@
-#include "reader/shared/config.h"
+#include "reader/shared/state/config.h"
 
 #include <gtest/gtest.h>
 
-#include "pc/file_error.h"
-#include "pc/files.h"
-#include "reader/zoravel/startup.h"
+#include "pc/files/file_error.h"
+#include "pc/files/files.h"
+#include "reader/zoravel/run/startup.h"
 #include "support/headless.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "packet_fixture.h"
-#include "pc/files.h"
-#include "reader/zoravel/closing.h"
-#include "reader/zoravel/index_build.h"
-#include "reader/zoravel/open_packet.h"
+#include "pc/files/files.h"
+#include "reader/zoravel/packet/closing.h"
+#include "reader/zoravel/packet/index_build.h"
+#include "reader/zoravel/packet/open_packet.h"
 
 namespace {
 

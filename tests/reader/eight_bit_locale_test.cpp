@@ -6,13 +6,13 @@
 #include <clocale>
 
 #include "packet_fixture.h"
-#include "pc/ascii_text.h"
-#include "pc/keys.h"
+#include "pc/terminal/keys.h"
+#include "pc/text/ascii_text.h"
 #include "qwk/reply_file.h"
 #include "reader/mainmenu/carbon_copy_file.h"
 #include "reader/replymod/message_editor.h"
 #include "reader/replymod/work_file.h"
-#include "reader/zoravel/open_packet.h"
+#include "reader/zoravel/packet/open_packet.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "pc/archive.h"
-#include "pc/files.h"
-#include "pc/keys.h"
+#include "pc/archive/archive.h"
+#include "pc/files/files.h"
 #include "pc/product.h"
+#include "pc/terminal/keys.h"
 #include "reader/listings/attachments.h"
 #include "reader/listings/bulletin_list.h"
 #include "reader/listings/files_command.h"
-#include "reader/shared/reader.h"
-#include "reader/shared/speech_program.h"
+#include "reader/shared/state/reader.h"
+#include "reader/shared/state/speech_program.h"
 #include "support/headless.h"
 #include "support/watched.h"
 

@@ -2,7 +2,7 @@
 // messages that hold a phrase; each picked message is read through a pass of its own.
 #include <gtest/gtest.h>
 
-#include "pc/keys.h"
+#include "pc/terminal/keys.h"
 #include "reader/finding/finding.h"
 #include "reader/finding/reply_chains.h"
 #include "reading_fixture.h"

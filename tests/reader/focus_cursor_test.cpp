@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "pc/files.h"
-#include "pc/keys.h"
-#include "pc/scripted_keys.h"
-#include "reader/zoravel/program_end.h"
-#include "reader/zoravel/run.h"
+#include "pc/files/files.h"
+#include "pc/terminal/keys.h"
+#include "pc/terminal/scripted_keys.h"
+#include "reader/zoravel/run/program_end.h"
+#include "reader/zoravel/run/run.h"
 #include "support/headless.h"
 #include "support/packets.h"
 #include "support/watched.h"

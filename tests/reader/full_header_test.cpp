@@ -1,18 +1,18 @@
 // Whole names and subjects from HEADERS.DAT and QWKE long-header lines, UTF-8 messages
 // decoded, as the message work file shows them.
-#include "reader/shared/full_header.h"
+#include "reader/shared/workfiles/full_header.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "pc/archive.h"
-#include "pc/ascii_text.h"
-#include "pc/files.h"
-#include "pc/line_reader.h"
+#include "pc/archive/archive.h"
+#include "pc/files/files.h"
+#include "pc/files/line_reader.h"
+#include "pc/text/ascii_text.h"
 #include "qwk/message_file.h"
-#include "reader/shared/headers_file.h"
-#include "reader/shared/message_work_file.h"
+#include "reader/shared/workfiles/headers_file.h"
+#include "reader/shared/workfiles/message_work_file.h"
 #include "support/headless.h"
 #include "support/packets.h"
 

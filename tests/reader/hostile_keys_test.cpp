@@ -11,10 +11,10 @@
 #include <sstream>
 #include <string>
 
-#include "pc/file_error.h"
-#include "pc/keys.h"
-#include "pc/scripted_keys.h"
-#include "reader/zoravel/run.h"
+#include "pc/files/file_error.h"
+#include "pc/terminal/keys.h"
+#include "pc/terminal/scripted_keys.h"
+#include "reader/zoravel/run/run.h"
 #include "support/headless.h"
 #include "support/hostile_packets.h"
 #include "support/packets.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/file_error.h"
-#include "reader/zoravel/run.h"
+#include "pc/files/file_error.h"
+#include "reader/zoravel/run/run.h"
 #include "support/headless.h"
 #include "support/hostile_packets.h"
 #include "support/watched.h"

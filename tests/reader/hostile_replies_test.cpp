@@ -6,13 +6,13 @@
 #include <set>
 #include <string>
 
-#include "pc/archive.h"
-#include "pc/ascii_text.h"
-#include "pc/file_error.h"
-#include "pc/files.h"
+#include "pc/archive/archive.h"
+#include "pc/files/file_error.h"
+#include "pc/files/files.h"
+#include "pc/text/ascii_text.h"
 #include "qwk/header.h"
 #include "qwk/reply_file.h"
-#include "reader/zoravel/run.h"
+#include "reader/zoravel/run/run.h"
 #include "support/headless.h"
 #include "support/packets.h"
 #include "support/watched.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "pc/scripted_keys.h"
+#include "pc/terminal/scripted_keys.h"
 #include "reader/listings/text_screens.h"
 #include "support/headless.h"
 #include "support/watched.h"

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "packet_fixture.h"
-#include "pc/files.h"
+#include "pc/files/files.h"
 #include "reader/rindex/conference_count.h"
-#include "reader/zoravel/index_build.h"
-#include "reader/zoravel/open_packet.h"
+#include "reader/zoravel/packet/index_build.h"
+#include "reader/zoravel/packet/open_packet.h"
 
 namespace {
 

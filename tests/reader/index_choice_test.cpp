@@ -1,5 +1,5 @@
 // "Index by:" and the current-name screen, with a stand-in for the index browser.
-#include "reader/zoravel/index_choice.h"
+#include "reader/zoravel/reading/index_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "reader/shared/line_output.h"
+#include "reader/shared/widgets/line_output.h"
 
 #include <gtest/gtest.h>
 

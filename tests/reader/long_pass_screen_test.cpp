@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "reader/zoravel/reading_pass.h"
-#include "reader/zoravel/search_screen.h"
+#include "reader/zoravel/reading/reading_pass.h"
+#include "reader/zoravel/reading/search_screen.h"
 #include "reading_fixture.h"
 
 namespace {

@@ -5,16 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "packet_fixture.h"
-#include "pc/files.h"
-#include "pc/keys.h"
-#include "pc/user_text.h"
+#include "pc/files/files.h"
+#include "pc/terminal/keys.h"
+#include "pc/text/user_text.h"
 #include "qwk/header.h"
 #include "qwk/reply_file.h"
 #include "reader/mainmenu/carbon_copy_file.h"
 #include "reader/replymod/work_file.h"
-#include "reader/shared/conference_chooser.h"
-#include "reader/shared/field_input.h"
-#include "reader/zoravel/open_packet.h"
+#include "reader/shared/widgets/conference_chooser.h"
+#include "reader/shared/widgets/field_input.h"
+#include "reader/zoravel/packet/open_packet.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The reading loop driven through its keys: the main menu, the conference choice, the
 // reading pass and the message screen with its pauses.
-#include "reader/zoravel/message_screen.h"
+#include "reader/zoravel/reading/message_screen.h"
 
 #include <gtest/gtest.h>
 
-#include "pc/ascii_text.h"
-#include "reader/zoravel/reading_pass.h"
+#include "pc/text/ascii_text.h"
+#include "reader/zoravel/reading/reading_pass.h"
 #include "reading_fixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "reader/shared/message_work_file.h"
+#include "reader/shared/workfiles/message_work_file.h"
 
 #include <gtest/gtest.h>
 
-#include "pc/cp437.h"
-#include "pc/line_reader.h"
+#include "pc/files/line_reader.h"
+#include "pc/text/cp437.h"
 #include "qwk/text.h"
 #include "support/headless.h"
 #include "support/packets.h"

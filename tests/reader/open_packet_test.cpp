@@ -6,10 +6,10 @@
 #include <fstream>
 
 #include "packet_fixture.h"
-#include "pc/archive.h"
-#include "pc/files.h"
-#include "reader/shared/screen_frame.h"
-#include "reader/zoravel/open_packet.h"
+#include "pc/archive/archive.h"
+#include "pc/files/files.h"
+#include "reader/shared/widgets/screen_frame.h"
+#include "reader/zoravel/packet/open_packet.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "mkqwk_lib/description.h"
 #include "mkqwk_lib/packet.h"
-#include "pc/ascii_text.h"
-#include "pc/files.h"
-#include "reader/shared/reader.h"
-#include "reader/shared/work_directory.h"
+#include "pc/files/files.h"
+#include "pc/text/ascii_text.h"
+#include "reader/shared/state/reader.h"
+#include "reader/shared/workfiles/work_directory.h"
 #include "support/headless.h"
 #include "support/watched.h"
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "packet_fixture.h"
-#include "pc/files.h"
-#include "pc/keys.h"
-#include "reader/zoravel/packet_list.h"
-#include "reader/zoravel/program_end.h"
+#include "pc/files/files.h"
+#include "pc/terminal/keys.h"
+#include "reader/zoravel/packet/packet_list.h"
+#include "reader/zoravel/run/program_end.h"
 
 namespace {
 

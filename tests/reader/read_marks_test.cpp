@@ -1,13 +1,13 @@
 // Marking a message read: every head.lst record whose message number has the same value
 // gets "*", whatever its conference or how the number is written; nothing else changes.
-#include "reader/shared/read_marks.h"
+#include "reader/shared/workfiles/read_marks.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "reader/shared/index_files.h"
+#include "reader/shared/workfiles/index_files.h"
 #include "support/headless.h"
 
 namespace {

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "pc/scripted_keys.h"
+#include "pc/terminal/scripted_keys.h"
 #include "qwk/control.h"
 #include "reader/rindex/conference_count.h"
-#include "reader/shared/conference_list.h"
-#include "reader/shared/headers_file.h"
-#include "reader/shared/reader.h"
-#include "reader/zoravel/dispatcher.h"
-#include "reader/zoravel/index_build.h"
+#include "reader/shared/state/reader.h"
+#include "reader/shared/workfiles/conference_list.h"
+#include "reader/shared/workfiles/headers_file.h"
+#include "reader/zoravel/packet/index_build.h"
+#include "reader/zoravel/run/dispatcher.h"
 #include "support/headless.h"
 #include "support/packets.h"
 #include "support/watched.h"

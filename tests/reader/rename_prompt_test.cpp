@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/keys.h"
-#include "reader/shared/centre.h"
-#include "reader/shared/screen_frame.h"
+#include "pc/terminal/keys.h"
+#include "reader/shared/widgets/centre.h"
+#include "reader/shared/widgets/screen_frame.h"
 #include "support/headless.h"
 
 namespace {

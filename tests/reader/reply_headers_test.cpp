@@ -7,15 +7,15 @@
 #include <filesystem>
 
 #include "packet_fixture.h"
-#include "pc/archive.h"
-#include "pc/files.h"
-#include "pc/keys.h"
+#include "pc/archive/archive.h"
+#include "pc/files/files.h"
+#include "pc/terminal/keys.h"
 #include "qwk/headers_dat.h"
 #include "qwk/reply_file.h"
 #include "reader/replymod/message_editor.h"
 #include "reader/replymod/work_file.h"
-#include "reader/zoravel/closing.h"
-#include "reader/zoravel/open_packet.h"
+#include "reader/zoravel/packet/closing.h"
+#include "reader/zoravel/packet/open_packet.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <filesystem>
 
 #include "packet_fixture.h"
-#include "pc/archive.h"
-#include "pc/files.h"
-#include "pc/keys.h"
+#include "pc/archive/archive.h"
+#include "pc/files/files.h"
+#include "pc/terminal/keys.h"
 #include "qwk/reply_file.h"
 #include "reader/replymod/reply_writer.h"
-#include "reader/shared/reply_list.h"
-#include "reader/zoravel/reply_links.h"
+#include "reader/shared/workfiles/reply_list.h"
+#include "reader/zoravel/run/reply_links.h"
 
 namespace {
 

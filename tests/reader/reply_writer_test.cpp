@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/files.h"
+#include "pc/files/files.h"
 #include "qwk/header.h"
 #include "qwk/message_file.h"
 #include "reader/replymod/extract_text.h"

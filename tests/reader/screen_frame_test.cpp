@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "reader/mainmenu/main_menu.h"
-#include "reader/shared/centre.h"
-#include "reader/shared/credits.h"
-#include "reader/shared/screen_frame.h"
+#include "reader/shared/widgets/centre.h"
+#include "reader/shared/widgets/credits.h"
+#include "reader/shared/widgets/screen_frame.h"
 #include "support/headless.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Screen texts as the speech engine gets them: the words stay, the key marks go.
-#include "reader/zoravel/screen_speech.h"
+#include "reader/zoravel/speech/screen_speech.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "reader/zoravel/search_screen.h"
+#include "reader/zoravel/reading/search_screen.h"
 
 #include <gtest/gtest.h>
 

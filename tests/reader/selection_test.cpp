@@ -2,7 +2,7 @@
 // list, the name search and the not-found reports.
 #include <gtest/gtest.h>
 
-#include "reader/zoravel/reading_pass.h"
+#include "reader/zoravel/reading/reading_pass.h"
 #include "reading_fixture.h"
 
 namespace {

@@ -4,15 +4,15 @@
 
 #include <functional>
 
-#include "pc/files.h"
+#include "pc/files/files.h"
 #include "reader/listings/listing_links.h"
-#include "reader/zoravel/capture.h"
-#include "reader/zoravel/help_screen.h"
-#include "reader/zoravel/index_build.h"
-#include "reader/zoravel/open_packet.h"
-#include "reader/zoravel/program_end.h"
-#include "reader/zoravel/reply_links.h"
-#include "reader/zoravel/talk_file_speech.h"
+#include "reader/zoravel/capture/capture.h"
+#include "reader/zoravel/packet/index_build.h"
+#include "reader/zoravel/packet/open_packet.h"
+#include "reader/zoravel/reading/help_screen.h"
+#include "reader/zoravel/run/program_end.h"
+#include "reader/zoravel/run/reply_links.h"
+#include "reader/zoravel/speech/talk_file_speech.h"
 #include "reading_fixture.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/cp437.h"
+#include "pc/text/cp437.h"
 #include "reader/voicefil/speech_cleanup.h"
-#include "reader/zoravel/talk_file_speech.h"
+#include "reader/zoravel/speech/talk_file_speech.h"
 
 namespace {
 

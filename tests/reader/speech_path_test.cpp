@@ -1,11 +1,11 @@
 // What the talk file holds for the lines of a message, and when the speaking tool runs.
-#include "reader/zoravel/talk_file_speech.h"
+#include "reader/zoravel/speech/talk_file_speech.h"
 
 #include <gtest/gtest.h>
 
-#include "pc/cp437.h"
-#include "pc/files.h"
-#include "reader/shared/reader.h"
+#include "pc/files/files.h"
+#include "pc/text/cp437.h"
+#include "reader/shared/state/reader.h"
 #include "support/headless.h"
 
 namespace {

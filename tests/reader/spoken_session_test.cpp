@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/files.h"
-#include "reader/zoravel/program_end.h"
-#include "reader/zoravel/run.h"
+#include "pc/files/files.h"
+#include "reader/zoravel/run/program_end.h"
+#include "reader/zoravel/run/run.h"
 #include "support/headless.h"
 #include "support/packets.h"
 #include "support/watched.h"

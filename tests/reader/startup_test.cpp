@@ -1,4 +1,4 @@
-#include "reader/zoravel/startup.h"
+#include "reader/zoravel/run/startup.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "pc/file_error.h"
-#include "reader/shared/speech_program.h"
-#include "reader/zoravel/run.h"
+#include "pc/files/file_error.h"
+#include "reader/shared/state/speech_program.h"
+#include "reader/zoravel/run/run.h"
 #include "support/headless.h"
 
 namespace {

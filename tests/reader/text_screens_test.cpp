@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/cp437.h"
+#include "pc/text/cp437.h"
 #include "support/headless.h"
 #include "support/watched.h"
 

@@ -1,10 +1,10 @@
 // The voice settings screen: its five questions, zoravel.cfg written again with its six
 // leading items untouched, the spoken test with the tool's messages on the terminal.
-#include "reader/timbral/voice_settings.h"
+#include "reader/timbral/voice/voice_settings.h"
 
 #include <gtest/gtest.h>
 
-#include "pc/files.h"
+#include "pc/files/files.h"
 #include "support/headless.h"
 #include "support/watched.h"
 

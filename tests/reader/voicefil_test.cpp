@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/cp437.h"
+#include "pc/text/cp437.h"
 #include "reader/voicefil/conference_language.h"
 #include "reader/voicefil/replacement_table.h"
 #include "reader/voicefil/voicefil.h"

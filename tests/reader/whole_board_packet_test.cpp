@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "pc/display.h"
-#include "pc/files.h"
-#include "pc/keys.h"
-#include "pc/numbers.h"
-#include "pc/scripted_keys.h"
-#include "pc/user_text.h"
+#include "pc/files/files.h"
+#include "pc/terminal/display.h"
+#include "pc/terminal/keys.h"
+#include "pc/terminal/scripted_keys.h"
+#include "pc/text/numbers.h"
+#include "pc/text/user_text.h"
 #include "qwk/message_file.h"
 #include "qwk/text.h"
-#include "reader/shared/index_files.h"
-#include "reader/shared/reader.h"
-#include "reader/shared/work_directory.h"
-#include "reader/zoravel/dispatcher.h"
-#include "reader/zoravel/index_build.h"
-#include "reader/zoravel/open_packet.h"
+#include "reader/shared/state/reader.h"
+#include "reader/shared/workfiles/index_files.h"
+#include "reader/shared/workfiles/work_directory.h"
+#include "reader/zoravel/packet/index_build.h"
+#include "reader/zoravel/packet/open_packet.h"
+#include "reader/zoravel/run/dispatcher.h"
 #include "support/headless.h"
 
 namespace {

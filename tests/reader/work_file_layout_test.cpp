@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "reader/shared/work_file_layout.h"
+#include "reader/shared/workfiles/work_file_layout.h"
 
 namespace {
 

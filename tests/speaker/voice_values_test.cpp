@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pc/file_error.h"
+#include "pc/files/file_error.h"
 
 namespace {
 

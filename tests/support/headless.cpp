@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "pc/cp437.h"
+#include "pc/text/cp437.h"
 
 namespace fs = std::filesystem;
 

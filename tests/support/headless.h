@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pc/machine.h"
-#include "pc/scripted_keys.h"
+#include "pc/terminal/scripted_keys.h"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "pc/file_error.h"
+#include "pc/files/file_error.h"
 #include "qwk/header.h"
 #include "support/headless.h"
 #include "support/hostile_zip.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/cp437.h"
+#include "pc/text/cp437.h"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "pc/numbers.h"
+#include "pc/text/numbers.h"
 #include "qwk/text.h"
 
 namespace mkqwk {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "mkqwk_lib/packet.h"
-#include "pc/archive.h"
+#include "pc/archive/archive.h"
 #include "qwk/text.h"
 
 namespace mkqwk {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "pc/archive.h"
+#include "pc/archive/archive.h"
 #include "qwk/headers_dat.h"
 
 namespace mkqwk {

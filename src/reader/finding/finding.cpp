@@ -2,18 +2,18 @@
 
 #include <optional>
 
-#include "pc/ascii_text.h"
-#include "pc/cp437.h"
-#include "pc/files.h"
-#include "pc/numbers.h"
+#include "pc/files/files.h"
+#include "pc/text/ascii_text.h"
+#include "pc/text/cp437.h"
+#include "pc/text/numbers.h"
 #include "reader/finding/message_picker.h"
 #include "reader/finding/reply_chains.h"
 #include "reader/finding/text_search.h"
-#include "reader/shared/centre.h"
-#include "reader/shared/index_files.h"
-#include "reader/shared/screen_frame.h"
-#include "reader/shared/screen_text.h"
-#include "reader/shared/work_directory.h"
+#include "reader/shared/widgets/centre.h"
+#include "reader/shared/widgets/screen_frame.h"
+#include "reader/shared/widgets/screen_text.h"
+#include "reader/shared/workfiles/index_files.h"
+#include "reader/shared/workfiles/work_directory.h"
 
 namespace reader {
 

@@ -4,7 +4,7 @@
 // the messages picked.
 #pragma once
 
-#include "reader/shared/reader.h"
+#include "reader/shared/state/reader.h"
 
 namespace reader {
 

@@ -1,10 +1,10 @@
 #include "reader/finding/message_picker.h"
 
-#include "pc/cp437.h"
-#include "pc/keys.h"
-#include "reader/shared/centre.h"
-#include "reader/shared/screen_frame.h"
-#include "reader/shared/screen_text.h"
+#include "pc/terminal/keys.h"
+#include "pc/text/cp437.h"
+#include "reader/shared/widgets/centre.h"
+#include "reader/shared/widgets/screen_frame.h"
+#include "reader/shared/widgets/screen_text.h"
 
 namespace reader {
 

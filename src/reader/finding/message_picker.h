@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/shared/reader.h"
+#include "reader/shared/state/reader.h"
 
 namespace reader {
 

@@ -1,7 +1,7 @@
 #include "reader/finding/reply_chains.h"
 
-#include "pc/files.h"
-#include "pc/numbers.h"
+#include "pc/files/files.h"
+#include "pc/text/numbers.h"
 
 namespace reader {
 

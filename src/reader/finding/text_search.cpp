@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "pc/ascii_text.h"
-#include "pc/case_fold.h"
-#include "pc/user_text.h"
+#include "pc/text/ascii_text.h"
+#include "pc/text/case_fold.h"
+#include "pc/text/user_text.h"
 #include "qwk/text.h"
-#include "reader/shared/full_header.h"
+#include "reader/shared/workfiles/full_header.h"
 
 namespace reader {
 

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "pc/archive.h"
-#include "pc/ascii_text.h"
-#include "pc/cp437.h"
-#include "pc/files.h"
-#include "pc/keys.h"
-#include "pc/line_reader.h"
+#include "pc/archive/archive.h"
+#include "pc/files/files.h"
+#include "pc/files/line_reader.h"
+#include "pc/terminal/keys.h"
+#include "pc/text/ascii_text.h"
+#include "pc/text/cp437.h"
 #include "reader/listings/list_browser.h"
 #include "reader/listings/listing_files.h"
-#include "reader/shared/centre.h"
-#include "reader/shared/highlight_grid.h"
-#include "reader/shared/screen_frame.h"
-#include "reader/shared/work_directory.h"
+#include "reader/shared/widgets/centre.h"
+#include "reader/shared/widgets/highlight_grid.h"
+#include "reader/shared/widgets/screen_frame.h"
+#include "reader/shared/workfiles/work_directory.h"
 
 namespace reader {
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <optional>
 
-#include "pc/ascii_text.h"
-#include "pc/console_device.h"
-#include "pc/cp437.h"
+#include "pc/terminal/console_device.h"
+#include "pc/text/ascii_text.h"
+#include "pc/text/cp437.h"
 #include "reader/listings/list_browser.h"
 #include "reader/listings/listing_files.h"
 #include "reader/listings/text_screens.h"
-#include "reader/shared/highlight_grid.h"
-#include "reader/shared/screen_frame.h"
-#include "reader/shared/work_directory.h"
+#include "reader/shared/widgets/highlight_grid.h"
+#include "reader/shared/widgets/screen_frame.h"
+#include "reader/shared/workfiles/work_directory.h"
 
 namespace reader {
 

@@ -7,11 +7,11 @@
 #include "reader/listings/attachments.h"
 #include "reader/listings/bulletin_list.h"
 #include "reader/listings/text_screens.h"
-#include "reader/shared/centre.h"
-#include "reader/shared/reader.h"
-#include "reader/shared/screen_frame.h"
-#include "reader/shared/speech_program.h"
-#include "reader/shared/work_directory.h"
+#include "reader/shared/state/reader.h"
+#include "reader/shared/state/speech_program.h"
+#include "reader/shared/widgets/centre.h"
+#include "reader/shared/widgets/screen_frame.h"
+#include "reader/shared/workfiles/work_directory.h"
 
 namespace reader {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "reader/shared/screen_links.h"
+#include "reader/shared/state/screen_links.h"
 
 namespace reader {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/screen.h"
-#include "reader/shared/centre.h"
+#include "pc/terminal/screen.h"
+#include "reader/shared/widgets/centre.h"
 
 namespace reader {
 

@@ -4,12 +4,12 @@
 #include <optional>
 #include <vector>
 
-#include "pc/ascii_text.h"
-#include "pc/keys.h"
-#include "pc/line_reader.h"
+#include "pc/files/line_reader.h"
+#include "pc/terminal/keys.h"
+#include "pc/text/ascii_text.h"
 #include "reader/listings/legend.h"
 #include "reader/listings/listing_files.h"
-#include "reader/shared/highlight_grid.h"
+#include "reader/shared/widgets/highlight_grid.h"
 
 namespace reader {
 

@@ -1,8 +1,8 @@
 #include "reader/listings/listing_files.h"
 
-#include "pc/files.h"
-#include "pc/line_reader.h"
-#include "reader/shared/work_directory.h"
+#include "pc/files/files.h"
+#include "pc/files/line_reader.h"
+#include "reader/shared/workfiles/work_directory.h"
 
 namespace reader {
 

@@ -2,9 +2,9 @@
 
 #include "reader/listings/files_command.h"
 #include "reader/listings/text_screens.h"
-#include "reader/shared/message_work_file.h"
-#include "reader/shared/reader.h"
-#include "reader/shared/work_directory.h"
+#include "reader/shared/state/reader.h"
+#include "reader/shared/workfiles/message_work_file.h"
+#include "reader/shared/workfiles/work_directory.h"
 
 namespace reader {
 

@@ -1,7 +1,7 @@
 // Connects the listings' screens to the keys of the main menu and the message screen.
 #pragma once
 
-#include "reader/shared/screen_links.h"
+#include "reader/shared/state/screen_links.h"
 
 namespace reader {
 

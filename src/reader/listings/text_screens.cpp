@@ -2,14 +2,14 @@
 
 #include <string_view>
 
-#include "pc/ascii_text.h"
-#include "pc/cp437.h"
-#include "pc/keys.h"
-#include "pc/line_reader.h"
+#include "pc/files/line_reader.h"
+#include "pc/terminal/keys.h"
+#include "pc/text/ascii_text.h"
+#include "pc/text/cp437.h"
 #include "reader/listings/legend.h"
-#include "reader/shared/centre.h"
-#include "reader/shared/line_output.h"
-#include "reader/shared/screen_frame.h"
+#include "reader/shared/widgets/centre.h"
+#include "reader/shared/widgets/line_output.h"
+#include "reader/shared/widgets/screen_frame.h"
 
 namespace reader {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "pc/console_device.h"
 #include "pc/machine.h"
+#include "pc/terminal/console_device.h"
 
 namespace reader {
 

@@ -2,17 +2,17 @@
 
 #include <vector>
 
-#include "pc/ascii_text.h"
-#include "pc/cp437.h"
-#include "pc/files.h"
-#include "pc/keys.h"
-#include "pc/numbers.h"
+#include "pc/files/files.h"
+#include "pc/terminal/keys.h"
+#include "pc/text/ascii_text.h"
+#include "pc/text/cp437.h"
+#include "pc/text/numbers.h"
 #include "reader/mainmenu/carbon_copy_file.h"
-#include "reader/shared/centre.h"
-#include "reader/shared/conference_chooser.h"
-#include "reader/shared/conference_list.h"
-#include "reader/shared/field_input.h"
-#include "reader/shared/screen_text.h"
+#include "reader/shared/widgets/centre.h"
+#include "reader/shared/widgets/conference_chooser.h"
+#include "reader/shared/widgets/field_input.h"
+#include "reader/shared/widgets/screen_text.h"
+#include "reader/shared/workfiles/conference_list.h"
 
 namespace reader {
 

@@ -1,7 +1,7 @@
 #include "reader/mainmenu/main_menu.h"
 
-#include "pc/cp437.h"
-#include "reader/shared/screen_frame.h"
+#include "pc/text/cp437.h"
+#include "reader/shared/widgets/screen_frame.h"
 
 namespace reader {
 

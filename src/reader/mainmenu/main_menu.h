@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pc/machine.h"
-#include "reader/shared/centre.h"
+#include "reader/shared/widgets/centre.h"
 
 namespace reader {
 

@@ -1,10 +1,10 @@
 #include "reader/mainmenu/rename_prompt.h"
 
-#include "pc/ascii_text.h"
-#include "pc/cp437.h"
-#include "pc/files.h"
-#include "pc/keys.h"
-#include "reader/shared/centre.h"
+#include "pc/files/files.h"
+#include "pc/terminal/keys.h"
+#include "pc/text/ascii_text.h"
+#include "pc/text/cp437.h"
+#include "reader/shared/widgets/centre.h"
 
 namespace reader {
 

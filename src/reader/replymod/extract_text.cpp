@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "pc/ascii_text.h"
-#include "pc/files.h"
-#include "pc/line_reader.h"
+#include "pc/files/files.h"
+#include "pc/files/line_reader.h"
+#include "pc/text/ascii_text.h"
 #include "qwk/reply_block.h"
 #include "qwk/text.h"
 

@@ -2,15 +2,15 @@
 
 #include <vector>
 
-#include "pc/ascii_text.h"
-#include "pc/cp437.h"
-#include "pc/keys.h"
+#include "pc/terminal/keys.h"
+#include "pc/text/ascii_text.h"
+#include "pc/text/cp437.h"
 #include "reader/replymod/taglines.h"
-#include "reader/shared/centre.h"
-#include "reader/shared/conference_chooser.h"
-#include "reader/shared/credits.h"
-#include "reader/shared/field_input.h"
-#include "reader/shared/screen_frame.h"
+#include "reader/shared/widgets/centre.h"
+#include "reader/shared/widgets/conference_chooser.h"
+#include "reader/shared/widgets/credits.h"
+#include "reader/shared/widgets/field_input.h"
+#include "reader/shared/widgets/screen_frame.h"
 
 namespace reader {
 

@@ -8,9 +8,9 @@
 #include "pc/machine.h"
 #include "reader/replymod/field_screen.h"
 #include "reader/replymod/reply_writer.h"
-#include "reader/shared/config.h"
-#include "reader/shared/packet.h"
-#include "reader/shared/reader.h"
+#include "reader/shared/state/config.h"
+#include "reader/shared/state/packet.h"
+#include "reader/shared/state/reader.h"
 
 namespace reader {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "pc/ascii_text.h"
-#include "pc/files.h"
+#include "pc/files/files.h"
+#include "pc/text/ascii_text.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_headers.h"
 #include "reader/replymod/work_file.h"

@@ -3,9 +3,9 @@
 #include <random>
 #include <string_view>
 
-#include "pc/ascii_text.h"
+#include "pc/text/ascii_text.h"
 #include "qwk/reply_block.h"
-#include "reader/shared/credits.h"
+#include "reader/shared/widgets/credits.h"
 
 namespace reader {
 

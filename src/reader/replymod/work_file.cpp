@@ -1,6 +1,6 @@
 #include "reader/replymod/work_file.h"
 
-#include "pc/files.h"
+#include "pc/files/files.h"
 
 namespace reader {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "pc/line_reader.h"
-#include "pc/user_text.h"
+#include "pc/files/line_reader.h"
+#include "pc/text/user_text.h"
 
 namespace reader {
 

@@ -1,11 +1,11 @@
 #include "reader/rindex/conference_count.h"
 
-#include "pc/numbers.h"
-#include "pc/record_reader.h"
-#include "reader/shared/conference_list.h"
-#include "reader/shared/index_files.h"
-#include "reader/shared/sequential_file.h"
-#include "reader/shared/spinning_bar.h"
+#include "pc/files/record_reader.h"
+#include "pc/text/numbers.h"
+#include "reader/shared/widgets/spinning_bar.h"
+#include "reader/shared/workfiles/conference_list.h"
+#include "reader/shared/workfiles/index_files.h"
+#include "reader/shared/workfiles/sequential_file.h"
 
 namespace reader {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "pc/screen.h"
+#include "pc/terminal/screen.h"
 
 namespace reader {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "pc/files.h"
-#include "pc/text_reader.h"
-#include "reader/shared/centre.h"
-#include "reader/shared/sequential_file.h"
-#include "reader/shared/spinning_bar.h"
+#include "pc/files/files.h"
+#include "pc/files/text_reader.h"
+#include "reader/shared/widgets/centre.h"
+#include "reader/shared/widgets/spinning_bar.h"
+#include "reader/shared/workfiles/sequential_file.h"
 
 namespace reader {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "pc/screen.h"
+#include "pc/terminal/screen.h"
 
 namespace reader {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "pc/ascii_text.h"
-#include "pc/files.h"
-#include "pc/keys.h"
-#include "pc/line_reader.h"
-#include "pc/numbers.h"
+#include "pc/files/files.h"
+#include "pc/files/line_reader.h"
+#include "pc/terminal/keys.h"
+#include "pc/text/ascii_text.h"
+#include "pc/text/numbers.h"
 #include "qwk/message_file.h"
 #include "qwk/reply_block.h"
 #include "qwk/reply_file.h"
@@ -17,12 +17,12 @@
 #include "reader/replymod/message_editor.h"
 #include "reader/replymod/taglines.h"
 #include "reader/replymod/work_file.h"
-#include "reader/shared/centre.h"
-#include "reader/shared/full_header.h"
-#include "reader/shared/reply_list.h"
-#include "reader/shared/screen_frame.h"
-#include "reader/shared/screen_text.h"
-#include "reader/shared/work_directory.h"
+#include "reader/shared/widgets/centre.h"
+#include "reader/shared/widgets/screen_frame.h"
+#include "reader/shared/widgets/screen_text.h"
+#include "reader/shared/workfiles/full_header.h"
+#include "reader/shared/workfiles/reply_list.h"
+#include "reader/shared/workfiles/work_directory.h"
 
 namespace reader {
 

@@ -3,7 +3,7 @@
 // before the reply packet is made. One edit or one deletion per visit.
 #pragma once
 
-#include "reader/shared/reader.h"
+#include "reader/shared/state/reader.h"
 
 namespace reader {
 

@@ -1,6 +1,6 @@
 #include "reader/voicefil/conference_language.h"
 
-#include "pc/ascii_text.h"
+#include "pc/text/ascii_text.h"
 
 namespace reader::voicefil {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "pc/ascii_text.h"
+#include "pc/text/ascii_text.h"
 
 namespace reader::voicefil {
 

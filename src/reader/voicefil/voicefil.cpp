@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "pc/cp437.h"
+#include "pc/text/cp437.h"
 #include "reader/voicefil/replacement_table.h"
 
 namespace reader::voicefil {

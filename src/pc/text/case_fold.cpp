@@ -1,0 +1,11 @@
+#include "pc/text/case_fold.h"
+
+namespace pc {
+
+std::string foldCaseCp437(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = foldCaseCp437(c);
+  return out;
+}
+
+}  // namespace pc

@@ -1,0 +1,50 @@
+#include "reader/shared/state/config.h"
+
+#include <algorithm>
+
+#include "pc/files/files.h"
+#include "pc/files/text_reader.h"
+#include "pc/machine.h"
+#include "pc/text/ascii_text.h"
+
+namespace reader {
+
+namespace {
+constexpr int kVoiceItems = 5;
+}
+
+std::string withSlashes(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+namespace {
+
+// The packet folder as written: in capitals it would find "mail" where "Mail" was
+// meant when both are there, and without its trailing "/" the names put after it would
+// run on from the folder's own name.
+std::string asFolder(std::string path) {
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path;
+}
+
+}  // namespace
+
+Config readConfig(const std::string& path) {
+  // The name is matched ignoring case; a missing file keeps the name as asked for.
+  pc::TextReader in(pc::files::resolve(path));
+  Config config;
+  config.editorCommand = in.readLine();
+  config.replyAppendFile = in.readItem();
+  config.noAppendFile = pc::trimBlanks(config.replyAppendFile) == "NONE";
+  config.alias = in.readItem();
+  config.packetDirectory = asFolder(withSlashes(in.readItem()));
+  config.autoCycleSetting = pc::upperAscii(in.readItem());
+  config.headerSetting = pc::upperAscii(in.readItem());
+  for (int i = 0; i < kVoiceItems && !in.atEnd(); ++i) config.voiceLines.push_back(in.readLine());
+  if (config.voiceLines.size() == kVoiceItems && !in.atEnd())
+    config.languageVoices = pc::trimBlanks(in.readLine()) == kLanguageVoicesOn;
+  return config;
+}
+
+}  // namespace reader

@@ -1,0 +1,35 @@
+// The shared reader state: one record for a whole run, handed by reference to every
+// screen. A restart builds a fresh one, so every value is back at its start.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "pc/machine.h"
+#include "reader/shared/state/config.h"
+#include "reader/shared/state/packet.h"
+#include "reader/shared/state/screen_links.h"
+#include "reader/shared/state/speech_path.h"
+#include "reader/shared/state/state.h"
+#include "reader/shared/workfiles/read_marks.h"
+
+namespace reader {
+
+struct Reader {
+  Reader(pc::Machine& m, const std::string& commandLineAsGiven);
+
+  pc::Machine& machine;
+  std::string commandLine;  // the whole command line, in capitals
+  bool silent = false;      // started with "/S": no speech engine, no speaking tool
+  Config config;
+
+  // From the hand-over to the reading loop on: the opened packet, the selection and the
+  // message being read, the other modules' screens and the speech path.
+  Packet packet;
+  ReaderState state;
+  ScreenLinks screens;
+  std::unique_ptr<SpeechPath> speech = std::make_unique<SpeechPath>();
+  ReadMarks readMarks;  // head.lst's message numbers, looked up once per run
+};
+
+}  // namespace reader

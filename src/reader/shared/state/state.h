@@ -1,0 +1,114 @@
+// The shared reader state: what the dispatcher, the menus, the reading pass, the message
+// screen and the other modules' screens see of the current selection and of the message
+// being read. One record for the whole run, changed in place by every screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "reader/shared/workfiles/work_file_layout.h"
+
+namespace reader {
+
+// What the dispatcher does next: the main menu, the name search, the conference choice;
+// any other value is a reading pass.
+enum class Pending {
+  kMainMenu,
+  kNameSearch,
+  kConferenceChoice,
+  kBackToMessage,  // inside the message screen: show it again
+  kGoOn,           // inside the message screen: go on
+  kReadPicked,     // a pass of the picked messages
+};
+
+// What the index browser keeps from one of its calls to the next.
+struct BrowserState {
+  long long currentIndexRecord = 0;  // head.lst record the next list starts at
+  bool firstPageRecorded = false;
+  long long indexPageNumber = 0;
+  long long firstMatchRecord = 0;
+  long long lastShownRecord = 0;
+  bool listEnd = false;
+  // The last count of matches: the filter it was for and the records of head.lst it went
+  // over. Nothing the filters look at changes once head.lst is built (read marks do not
+  // count), so the same filter over as many records has as many matches.
+  std::string countedFilter;
+  long long countedRecords = -1;
+  long long countedMatches = 0;
+};
+
+enum class SpeechPhase { kHeader, kBody };
+
+struct ReaderState {
+  Pending pendingCommand = Pending::kMainMenu;
+  bool mainMenuHeard = false;  // its keys are said the first time only
+
+  // The selection.
+  std::string conferenceChoice;        // empty (all), a number as typed, or "L" (list first)
+  std::string chosenConferenceNumber;  // as found in conf.lst; empty for all conferences
+  std::string chosenConferenceName;
+  std::string toName;
+  std::string fromName;
+  bool toFilter = false;    // the TO name is in force
+  bool fromFilter = false;  // the FROM name is in force
+  bool ownMail = false;     // the TO name is the user's: the alias matches too
+
+  // The message index browser.
+  bool indexMode = false;  // the pass is driven by the browser
+  std::string indexKey;    // the "Index by:" choice: "T", "F", "Y" or empty
+  long long indexStartBlock = 0;
+  bool backToIndexChoice = false;
+  bool leaveIndex = false;
+  bool skipStatusBox = false;
+  BrowserState browser;
+
+  // Header blocks of the messages a reply chain or a text search picked: the next pass
+  // reads just these, in this order.
+  std::vector<long long> pickedBlocks;
+
+  // How messages are shown. The first two start from what the packet list settled.
+  char headerMode = 'S';  // 'S' spoken headers, 'L' silent ones
+  bool automaticCycle = false;
+  bool messageShown = false;    // a message body was reached: reply and ANSI view work
+  bool captureReady = false;    // a first message was shown: capture works
+  bool repliesWritten = false;  // the closing sequence then builds the reply packet
+  // The user deleted a reply in the reply index: when none is left, the reply packet
+  // brought in at the start must not carry them to the board.
+  bool replyDeleted = false;
+
+  // Counts.
+  long long foundCount = 0;  // messages the current pass wrote to messages.txt
+  long long readCount = 0;   // messages shown in the current run of the message screen
+  long long pageNumber = 0;  // page of the current message, from 1
+  long long totalMessageCount = 0;
+
+  // The current message.
+  std::uint64_t currentMessageStart = 0;  // position in messages.txt of its first line
+  std::string currentHeaderBlock;         // digits after "NEW MESSAGE" / "FIRST MESSAGE"
+  char currentPrivateFlag = ' ';          // '*' for a non-public status
+  std::string currentSubject;
+  std::string currentToPart;
+  std::string currentFromPart;
+
+  // Outcome of the last pass, for the not-found reports.
+  bool passFoundNothing = false;
+  bool conferenceNotFound = false;
+  bool toMatched = false;
+  bool fromMatched = false;
+  bool conferenceReached = false;
+  bool boardBlockWritten = false;  // a pass of this run found a message
+
+  // The speech path's state for the message being shown.
+  SpeechPhase speechPhase = SpeechPhase::kHeader;
+  int quoteFlag = 0;
+  int encodedLines = -1;  // lines of an encoded file the speech passes over; -1 outside one
+  bool insideBoardBlock = false;
+
+  // Where the parts of messages.txt begin, as the last pass wrote it, and the kind of
+  // the line the message screen is handing on.
+  WorkFileLayout workFile;
+  WorkLine workLine = WorkLine::kText;
+};
+
+}  // namespace reader

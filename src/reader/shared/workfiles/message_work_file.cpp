@@ -1,0 +1,238 @@
+#include "reader/shared/workfiles/message_work_file.h"
+
+#include <algorithm>
+
+#include "pc/machine.h"
+#include "pc/terminal/text_rows.h"
+#include "pc/text/ascii_text.h"
+#include "pc/text/cp437.h"
+#include "pc/text/numbers.h"
+#include "pc/text/user_text.h"
+#include "qwk/flowed_text.h"
+#include "qwk/status.h"
+#include "qwk/text.h"
+
+namespace reader {
+
+namespace {
+
+constexpr const char* kEnd = "\r\n";
+constexpr unsigned char kBlock = 219;
+constexpr unsigned char kInfinity = 236;
+constexpr unsigned char kPhi = 232;
+
+std::string line(std::string text) {
+  return text + kEnd;
+}
+
+std::string orWhenBlank(const std::string& value, const char* instead) {
+  return pc::trimBlanks(value).empty() ? instead : value;
+}
+
+void appendMessageText(std::string& out, qwk::MessageFile& file, const qwk::Message& message) {
+  qwk::MessageText text;
+  file.forEachTextBlock(message.headerBlock, message.header.blockCountValue(),
+                        [&](std::string_view block) { text.addTo(out, block); });
+  text.finishTo(out);
+}
+
+void appendMessageText(pc::TextBuffer& out, qwk::MessageFile& file, const qwk::Message& message) {
+  qwk::MessageText text;
+  file.forEachTextRun(
+      message.headerBlock, message.header.blockCountValue(),
+      [&](std::string_view blocks) { text.addBlocksTo(out, blocks, qwk::kBlockSize); });
+  text.finishTo(out);
+}
+
+// Whether the text may begin with long header lines ("To: ", "From: ", "Subject: "),
+// from its first block with text (blank blocks are dropped). Most messages cannot, and
+// their text goes straight to the output.
+bool mayOpenWithLongHeader(qwk::MessageFile& file, const qwk::Message& message) {
+  bool may = false;
+  file.forEachTextBlock(message.headerBlock, message.header.blockCountValue(),
+                        [&](std::string_view block) {
+                          if (qwk::isBlankBlock(block)) return true;
+                          may = mayOpenWithLongHeaderLine(block);
+                          return false;
+                        });
+  return may;
+}
+
+}  // namespace
+
+std::string utf8MessageLines(qwk::MessageFile& file, const qwk::Message& message) {
+  std::string raw;
+  file.forEachTextBlock(message.headerBlock, message.header.blockCountValue(),
+                        [&](std::string_view block) { raw.append(block); });
+  while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\0')) raw.pop_back();
+  std::string out;
+  std::string_view rest = raw;
+  while (!rest.empty()) {
+    std::size_t end = rest.find('\n');
+    std::string_view text = rest.substr(0, end);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    out += text;
+    out += kEnd;
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  }
+  return out;
+}
+
+std::string utf8MessageText(qwk::MessageFile& file, const qwk::Message& message) {
+  return pc::userToCp437(utf8MessageLines(file, message), pc::Charset::kUtf8);
+}
+
+std::string boardBlockText(const qwk::BoardInfo& board) {
+  std::string conferences =
+      pc::trimBlanks(board.conferenceCount()) == "0" ? "UNAVALIABLE" : board.conferenceCount();
+  return line(pc::repeat(80, kBlock)) + line("          BBS Name: " + board.boardName()) +
+         line("  BBS Phone Number: " + orWhenBlank(board.phone(), "UNAVAILABLE")) +
+         line("Door ID & QWK Name: " + board.doorId()) +
+         line("   QWK Date & Time: " + board.dateTime()) +
+         line("         User Name: " + board.userName()) +
+         line("  # Of Conferences: " + conferences);
+}
+
+// The header lines are put together in one string, each field in place: a pass writes
+// them for every message of the packet.
+void appendMessageHeader(pc::TextBuffer& out, const qwk::Message& message,
+                         std::string_view conferenceName, bool firstOfPass,
+                         const FullHeader& full) {
+  const qwk::Header& h = message.header;
+  std::size_t lineStart = out.size();
+  auto text = [&](std::string_view t) { out += t; };
+  auto field = [&](std::string_view t, std::size_t width) {
+    out.append(t.substr(0, width));
+    if (t.size() < width) out.append(width - t.size(), ' ');
+  };
+  auto tab = [&](std::size_t column) {
+    if (out.size() - lineStart + 1 < column) out.append(lineStart + column - 1 - out.size(), ' ');
+  };
+  auto number = [&](long long n) {
+    char digits[pc::kNumberTextRoom];
+    out += pc::numberTextIn(digits, n);
+  };
+  auto end = [&] {
+    out += kEnd;
+    lineStart = out.size();
+  };
+  text(firstOfPass ? "FIRST MESSAGE " : "NEW MESSAGE   ");
+  number(message.headerBlock);
+  end();
+  text(" Message #: ");
+  field(h.number, qwk::kNumberWidth);
+  tab(37);
+  text(qwk::kStatusLabel);
+  text(qwk::statusText(h.status));
+  end();
+  text("      Date: ");
+  text(h.date);
+  tab(42);
+  text("     Time: ");
+  text(h.time);
+  end();
+  if (full.to.empty() && full.from.empty()) {
+    text("        To: ");
+    field(h.to, qwk::kNameWidth);
+    tab(42);
+    text("     From: ");
+    field(h.from, qwk::kNameWidth);
+    end();
+  } else {
+    // A name longer than its field goes on in the rows below, under its column.
+    std::vector<std::string> to =
+        full.to.empty() ? std::vector<std::string>{h.to} : pc::wrapRows(full.to, qwk::kNameWidth);
+    std::vector<std::string> from = full.from.empty() ? std::vector<std::string>{h.from}
+                                                      : pc::wrapRows(full.from, qwk::kNameWidth);
+    for (std::size_t row = 0; row < std::max(to.size(), from.size()); ++row) {
+      text(row == 0 ? "        To: " : "            ");
+      field(row < to.size() ? to[row] : "", qwk::kNameWidth);
+      tab(42);
+      text(row == 0 ? "     From: " : "           ");
+      if (row < from.size()) field(from[row], qwk::kNameWidth);
+      if (row > 0)
+        while (out.size() > lineStart && out.back() == ' ') out.truncate(out.size() - 1);
+      end();
+    }
+  }
+  text("Conference:");
+  number(h.conference);
+  text(conferenceName);
+  tab(42);
+  text("Reference: ");
+  text(qwk::shownReference(h.reference));
+  end();
+  text("   Subject: ");
+  if (full.subject.empty()) {
+    field(h.subject, qwk::kSubjectWidth);
+    end();
+    return;
+  }
+  // A whole subject longer than the row goes on in the rows below.
+  std::vector<std::string> rows = pc::wrapRows(full.subject, pc::kScreenWidth - 12);
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (row > 0) text("            ");
+    text(rows[row]);
+    if (row == 0 && rows[row].size() < qwk::kSubjectWidth)
+      out.append(qwk::kSubjectWidth - rows[row].size(), ' ');
+    end();
+  }
+}
+
+std::string messageHeaderText(const qwk::Message& message, std::string_view conferenceName,
+                              bool firstOfPass, const FullHeader& full) {
+  pc::TextBuffer out(512);
+  appendMessageHeader(out, message, conferenceName, firstOfPass, full);
+  return out.str();
+}
+
+void appendMessageEntry(pc::TextBuffer& out, qwk::MessageFile& file, const qwk::Message& message,
+                        std::string_view conferenceName, bool firstOfPass, EntryPlaces* places,
+                        const qwk::HeaderFields* fields) {
+  static const std::string phiLine = line(pc::repeat(20, kPhi));
+  static const std::string infinityLine = line(pc::repeat(80, kInfinity));
+  // Room for the header lines and the text as the block count promises it (within reason).
+  auto blocks = static_cast<std::size_t>(std::clamp(message.header.blockCountValue(), 1LL, 64LL));
+  out.room((blocks + 8) * 132);
+  std::size_t begin = out.size();
+  if (firstOfPass) out += phiLine;
+  FullHeader full = fullHeaderOf(message.header, fields);
+  // The text goes straight to the output unless it is to be decoded or joined first, or
+  // its long header lines must go into the header.
+  bool flowed = fields && fields->flowed;
+  bool direct = !full.utf8 && !flowed && !mayOpenWithLongHeader(file, message);
+  std::string body;
+  if (!direct) {
+    if (full.utf8)
+      body = utf8MessageLines(file, message);
+    else
+      appendMessageText(body, file, message);
+    takeLongHeaderLines(body, message.header, full);
+    // Soft breaks joined: the message screen lays the paragraphs out at its own width.
+    if (flowed) body = qwk::joinFlowedLines(body);
+  }
+  EntryPlaces at;
+  at.start = out.size() - begin;
+  appendMessageHeader(out, message, conferenceName, firstOfPass, full);
+  at.headerEnd = out.size() - begin;
+  out += infinityLine;
+  at.text = out.size() - begin;
+  if (direct)
+    appendMessageText(out, file, message);
+  else
+    out += body;
+  at.end = out.size() - begin;
+  out += phiLine;
+  at.utf8 = full.utf8;
+  if (places) *places = at;
+}
+
+std::string messageEntryText(qwk::MessageFile& file, const qwk::Message& message,
+                             std::string_view conferenceName, bool firstOfPass,
+                             const qwk::HeaderFields* fields) {
+  pc::TextBuffer entry;
+  appendMessageEntry(entry, file, message, conferenceName, firstOfPass, nullptr, fields);
+  return entry.str();
+}
+
+}  // namespace reader

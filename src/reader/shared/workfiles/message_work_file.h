@@ -1,0 +1,59 @@
+// messages.txt: the formatted text of the messages a reading pass collects, which the
+// message screen shows and reads back. Lines end in CR LF; the board block comes first
+// in a run's first pass, then each message between lines of Φ.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "pc/text/text_buffer.h"
+#include "qwk/control.h"
+#include "qwk/headers_dat.h"
+#include "qwk/message_file.h"
+#include "reader/shared/workfiles/full_header.h"
+
+namespace reader {
+
+inline constexpr const char* kMessageWorkFile = "messages.txt";
+
+// The board block: a line of █ and the board information of CONTROL.DAT.
+std::string boardBlockText(const qwk::BoardInfo& board);
+
+// Where the parts of a message's entry begin, counted from the entry's start.
+struct EntryPlaces {
+  std::size_t start = 0;      // "FIRST MESSAGE " or "NEW MESSAGE   "
+  std::size_t headerEnd = 0;  // the line of ∞
+  std::size_t text = 0;       // the message's text
+  std::size_t end = 0;        // the closing Φ line
+  bool utf8 = false;          // the text is UTF-8, as its board sent it
+};
+
+// One message: the Φ line before the first of a pass, "FIRST MESSAGE " or "NEW MESSAGE   "
+// with its header block, the header lines, a line of ∞, the text and the closing Φ line.
+// `fields`, the message's HEADERS.DAT section, gives the whole names and subject and says
+// whether the text is UTF-8 (the header lines are then decoded into CP437, the text kept
+// in UTF-8).
+std::string messageEntryText(qwk::MessageFile& file, const qwk::Message& message,
+                             std::string_view conferenceName, bool firstOfPass,
+                             const qwk::HeaderFields* fields = nullptr);
+// The same, appended to `out`; `places` (when given) gets where its parts begin, counted
+// from where the entry begins in `out`.
+void appendMessageEntry(pc::TextBuffer& out, qwk::MessageFile& file, const qwk::Message& message,
+                        std::string_view conferenceName, bool firstOfPass,
+                        EntryPlaces* places = nullptr, const qwk::HeaderFields* fields = nullptr);
+
+// The text of a message its section marks UTF-8 (lines ended by LF), its lines ended CR LF
+// and still UTF-8: the message screen shows characters CP437 lacks as they are.
+std::string utf8MessageLines(qwk::MessageFile& file, const qwk::Message& message);
+// The same decoded into CP437: look-alikes for what the code page lacks.
+std::string utf8MessageText(qwk::MessageFile& file, const qwk::Message& message);
+
+// The header lines alone (from "FIRST MESSAGE " to the subject), for tests and reuse.
+std::string messageHeaderText(const qwk::Message& message, std::string_view conferenceName,
+                              bool firstOfPass, const FullHeader& full = {});
+void appendMessageHeader(pc::TextBuffer& out, const qwk::Message& message,
+                         std::string_view conferenceName, bool firstOfPass,
+                         const FullHeader& full = {});
+
+}  // namespace reader

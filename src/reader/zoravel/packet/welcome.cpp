@@ -1,0 +1,26 @@
+#include "reader/zoravel/packet/welcome.h"
+
+#include "pc/text/ascii_text.h"
+#include "reader/shared/state/config.h"
+#include "reader/shared/widgets/centre.h"
+
+namespace reader {
+
+void showWelcome(pc::Machine& machine, const std::string& firstName, bool silent,
+                 const WelcomeSpeech& speech) {
+  if (speech.writeTalkFile) speech.writeTalkFile(firstName);
+  pc::Screen& screen = machine.screen();
+  screen.clear();
+  screen.setForeground(1);
+  printCentred(screen, 16, "WELCOME, To ORLANDA SOFTWARE'S ZORAVEL, " + pc::upperAscii(firstName));
+  printCentred(screen, 17, "You are about to enter the Next GeneratioN");
+  printCentred(screen, 18, "in Electronic Mail Processing!");
+  screen.setForeground(15);
+  printCentred(screen, 20, "Now, Sit back, Relax, and EXPERIENCE THE FUTURE!");
+  if (!silent && speech.speak)
+    speech.speak();
+  else
+    machine.pause(kSilentWelcomeSeconds);
+}
+
+}  // namespace reader

@@ -1,0 +1,51 @@
+#include "reader/zoravel/reading/auto_cycle.h"
+
+#include "pc/text/ascii_text.h"
+#include "reader/shared/widgets/centre.h"
+
+namespace reader {
+
+namespace {
+
+constexpr int kRow = 17;
+constexpr double kAnswerSeconds = 2;
+
+// The question takes the colours of the screen it is asked on: dark text on the grey
+// work area, light text on the blue reading screen.
+bool askOnOrOff(pc::Machine& machine) {
+  pc::Screen& screen = machine.screen();
+  bool onGrey = screen.attrAt(12, 1) >= 100;
+  int text = onGrey ? 0 : 7;
+  int key = onGrey ? 4 : 15;
+  screen.clear();
+  printCentred(screen, kRow,
+               {{"Automatic Message Cycle After 5 Seconds, o(", text},
+                {"N", key},
+                {") or o(", text},
+                {"F", key},
+                {")f", text}});
+  for (;;) {
+    char c = pc::upperKey(machine.waitKey());
+    if (c == 'N' || c == 'F') return c == 'N';
+  }
+}
+
+}  // namespace
+
+bool automaticCyclePrompt(pc::Machine& machine, std::string& setting) {
+  bool on;
+  if (setting == "N" || setting == "F") {
+    on = setting == "N";
+    setting.clear();
+  } else {
+    on = askOnOrOff(machine);
+  }
+  pc::Screen& screen = machine.screen();
+  screen.clear();
+  screen.setForeground(15);
+  printCentred(screen, kRow, on ? "Automatic Mode ON" : "Automatic Mode OFF");
+  machine.pause(kAnswerSeconds);
+  return on;
+}
+
+}  // namespace reader

@@ -1,0 +1,86 @@
+#include "reader/zoravel/reading/index_choice.h"
+
+#include "pc/text/ascii_text.h"
+#include "reader/shared/widgets/centre.h"
+
+namespace reader {
+
+namespace {
+
+constexpr int kKey = 4;
+
+void drawIndexBy(pc::Screen& screen) {
+  screen.setColor(0, 7);
+  screen.clear();
+  printCentred(screen, 16, {{"Index by:", 0}});
+  printCentred(screen, 17,
+               {{"(", 0},
+                {"T", kKey},
+                {")o Name, (", 0},
+                {"F", kKey},
+                {")rom Name, (", 0},
+                {"C", kKey},
+                {")onference, (", 0},
+                {"Y", kKey},
+                {")our or (", 0},
+                {"M", kKey},
+                {")ain", 0}});
+}
+
+}  // namespace
+
+Next indexByPrompt(Reader& reader) {
+  ReaderState& s = reader.state;
+  pc::Machine& machine = reader.machine;
+  s.indexMode = true;
+  drawIndexBy(machine.screen());
+  s.indexKey.clear();
+  for (;;) {
+    std::string key = machine.inkey();
+    if (key.empty()) continue;
+    s.indexKey = pc::upperAscii(key);
+    if (s.indexKey == "T" || s.indexKey == "F") {
+      s.pendingCommand = Pending::kNameSearch;
+      return Next::kDispatcher;
+    }
+    if (s.indexKey == "C") {
+      s.pendingCommand = Pending::kConferenceChoice;
+      return Next::kDispatcher;
+    }
+    if (s.indexKey == "Y") {
+      currentNameScreen(reader);
+      return Next::kReadingPass;
+    }
+    if (s.indexKey == "M") {
+      s.pendingCommand = Pending::kMainMenu;
+      s.indexMode = false;
+      return Next::kDispatcher;
+    }
+  }
+}
+
+void currentNameScreen(Reader& reader) {
+  ReaderState& s = reader.state;
+  pc::Machine& machine = reader.machine;
+  pc::Screen& screen = machine.screen();
+  screen.clear();
+  std::string userName = pc::trimBlanks(reader.packet.userName);
+  screen.locate(15, 25);
+  printPieces(screen, {{"Current Name: ", 0}, {userName, 1}});
+  s.toName = userName;
+  printCentred(
+      screen, 17,
+      {{"If You Use An Alias, Please Enter It Here (<", 0}, {"ENTER", kKey}, {">=NONE)", 0}});
+  screen.locate(19, 27);
+  printPieces(screen, {{"Alias Name: ", 0}, {reader.config.alias, 5}});
+  screen.locate(19, 39);
+  screen.setForeground(0);
+  std::string typed = machine.lineInput();
+  s.toFilter = true;
+  reader.config.alias = typed.empty() ? pc::upperAscii(pc::trimBlanks(reader.config.alias)) : typed;
+  s.ownMail = true;
+  s.fromFilter = false;
+  s.conferenceChoice.clear();
+}
+
+}  // namespace reader

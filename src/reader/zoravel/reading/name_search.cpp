@@ -1,0 +1,82 @@
+#include "reader/zoravel/reading/name_search.h"
+
+#include "pc/text/ascii_text.h"
+#include "pc/text/cp437.h"
+#include "reader/shared/widgets/centre.h"
+#include "reader/zoravel/reading/search_screen.h"
+
+namespace reader {
+
+using pc::operator""_cp;
+
+namespace {
+
+constexpr int kKey = 4;
+constexpr int kInputRow = 16, kInputColumn = 30;
+
+char askField(Reader& reader) {
+  ReaderState& s = reader.state;
+  if (s.indexMode) return pc::upperKey(s.indexKey);
+  s.passFoundNothing = false;
+  pc::Screen& screen = reader.machine.screen();
+  screen.clear();
+  printCentred(screen, 15,
+               {{"Search: (", 0},
+                {"T", kKey},
+                {std::string(")o Field ■ ("_cp), 0},
+                {"F", kKey},
+                {std::string(")rom Field ■ ("_cp), 0},
+                {"M", kKey},
+                {")ain Menu", 0}});
+  reader.machine.say("Search: T, to field. F, from field. M, main menu.");
+  for (;;) {
+    char c = pc::upperKey(reader.machine.waitKey());
+    if (c == 'T' || c == 'F' || c == 'M') return c;
+  }
+}
+
+// The prompt for one field's name; "=" keeps the name there is.
+std::string askName(Reader& reader, const char* field, int fieldColour,
+                    const std::string& current) {
+  pc::Screen& screen = reader.machine.screen();
+  screen.setColor(0, 7);
+  screen.clear();
+  printCentred(screen, 15,
+               {{"Name To Search For In [", 0},
+                {field, fieldColour},
+                {"] Field:  <", 0},
+                {"ENTER", kKey},
+                {std::string("> All ■ <"_cp), 0},
+                {"=", kKey},
+                {"> Retain Current", 0}});
+  drawStatusBox(reader);
+  screen.locate(kInputRow, kInputColumn);
+  std::string input = reader.machine.lineInputWithinRow();
+  return input == "=" ? current : input;
+}
+
+}  // namespace
+
+bool isOwnName(const std::string& name, const std::string& userName) {
+  return pc::upperAscii(pc::trimBlanks(name)) == pc::upperAscii(pc::trimBlanks(userName));
+}
+
+void nameSearch(Reader& reader) {
+  ReaderState& s = reader.state;
+  char field = askField(reader);
+  if (field != 'T' && field != 'F') {
+    s.pendingCommand = Pending::kMainMenu;
+    return;
+  }
+  if (field == 'T') {
+    s.toName = askName(reader, "TO", 9, s.toName);
+    s.toFilter = !s.toName.empty();
+    s.pendingCommand = Pending::kConferenceChoice;
+    s.ownMail = isOwnName(s.toName, reader.packet.userName);
+  }
+  s.fromName = askName(reader, "FROM", 8, s.fromName);
+  s.fromFilter = !s.fromName.empty();
+  s.pendingCommand = Pending::kConferenceChoice;
+}
+
+}  // namespace reader

@@ -1,0 +1,332 @@
+#include "reader/zoravel/reading/reading_pass.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+#include "pc/files/files.h"
+#include "pc/text/ascii_text.h"
+#include "pc/text/cp437.h"
+#include "pc/text/numbers.h"
+#include "qwk/control.h"
+#include "qwk/message_file.h"
+#include "reader/shared/workfiles/conference_list.h"
+#include "reader/shared/workfiles/full_header.h"
+#include "reader/shared/workfiles/index_files.h"
+#include "reader/shared/workfiles/message_work_file.h"
+#include "reader/shared/workfiles/sequential_file.h"
+#include "reader/shared/workfiles/work_directory.h"
+#include "reader/zoravel/reading/search_screen.h"
+
+namespace reader {
+
+namespace {
+
+constexpr int kSearchTop = 12, kSearchBottom = 17;
+
+// conf.lst's names by conference number, read once per pass: the first pair of a number
+// names it, and a number conf.lst lacks takes the last pair's name.
+class ConferenceNames {
+ public:
+  ConferenceNames() {
+    for (ConferenceEntry& e : readConferenceList(workPath(kConferenceList))) {
+      names_.try_emplace(e.number, e.name);
+      last_ = std::move(e.name);
+    }
+  }
+  // Messages come a conference at a time: the last name looked up is kept.
+  const std::string& of(long long number) {
+    if (looked_ && number == lookedNumber_) return *looked_;
+    auto found = names_.find(number);
+    looked_ = found == names_.end() ? &last_ : &found->second;
+    lookedNumber_ = number;
+    return *looked_;
+  }
+
+ private:
+  std::unordered_map<long long, std::string> names_;
+  std::string last_;
+  const std::string* looked_ = nullptr;
+  long long lookedNumber_ = 0;
+};
+
+// messages.txt is written in pieces twice the size of the index files': fewer, larger
+// writes, while what is waiting still fits the processor's cache.
+constexpr std::size_t kWorkFilePiece = 128 * 1024;
+
+// messages.txt as a pass writes it, with the place where each part begins noted for the
+// message screen.
+class WorkFileWriter {
+ public:
+  // Room is kept for the parts of `messages` messages: pages not written to cost nothing.
+  WorkFileWriter(WorkFileLayout& layout, long long messages)
+      : out_(workPath(kMessageWorkFile), kWorkFilePiece), layout_(layout) {
+    layout_.clear(static_cast<std::size_t>(std::max(0LL, messages)) * 4 + 3);
+  }
+
+  void boardBlock(const std::string& text) {
+    std::uint64_t at = out_.written();
+    std::size_t lastLine =
+        text.size() > 2 ? text.rfind("\r\n", text.size() - 3) : std::string::npos;
+    layout_.add(at, WorkLine::kBoard);
+    layout_.add(at + (lastLine == std::string::npos ? 0 : lastLine + 2), WorkLine::kBoardEnd);
+    out_.write(text);
+  }
+
+  void message(qwk::MessageFile& file, const qwk::Message& m, std::string_view conferenceName,
+               bool firstOfPass, const qwk::HeaderFields* fields) {
+    EntryPlaces places;
+    std::uint64_t at = out_.written();
+    out_.writeWith([&](pc::TextBuffer& pending) {
+      appendMessageEntry(pending, file, m, conferenceName, firstOfPass, &places, fields);
+    });
+    if (firstOfPass) layout_.add(at, WorkLine::kPhi);
+    layout_.add(at + places.start, WorkLine::kMessageStart);
+    layout_.add(at + places.headerEnd, WorkLine::kHeaderEnd);
+    layout_.add(at + places.text, places.utf8 ? WorkLine::kUtf8Text : WorkLine::kText);
+    layout_.add(at + places.end, WorkLine::kPhi);
+  }
+
+  void close() { out_.close(); }
+
+ private:
+  SequentialFile out_;
+  WorkFileLayout& layout_;
+};
+
+void writeBoardBlock(Reader& reader, WorkFileWriter& out) {
+  pc::Screen& screen = reader.machine.screen();
+  screen.setWindow(kSearchTop, kSearchBottom);
+  screen.clear();
+  qwk::BoardInfo board = qwk::readBoardInfo(pc::files::resolve(workPath(kControlFile)));
+  reader.packet.userName = board.userName();
+  out.boardBlock(boardBlockText(board));
+  reader.state.insideBoardBlock = true;
+}
+
+// After the browser: the work area cleared, the bar of row 11 mended where the browser
+// wrote its legend.
+void leaveBrowserScreen(pc::Screen& screen) {
+  screen.clear();
+  int fg = screen.foreground(), bg = screen.background();
+  screen.setColor(1, 11);
+  screen.locate(11, 1);
+  screen.print(pc::repeat(20, 219));
+  screen.locate(11, 70);
+  screen.print(pc::repeat(10, 219));
+  screen.setColor(fg, bg);
+  screen.setWindow(12, 24);
+}
+
+// The start block of a conference's first run in ndx.lst, or nothing.
+std::optional<long long> conferenceStart(long long conference) {
+  pc::TextReader ndx(pc::files::resolve(workPath(kConferenceStarts)));
+  while (!ndx.atEnd()) {
+    long long number = pc::numericValue(ndx.readItem());
+    if (ndx.atEnd()) break;
+    long long block = pc::numericValue(ndx.readItem());
+    if (number == conference) return block;
+  }
+  return std::nullopt;
+}
+
+bool conferenceChosen(const ReaderState& s) {
+  return !s.conferenceChoice.empty();
+}
+
+// A name as a filter compares it: blanks trimmed, in capitals.
+std::string comparedName(std::string_view name) {
+  return pc::upperAscii(pc::trimBlanks(name));
+}
+
+// The TO and FROM filters; each sets its flag once a message gets past it. A name matches
+// the block's field or the whole name the message's HEADERS.DAT section gives.
+bool passesNames(Reader& reader, const qwk::Message& m) {
+  ReaderState& s = reader.state;
+  const qwk::Header& h = m.header;
+  WholeNames whole;
+  if (s.toFilter || s.fromFilter) whole = wholeNamesOf(reader.packet.fieldsOf(m.headerBlock));
+  if (s.toFilter) {
+    std::string wanted = pc::upperAscii(s.toName);
+    // An empty alias is no name: it matches nothing, not every blank To.
+    std::string alias = comparedName(reader.config.alias);
+    auto named = [&](std::string_view name) {
+      std::string to = comparedName(name);
+      return to == wanted || (s.ownMail && !alias.empty() && to == alias);
+    };
+    if (!named(h.to) && !(!whole.to.empty() && named(whole.to))) return false;
+  }
+  s.toMatched = true;
+  if (s.fromFilter) {
+    std::string wanted = pc::upperAscii(s.fromName);
+    if (comparedName(h.from) != wanted &&
+        !(!whole.from.empty() && comparedName(whole.from) == wanted))
+      return false;
+  }
+  s.fromMatched = true;
+  s.boardBlockWritten = true;
+  return true;
+}
+
+enum class Verdict { kTake, kSkip, kEnd };
+
+// With a conference chosen the walk starts at its first message and ends once it has
+// been passed: at a higher conference, or at any other after it was reached. Numbers
+// are compared by value, so a choice typed "05" reads conference 5.
+Verdict conferenceFilter(ReaderState& s, long long conference) {
+  if (!conferenceChosen(s)) return Verdict::kTake;
+  long long chosen = pc::numericValue(s.chosenConferenceNumber);
+  if (conference > chosen) return Verdict::kEnd;
+  if (s.conferenceReached && conference != chosen) return Verdict::kEnd;
+  if (conference != chosen) return Verdict::kSkip;
+  s.conferenceReached = true;
+  return Verdict::kTake;
+}
+
+// The search screen of a pass. Only every few dozenth step of the animation is drawn
+// (finish() draws the last), and the conference line only when it changes: the screen
+// ends as if every message had drawn both.
+class SearchScreen {
+ public:
+  SearchScreen(pc::Screen& screen, bool onBlueScreen)
+      : screen_(screen), onBlueScreen_(onBlueScreen), animation_(screen, onBlueScreen) {}
+
+  void lookedAt(long long foundCount) {
+    if (looked_++ % kDrawEvery == 0)
+      animation_.step(foundCount);
+    else
+      animation_.stepUnseen(foundCount);
+  }
+
+  void finish() { animation_.showLastStep(); }
+
+  void conference(long long number, const std::string& name) {
+    if (shown_ == number) return;
+    showSearchedConference(screen_, number, name, onBlueScreen_);
+    shown_ = number;
+  }
+
+ private:
+  static constexpr long long kDrawEvery = 32;
+  pc::Screen& screen_;
+  bool onBlueScreen_;
+  SearchAnimation animation_;
+  long long looked_ = 0;
+  std::optional<long long> shown_;
+};
+
+void walk(Reader& reader, long long startBlock, WorkFileWriter& out, bool onBlueScreen) {
+  ReaderState& s = reader.state;
+  ConferenceNames names;
+  qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
+  SearchScreen search(reader.machine.screen(), onBlueScreen);
+  qwk::MessageWalk walk(messages, startBlock);
+  qwk::Message m;
+  while (walk.next(m)) {
+    long long conference = m.header.conference;
+    const std::string& name = names.of(conference);
+    if (!s.skipStatusBox) search.lookedAt(s.foundCount);
+    Verdict verdict = conferenceFilter(s, conference);
+    if (verdict == Verdict::kEnd) break;
+    if (verdict == Verdict::kSkip) continue;
+    if (!s.skipStatusBox) search.conference(conference, name);
+    s.skipStatusBox = false;
+    if (!passesNames(reader, m)) continue;
+    ++s.foundCount;
+    out.message(messages, m, name, s.foundCount == 1, reader.packet.fieldsOf(m.headerBlock));
+    if (s.indexMode) break;
+  }
+  search.finish();
+}
+
+// A pass of the messages a reply chain or a text search picked, in the order picked.
+void writePicked(Reader& reader, WorkFileWriter& out) {
+  ReaderState& s = reader.state;
+  std::vector<long long> blocks = std::move(s.pickedBlocks);
+  s.pickedBlocks.clear();
+  ConferenceNames names;
+  qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
+  for (long long block : blocks) {
+    qwk::Message m{block, messages.header(block)};
+    ++s.foundCount;
+    out.message(messages, m, names.of(m.header.conference), s.foundCount == 1,
+                reader.packet.fieldsOf(m.headerBlock));
+  }
+  if (s.foundCount > 0) s.boardBlockWritten = true;
+}
+
+// The dispatcher reports what was not found. The pending command that asked for the pass
+// is cleared, or the dispatcher would ask for the conference again instead.
+Next reportNothingFound(ReaderState& s) {
+  s.passFoundNothing = true;
+  s.pendingCommand = Pending::kMainMenu;
+  return Next::kDispatcher;
+}
+
+}  // namespace
+
+Next readingPass(Reader& reader) {
+  ReaderState& s = reader.state;
+  pc::Screen& screen = reader.machine.screen();
+  std::optional<WorkFileWriter> out;
+  out.emplace(s.workFile, reader.packet.totalMessages);
+  if (!s.boardBlockWritten) writeBoardBlock(reader, *out);
+
+  if (s.indexMode) {
+    out.reset();
+    if (reader.screens.indexBrowser) {
+      reader.screens.indexBrowser(reader);
+    } else {
+      s.leaveIndex = true;  // nothing to pick from: as if the user left the index
+      s.indexMode = false;
+    }
+    out.emplace(s.workFile, reader.packet.totalMessages);
+    leaveBrowserScreen(screen);
+    if (s.leaveIndex) {
+      s.leaveIndex = false;
+      s.pendingCommand = Pending::kMainMenu;
+      return Next::kDispatcher;
+    }
+    if (s.backToIndexChoice) {
+      s.backToIndexChoice = false;
+      return Next::kIndexChoice;
+    }
+  }
+
+  if (!s.pickedBlocks.empty()) {
+    s.indexMode = false;
+    s.foundCount = s.readCount = 0;
+    writePicked(reader, *out);
+    out->close();
+    if (s.foundCount == 0) return reportNothingFound(s);
+    return Next::kMessageScreen;
+  }
+
+  // A pass that follows a message screen without the dispatcher runs on its blue screen.
+  bool onBlueScreen = screen.backgroundAt(kSearchTop, 1) == 1;
+  if (!s.skipStatusBox) drawStatusBox(reader);
+
+  long long startBlock = qwk::kFirstMessageBlock;
+  if (s.indexMode) {
+    startBlock = s.indexStartBlock;
+  } else if (conferenceChosen(s)) {
+    std::optional<long long> start = conferenceStart(pc::numericValue(s.conferenceChoice));
+    if (!start) {
+      s.conferenceNotFound = true;
+      return reportNothingFound(s);
+    }
+    startBlock = *start;
+  }
+
+  screen.setWindow(kSearchTop, kSearchBottom);
+  screen.clear();
+  s.foundCount = s.readCount = 0;
+  s.toMatched = s.fromMatched = s.conferenceReached = false;
+  walk(reader, startBlock, *out, onBlueScreen);
+  out->close();
+
+  if (s.foundCount == 0) return reportNothingFound(s);
+  return Next::kMessageScreen;
+}
+
+}  // namespace reader

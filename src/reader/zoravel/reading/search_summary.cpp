@@ -1,0 +1,50 @@
+#include "reader/zoravel/reading/search_summary.h"
+
+#include "pc/text/ascii_text.h"
+#include "pc/text/numbers.h"
+
+namespace reader {
+
+namespace {
+
+struct SummaryLine {
+  int column;
+  std::string shown;
+  std::string spoken;
+};
+
+std::string conferenceSearched(const ReaderState& s) {
+  if (s.conferenceChoice.empty()) return "ALL";
+  return s.conferenceChoice + " " + pc::upperAscii(s.chosenConferenceName);
+}
+
+std::vector<SummaryLine> summaryLines(const ReaderState& s) {
+  std::string to = s.toFilter ? pc::upperAscii(s.toName) : "ALL";
+  std::string from = s.fromFilter ? pc::upperAscii(s.fromName) : "ALL";
+  std::string conference = conferenceSearched(s);
+  std::vector<SummaryLine> lines = {
+      {3, "Search Name [TO]: " + to, "search name; to;   " + pc::lowerAscii(to)},
+      {1, "Search Name [FROM]: " + from, "search name; from;    " + pc::lowerAscii(from)},
+      {1, " Search Conference: " + conference, "search conference: " + pc::lowerAscii(conference)},
+  };
+  if (s.totalMessageCount > 0) {
+    std::string count = pc::numberText(s.totalMessageCount);
+    lines.push_back({5, "Total Messages:" + count, "total messages " + count});
+  } else {
+    lines.push_back({5, "Total Messages: NO MESSAGES FOUND", "total messages: no messages found"});
+  }
+  return lines;
+}
+
+}  // namespace
+
+void showSearchSummary(Reader& reader) {
+  pc::Screen& screen = reader.machine.screen();
+  for (const SummaryLine& line : summaryLines(reader.state)) {
+    screen.locate(screen.row(), line.column);
+    screen.printLine(line.shown);
+    reader.speech->fixedLine(reader, line.spoken);
+  }
+}
+
+}  // namespace reader

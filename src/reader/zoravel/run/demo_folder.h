@@ -1,0 +1,18 @@
+// The demo: the installed demo packet in a mail folder of its own, so it is tried
+// without a set-up and without touching the user's mail.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "pc/text/text_sink.h"
+
+namespace reader {
+
+// Enters the demo mail folder (made on first use, with settings that ask for the header
+// and cycle choices), puts a fresh copy of the demo packet in its packet folder and
+// returns the packet's listed name. Without an installed demo packet, says so on `err`
+// and returns nothing.
+std::optional<std::string> enterDemoFolder(pc::TextSink& err);
+
+}  // namespace reader

@@ -1,0 +1,79 @@
+#include "reader/zoravel/run/mail_folder.h"
+
+#include "pc/files/file_error.h"
+#include "pc/files/files.h"
+#include "pc/files/user_folders.h"
+#include "pc/product.h"
+#include "reader/zoravel/packet/packet_list.h"
+
+namespace reader {
+
+namespace {
+
+const std::string kConfigName(pc::product::kConfigFile);
+
+std::string folderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+  return path.substr(path.rfind('/') + 1);
+}
+
+// A folder as the user finds it from anywhere.
+std::string shownFolder(std::string folder) {
+  if (folder.starts_with("./")) folder.erase(0, 2);
+  if (folder == ".") folder.clear();
+  std::string shown = pc::user_folders::absolute(folder);
+  if (!shown.ends_with('/')) shown += '/';
+  return shown;
+}
+
+// The name the packet list shows for `realName`, the short alias of a long name.
+std::string listedName(const std::string& directory, const std::string& realName) {
+  for (const pc::files::DirEntry& e : pc::files::listDirectory(directory))
+    if (!e.directory && e.realName == realName) return e.shortName;
+  throw pc::FileError(pc::kFileNotFound, directory + "/" + realName);
+}
+
+}  // namespace
+
+bool enterMailFolder(pc::TextSink& err) {
+  if (pc::files::exists(kConfigName)) return true;
+  std::string userFolder = pc::user_folders::configFolder();
+  if (!userFolder.empty() && pc::files::exists(userFolder + "/" + kConfigName)) {
+    pc::user_folders::changeFolder(userFolder);
+    return true;
+  }
+  std::string here = pc::user_folders::currentFolder();
+  err << "ZORAVEL: no " << kConfigName << " in " << here
+      << (userFolder.empty() ? "" : " nor in " + userFolder) << ".\n"
+      << "Run instaro in your mail folder to make one"
+      << (userFolder.empty() ? "" : ", or instaro --user for " + userFolder) << ".\n";
+  return false;
+}
+
+std::string placeGivenPacket(const std::string& path, const std::string& packetDirectory,
+                             pc::TextSink& note) {
+  std::string file = pc::files::resolve(path);
+  std::string name = nameOf(file);
+  if (!pc::files::exists(file) || pc::files::isDirectory(file))
+    throw pc::FileError(pc::kFileNotFound, path);
+  if (!pc::files::wildcardMatch(kPacketPattern, name))
+    throw PacketRefused(name + " is not named as a QWK packet (such as BOARD.QWK)");
+  std::string folder = pc::files::resolve(packetDirectory.empty() ? "." : packetDirectory);
+  if (!pc::files::isDirectory(folder))
+    throw PacketRefused("the packet folder " + packetDirectory +
+                        " of zoravel.cfg is missing; run instaro to name another");
+  if (pc::user_folders::sameFolder(folderOf(file), folder)) return listedName(folder, name);
+  if (pc::files::exists(folder + "/" + name))
+    throw PacketRefused("the packet folder " + packetDirectory + " already holds a " + name +
+                        "; choose it from the list, or rename one of them");
+  pc::files::copyFile(file, folder + "/" + name);
+  note << "zoravel: copied " << path << " into the packet folder " << shownFolder(folder) << '\n';
+  return listedName(folder, name);
+}
+
+}  // namespace reader

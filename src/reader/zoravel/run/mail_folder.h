@@ -1,0 +1,29 @@
+// Where the reader works: the folder of zoravel.cfg, and the packet named on the command
+// line placed in its packet folder.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "pc/text/text_sink.h"
+
+namespace reader {
+
+// A packet on the command line that cannot be opened as one: its name is not a packet's,
+// or the packet folder already holds another file of that name.
+struct PacketRefused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Enters the mail folder: the current folder when it holds zoravel.cfg, else the user's
+// configuration folder when that does. When neither does, says so in two lines on `err`
+// and returns false.
+bool enterMailFolder(pc::TextSink& err);
+
+// The packet file at `path` (absolute) as the packet list names it in `packetDirectory`.
+// A file outside that folder is copied in first, and `note` says so. A missing file is a
+// pc::FileError.
+std::string placeGivenPacket(const std::string& path, const std::string& packetDirectory,
+                             pc::TextSink& note);
+
+}  // namespace reader

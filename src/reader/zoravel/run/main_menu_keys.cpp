@@ -1,0 +1,148 @@
+#include "reader/zoravel/run/main_menu_keys.h"
+
+#include <optional>
+
+#include "pc/text/ascii_text.h"
+#include "reader/mainmenu/main_menu.h"
+#include "reader/zoravel/packet/closing.h"
+#include "reader/zoravel/reading/message_screen.h"
+
+namespace reader {
+
+namespace {
+
+// A command: where it leads, or nothing when the menu goes on polling (a screen that is
+// not connected, "V" in silent mode).
+using Command = std::optional<Next> (*)(Reader&);
+
+std::optional<Next> runScreen(Reader& reader, const ScreenLinks::Screen& screen) {
+  if (!screen) return std::nullopt;
+  screen(reader);
+  return Next::kDispatcher;
+}
+
+std::optional<Next> automaticCycle(Reader& r) {
+  askAutomaticCycle(r);
+  r.state.pendingCommand = Pending::kMainMenu;
+  return Next::kDispatcher;
+}
+
+std::optional<Next> quit(Reader& r) {
+  closingSequence(r, &r.packet, r.state.repliesWritten);
+}
+
+std::optional<Next> newMessage(Reader& r) {
+  return runScreen(r, r.screens.newMessage);
+}
+
+std::optional<Next> dos(Reader& r) {
+  dosShell(r.machine);
+  return Next::kDispatcher;
+}
+
+// "F", "W", "B", "T" and "S".
+std::optional<Next> files(Reader& r, FileScreen screen) {
+  if (!r.screens.filesCommand) return std::nullopt;
+  r.screens.filesCommand(r, screen, CalledFrom::kMainMenu);
+  return Next::kDispatcher;
+}
+
+std::optional<Next> help(Reader& r) {
+  if (!r.screens.helpScreen) return std::nullopt;
+  r.screens.helpScreen(r, CalledFrom::kMainMenu);
+  return Next::kDispatcher;
+}
+
+std::optional<Next> replyIndex(Reader& r) {
+  return runScreen(r, r.screens.replyIndex);
+}
+
+std::optional<Next> index(Reader& r) {
+  ReaderState& s = r.state;
+  s.browser.currentIndexRecord = 0;
+  s.browser.firstMatchRecord = 0;
+  s.browser.listEnd = false;
+  s.indexMode = true;
+  s.indexKey.clear();
+  return Next::kIndexChoice;
+}
+
+std::optional<Next> conference(Reader& r) {
+  r.state.indexKey.clear();
+  r.state.indexMode = false;
+  r.state.pendingCommand = Pending::kConferenceChoice;
+  return Next::kDispatcher;
+}
+
+std::optional<Next> name(Reader& r) {
+  r.state.passFoundNothing = true;
+  r.state.indexKey.clear();
+  r.state.indexMode = false;
+  r.state.pendingCommand = Pending::kNameSearch;
+  return Next::kDispatcher;
+}
+
+// "/": a phrase searched for in the text; a hit picked starts a pass of the hits.
+std::optional<Next> textSearch(Reader& r) {
+  if (!r.screens.textSearch) return std::nullopt;
+  if (r.screens.textSearch(r, CalledFrom::kMainMenu) != FindResult::kReadPicked)
+    r.state.pendingCommand = Pending::kMainMenu;
+  return Next::kDispatcher;
+}
+
+std::optional<Next> voice(Reader& r) {
+  if (r.silent || !r.screens.voiceSettings) return std::nullopt;
+  runVoiceSettings(r);
+  return Next::kDispatcher;
+}
+
+struct MenuKey {
+  char key;
+  Command command;
+};
+
+// In the order the keys are compared.
+constexpr MenuKey kMenuKeys[] = {
+    {'A', automaticCycle},
+    {'Q', quit},
+    {'E', newMessage},
+    {'D', dos},
+    {'F', [](Reader& r) { return files(r, FileScreen::kNewFiles); }},
+    {'W', [](Reader& r) { return files(r, FileScreen::kWelcome); }},
+    {'B', [](Reader& r) { return files(r, FileScreen::kBulletins); }},
+    {'H', help},
+    {'L', replyIndex},
+    {'I', index},
+    {'C', conference},
+    {'T', [](Reader& r) { return files(r, FileScreen::kAttachments); }},
+    {'S', [](Reader& r) { return files(r, FileScreen::kNews); }},
+    {'N', name},
+    {'V', voice},
+    {'/', textSearch},
+};
+
+}  // namespace
+
+Next mainMenu(Reader& reader) {
+  ReaderState& s = reader.state;
+  ++s.pageNumber;
+  s.passFoundNothing = s.conferenceNotFound = false;
+  s.toMatched = s.fromMatched = s.conferenceReached = false;
+  s.skipStatusBox = false;
+  drawMainMenu(reader.machine);
+  sayMainMenu(reader.machine, s.mainMenuHeard);
+  s.mainMenuHeard = true;
+  for (;;) {
+    s.pendingCommand = Pending::kMainMenu;
+    reader.machine.screen().setForeground(15);
+    char key = pc::upperKey(reader.machine.inkey());
+    if (key == '\0') continue;
+    for (const MenuKey& k : kMenuKeys) {
+      if (k.key != key) continue;
+      if (std::optional<Next> next = k.command(reader)) return *next;
+      break;
+    }
+  }
+}
+
+}  // namespace reader

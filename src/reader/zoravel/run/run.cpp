@@ -1,0 +1,61 @@
+#include "reader/zoravel/run/run.h"
+
+#include "reader/finding/finding.h"
+#include "reader/listings/listing_links.h"
+#include "reader/shared/state/speech_program.h"
+#include "reader/shared/workfiles/work_directory.h"
+#include "reader/timbral/index/index_browser.h"
+#include "reader/zoravel/capture/capture.h"
+#include "reader/zoravel/packet/closing.h"
+#include "reader/zoravel/packet/index_build.h"
+#include "reader/zoravel/packet/open_packet.h"
+#include "reader/zoravel/packet/packet_list.h"
+#include "reader/zoravel/packet/reply_rescue.h"
+#include "reader/zoravel/run/dispatcher.h"
+#include "reader/zoravel/run/program_end.h"
+#include "reader/zoravel/run/reply_links.h"
+#include "reader/zoravel/run/startup.h"
+#include "reader/zoravel/speech/talk_file_speech.h"
+
+namespace reader {
+
+void run(Reader& reader, const std::string& givenPacket) {
+  pc::Machine& machine = reader.machine;
+  startUp(reader);
+  rescueLeftoverReplies(machine, kWorkDirectory, reader.config.packetDirectory);
+  // The packet list is heard too, so the engine starts before it. The speaker speaks
+  // for this reader only: a restart makes a new one.
+  speechProgramOn(machine, reader.silent);
+  struct SpeakerOfThisRun {
+    pc::Machine& machine;
+    ~SpeakerOfThisRun() { machine.installSpeaker({}); }
+  } speaker{machine};
+  connectSpeech(reader);
+  std::optional<std::string> chosen =
+      givenPacket.empty() ? choosePacket(reader) : std::optional<std::string>(givenPacket);
+  if (!chosen) closingSequence(reader, nullptr, false);
+  reader.packet = openPacket(reader, *chosen);
+  buildMessageIndex(reader, reader.packet, spokenWelcome(reader));
+  connectListings(reader.screens);
+  connectCapture(reader.screens);
+  connectIndexBrowser(reader.screens);
+  connectReplies(reader.screens);
+  connectFinding(reader.screens);
+  runMainLoop(reader, reader.packet);
+}
+
+int runProgram(pc::Machine& machine, const std::string& commandLine,
+               const std::string& givenPacket) {
+  for (bool first = true;; first = false) {
+    Reader reader(machine, commandLine);
+    try {
+      run(reader, first ? givenPacket : "");
+      return 0;
+    } catch (const RestartProgram&) {
+    } catch (const EndProgram& end) {
+      return end.status;
+    }
+  }
+}
+
+}  // namespace reader

@@ -1,0 +1,66 @@
+// The talk file path of the speech path, which the reader installs once a packet is open.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reader/shared/state/speech_path.h"
+#include "reader/voicefil/speech_cleanup.h"
+#include "reader/zoravel/packet/welcome.h"
+
+namespace reader {
+
+// The speech path of a reader: what is to be said goes into the talk file of the work
+// directory, and the speaking tool reads it aloud at every pause. In silent mode the
+// fixed texts and the marks of empty lines are still written, but the filter is never
+// called (so no message text reaches the file) and the tool never started. With the
+// language voices on, a message of a conference whose name gives another language than
+// English is said in that language's voice and without the table's English words.
+class TalkFileSpeech : public SpeechPath {
+ public:
+  void beginScreen(Reader& reader) override;
+  void messageLine(Reader& reader, const std::string& line) override;
+  void fixedLine(Reader& reader, const std::string& text) override;
+  void speakPage(Reader& reader) override;
+  void repeatPage(Reader& reader) override;
+  void closeTalkFile(Reader& reader) override;
+  void reopenTalkFile(Reader& reader) override;
+  void writeTalkFile(Reader& reader, const std::vector<std::string>& lines) override;
+  void speakTalkFile(Reader& reader) override;
+
+ private:
+  void create();
+  void write(const std::string& text);
+  void useVoice(const std::string& language);
+  void noteConference(Reader& reader, const std::string& line);
+  std::string conferenceVoice(const std::string& line);
+  void close();
+
+  std::optional<std::string> open_;  // what the open talk file holds; none when closed
+  std::string voice_;                // the language voice its last lines are in; "" the user's
+  std::string messageVoice_;         // the one of the message being read
+  // The language voices the packet's conference names give, by number; read once.
+  std::optional<std::map<long long, std::string>> conferenceVoices_;
+  std::size_t messageTextAt_ = std::string::npos;  // where its talk began in the open file
+  std::string lastPage_;                           // what the last page's pause spoke
+  bool troubleTold_ = false;                       // speech that cannot start is told once a run
+};
+
+// A line of message text as it goes into the talk file: filtered, in small letters, one
+// talk line per sentence, each ending in CR LF; empty when nothing of it is said.
+// `quoted` is the filter's quote flag of the message, `cleanup` what the clean-up stage
+// keeps of it; both belong to the message being read. `englishWords` as the filter takes it.
+std::string talkLines(std::string_view line, bool& quoted, voicefil::CleanupState& cleanup,
+                      bool englishWords = true);
+
+// Installs the talk file path and connects the help and voice settings screens; not
+// silent, the machine's queued lines are spoken through it.
+void connectSpeech(Reader& reader);
+
+// The welcome's three spoken lines, through the reader's speech path.
+WelcomeSpeech spokenWelcome(Reader& reader);
+
+}  // namespace reader
