@@ -91,7 +91,7 @@ class Charsets : public ::testing::Test {
 };
 
 TEST_F(Charsets, ARealBoardsWholeSubjectIsOnTheScreen) {
-  if (!fs::exists(kBoardPacket)) throw std::runtime_error("corpus missing: HISPAMSX.qwk");
+  testing_support::requireCorpus(kBoardPacket.string());
   prepare("nano");
   fs::copy_file(kBoardPacket, folder.path() / "packets" / "HISPAMSX.QWK");
   fs::permissions(folder.path() / "packets" / "HISPAMSX.QWK", fs::perms::owner_write,

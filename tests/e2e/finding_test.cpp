@@ -30,7 +30,7 @@ using testing_support::fileText;
 class FindingInABoardPacket : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(kBoardPacket)) throw std::runtime_error("corpus missing: HISPAMSX.qwk");
+    testing_support::requireCorpus(kBoardPacket.string());
     fs::copy_file(e2e::demoSourceFolder() / "zoravel.cfg", folder.path() / "zoravel.cfg");
     fs::create_directory(folder.path() / "packets");
     fs::copy_file(kBoardPacket, folder.path() / "packets" / "HISPAMSX.QWK");

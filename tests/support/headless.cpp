@@ -1,6 +1,7 @@
 #include "support/headless.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -99,11 +100,17 @@ std::string trimmedRow(const pc::Screen& screen, int row) {
   return ::testing::AssertionSuccess();
 }
 
+void requireCorpus(const std::string& path) {
+  if (fs::exists(path)) return;
+  const char* ci = std::getenv("CI");
+  if (ci != nullptr && std::string_view(ci) == "true")
+    throw std::runtime_error("the corpus is needed under CI and is not there: " + path);
+  throw std::runtime_error("corpus missing: " + path);
+}
+
 std::string corpusPath(const std::string& relative) {
   fs::path from = fs::path(ZORAVEL_CORPUS_DIR) / relative;
-  // The corpus lies beside the repository, never in it; CTest counts a test that finds
-  // it missing as skipped.
-  if (!fs::exists(from)) throw std::runtime_error("corpus missing: " + from.string());
+  requireCorpus(from.string());
   fs::path to = fs::current_path() / from.filename();
   fs::copy_file(from, to, fs::copy_options::overwrite_existing);
   fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);

@@ -65,6 +65,11 @@ std::string trimmedRow(const pc::Screen& screen, int row);
 ::testing::AssertionResult CellsAre(const pc::Screen& screen, int row, int first, int last,
                                     int code, int foreground = -1, int background = -1);
 
+// The corpus lies beside the repository, never in it. A test that finds it missing is
+// counted as skipped, but under CI (CI=true) it fails: a run there must test the real
+// packets or say it did not.
+void requireCorpus(const std::string& path);
+
 // A copy of a packet of the shared corpus in the current folder; returns its path.
 std::string corpusPath(const std::string& relative);
 
