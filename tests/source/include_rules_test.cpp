@@ -85,16 +85,131 @@ bool mayInclude(const std::string& layer, const std::string& target) {
   return target == "qwk" || target == "pc";
 }
 
-bool isSystemInterface(const std::string& header) {
-  static const std::set<std::string> exact = {
-      "curses.h", "ncurses.h",  "term.h",    "zip.h",    "zipconf.h", "unistd.h",
-      "fcntl.h",  "signal.h",   "poll.h",    "dirent.h", "termios.h", "spawn.h",
-      "dlfcn.h",  "langinfo.h", "pthread.h", "pwd.h",    "grp.h",     "netdb.h"};
-  static const std::vector<std::string> folders = {
-      "ncurses/", "ncursesw/", "espeak/", "espeak-ng/", "pcaudiolib/", "sys/", "arpa/", "netinet/"};
-  if (exact.count(header)) return true;
-  return std::any_of(folders.begin(), folders.end(),
-                     [&](const std::string& f) { return header.compare(0, f.size(), f) == 0; });
+// The C++20 standard library's own headers, which every layer may use.
+bool isStandardHeader(const std::string& header) {
+  static const std::set<std::string> standard = {"algorithm",
+                                                 "any",
+                                                 "array",
+                                                 "atomic",
+                                                 "barrier",
+                                                 "bit",
+                                                 "bitset",
+                                                 "cassert",
+                                                 "cctype",
+                                                 "cerrno",
+                                                 "cfenv",
+                                                 "cfloat",
+                                                 "charconv",
+                                                 "chrono",
+                                                 "cinttypes",
+                                                 "climits",
+                                                 "clocale",
+                                                 "cmath",
+                                                 "compare",
+                                                 "complex",
+                                                 "concepts",
+                                                 "condition_variable",
+                                                 "coroutine",
+                                                 "csetjmp",
+                                                 "csignal",
+                                                 "cstdarg",
+                                                 "cstddef",
+                                                 "cstdint",
+                                                 "cstdio",
+                                                 "cstdlib",
+                                                 "cstring",
+                                                 "ctime",
+                                                 "cuchar",
+                                                 "cwchar",
+                                                 "cwctype",
+                                                 "deque",
+                                                 "exception",
+                                                 "execution",
+                                                 "filesystem",
+                                                 "format",
+                                                 "forward_list",
+                                                 "fstream",
+                                                 "functional",
+                                                 "future",
+                                                 "initializer_list",
+                                                 "iomanip",
+                                                 "ios",
+                                                 "iosfwd",
+                                                 "iostream",
+                                                 "istream",
+                                                 "iterator",
+                                                 "latch",
+                                                 "limits",
+                                                 "list",
+                                                 "locale",
+                                                 "map",
+                                                 "memory",
+                                                 "memory_resource",
+                                                 "mutex",
+                                                 "new",
+                                                 "numbers",
+                                                 "numeric",
+                                                 "optional",
+                                                 "ostream",
+                                                 "queue",
+                                                 "random",
+                                                 "ranges",
+                                                 "ratio",
+                                                 "regex",
+                                                 "scoped_allocator",
+                                                 "semaphore",
+                                                 "set",
+                                                 "shared_mutex",
+                                                 "source_location",
+                                                 "span",
+                                                 "sstream",
+                                                 "stack",
+                                                 "stdexcept",
+                                                 "stop_token",
+                                                 "streambuf",
+                                                 "string",
+                                                 "string_view",
+                                                 "syncstream",
+                                                 "system_error",
+                                                 "thread",
+                                                 "tuple",
+                                                 "type_traits",
+                                                 "typeindex",
+                                                 "typeinfo",
+                                                 "unordered_map",
+                                                 "unordered_set",
+                                                 "utility",
+                                                 "valarray",
+                                                 "variant",
+                                                 "vector",
+                                                 "version"};
+  return standard.count(header) != 0;
+}
+
+// The system and library headers each layer may include beyond the standard library; a
+// name ending in '/' allows a folder. A layer missing here may include none: the machine
+// layer is the one place that talks to the system.
+const std::map<std::string, std::vector<std::string>>& layerHeaders() {
+  static const std::map<std::string, std::vector<std::string>> headers = {
+      {"pc", {"curses.h", "ncurses.h",  "term.h",    "zip.h",    "zipconf.h",  "unistd.h",
+              "fcntl.h",  "signal.h",   "poll.h",    "dirent.h", "termios.h",  "spawn.h",
+              "dlfcn.h",  "langinfo.h", "pthread.h", "pwd.h",    "grp.h",      "netdb.h",
+              "locale.h", "stdlib.h",   "time.h",    "wchar.h",  "sys/",       "arpa/",
+              "netinet/", "ncurses/",   "ncursesw/", "espeak/",  "espeak-ng/", "pcaudiolib/",
+              "curl/"}},
+      // SSE2 for the scans over a packet's blocks: the compiler's own, not the system's.
+      {"qwk", {"emmintrin.h"}},
+  };
+  return headers;
+}
+
+bool layerMayIncludeSystemHeader(const std::string& layer, const std::string& header) {
+  if (isStandardHeader(header)) return true;
+  auto allowed = layerHeaders().find(layer);
+  if (allowed == layerHeaders().end()) return false;
+  return std::any_of(allowed->second.begin(), allowed->second.end(), [&](const std::string& a) {
+    return a.back() == '/' ? header.compare(0, a.size(), a) == 0 : header == a;
+  });
 }
 
 using Graph = std::map<std::string, std::set<std::string>>;
@@ -146,11 +261,36 @@ TEST(IncludeRules, EachLayerIncludesOnlyItselfAndTheLayersBelow) {
   }
 }
 
-TEST(IncludeRules, OnlyTheMachineLayerReachesTheSystemsInterfaces) {
+TEST(IncludeRules, EachLayerIncludesOnlyTheSystemHeadersItIsAllowed) {
   for (const auto& inc : allIncludes()) {
-    if (inc.quoted || firstPart(inc.from) == "pc") continue;
-    EXPECT_FALSE(isSystemInterface(inc.what)) << inc.from << " includes <" << inc.what << ">";
+    if (inc.quoted) continue;
+    EXPECT_TRUE(layerMayIncludeSystemHeader(firstPart(inc.from), inc.what))
+        << inc.from << " includes <" << inc.what << ">";
   }
+}
+
+TEST(IncludeRules, TheHeaderRuleRefusesWhatALayerIsNotAllowed) {
+  struct Case {
+    const char* layer;
+    const char* header;
+    bool allowed;
+  } cases[] = {
+      {"reader", "curl/curl.h", false},
+      {"reader", "semaphore.h", false},
+      {"reader", "sched.h", false},
+      {"mailrun", "unistd.h", false},
+      {"speaker", "espeak-ng/speak_lib.h", false},
+      {"qwk", "sys/stat.h", false},
+      {"newlayer", "vector", true},
+      {"reader", "string_view", true},
+      {"pc", "curl/curl.h", true},
+      {"pc", "sys/socket.h", true},
+      {"pc", "sched.h", false},
+      {"qwk", "emmintrin.h", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(layerMayIncludeSystemHeader(c.layer, c.header), c.allowed)
+        << c.layer << " <" << c.header << ">";
 }
 
 TEST(IncludeRules, TheReadersModulesFormNoCycleAndTheSharedCoreNeedsNoModule) {
