@@ -1,15 +1,17 @@
 // Times finding mail in an opened packet: the share of opening that the reply chains
 // cost (a walk over the headers writing chains.dat, less the same walk writing nothing),
-// reading the chains at the first "<" or ">", and the text search: the first page of hits
-// of a phrase about one message in a hundred holds, and a phrase no message holds (the
-// whole packet searched). Each figure is the median of RUNS runs, one "name value" pair a
-// line, for bench/run.
+// the first "<" and ">" (the chains read and the message's links followed), and the text
+// search beside its floor, reading MESSAGES.DAT once to its end: a phrase no message
+// holds, a line of one message (one hit), the first page of a phrase about one message in
+// a hundred holds and all of its hits, and all hits of a word nearly every message holds.
+// Each figure is the median of RUNS runs, one "name value" pair a line, for bench/run.
 //
 //   bench_finding PACKET WORKFOLDER [RUNS]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "pc/archive/archive.h"
 #include "pc/files/files.h"
 #include "qwk/message_file.h"
+#include "qwk/text.h"
 #include "reader/finding/reply_chains.h"
 #include "reader/finding/text_search.h"
 #include "reader/shared/workfiles/index_files.h"
@@ -29,7 +32,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kFrequentPhrase = "modem baud";  // in about one message in a hundred
 constexpr const char* kAbsentPhrase = "teapot";
+constexpr const char* kEverywherePhrase = "THE BOARD";  // in most messages, capitals typed
 constexpr std::size_t kFirstPage = 10;
+constexpr std::size_t kAll = static_cast<std::size_t>(-1);
 
 double millisecondsOf(const std::function<void()>& work) {
   Clock::time_point start = Clock::now();
@@ -55,11 +60,45 @@ void walkHeaders(const std::string& messages, const std::function<void(const qwk
   while (std::optional<qwk::Message> m = walk.next()) use(*m);
 }
 
-std::size_t hits(const std::string& messages, const char* phrase, std::size_t most) {
+// The file read to its end in 128 KB pieces, as cat reads it.
+void readOnce(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> piece(128 * 1024);
+  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+  }
+}
+
+std::size_t hits(const std::string& messages, const std::string& phrase, std::size_t most) {
   reader::TextSearch search(messages, phrase);
   std::size_t found = 0;
   while (found < most && search.next()) ++found;
   return found;
+}
+
+// A line from the text of the message three quarters into the packet: one hit.
+std::string lineOfOneMessage(const std::string& messages) {
+  qwk::MessageFile file(messages);
+  qwk::MessageWalk walk(file);
+  std::vector<qwk::Message> all;
+  while (std::optional<qwk::Message> m = walk.next()) all.push_back(*m);
+  const qwk::Message& m = all[all.size() * 3 / 4];
+  std::string text;
+  file.forEachTextBlock(m.headerBlock, m.header.blockCountValue(),
+                        [&](std::string_view block) { text.append(block); });
+  std::size_t start = 0;
+  for (int line = 0; line < 3; ++line) start = text.find(qwk::kLineSeparator, start) + 1;
+  std::string line = text.substr(start, text.find(qwk::kLineSeparator, start) - start);
+  return line.substr(0, 48);
+}
+
+// The middle message's chain, as "<" and ">" at its pause follow it.
+void followChain(const std::string& chains, long long block) {
+  reader::ReplyChains loaded(reader::readChainFile(chains));
+  const reader::ChainRecord* record = loaded.atBlock(block);
+  if (!record) return;
+  loaded.answered(*record);
+  loaded.answersTo(*record);
+  loaded.answerCount(*record);
 }
 
 }  // namespace
@@ -77,24 +116,51 @@ int main(int argc, char** argv) {
   std::string messages = pc::files::resolve((work / reader::kPacketMessageFile).string());
   std::string chains = (work / reader::kChainFile).string();
 
+  std::vector<long long> blocks;
   double walkAlone = medianOf(runs, [&] { walkHeaders(messages, [](const qwk::Message&) {}); });
   double walkWithChains = medianOf(runs, [&] {
+    blocks.clear();
     reader::SequentialFile out(chains);
     walkHeaders(messages, [&](const qwk::Message& m) {
+      blocks.push_back(m.headerBlock);
       out.write(reader::encodeChainRecord(reader::chainRecordFor(m.headerBlock, m.header)));
     });
     out.close();
   });
-  double load = medianOf(runs, [&] { reader::ReplyChains loaded(reader::readChainFile(chains)); });
-  std::size_t firstPage = 0;
-  double first = medianOf(runs, [&] { firstPage = hits(messages, kFrequentPhrase, kFirstPage); });
-  double all = medianOf(runs, [&] { hits(messages, kAbsentPhrase, kFirstPage); });
-
+  long long middle = blocks[blocks.size() / 2];
+  double chainFirst = medianOf(runs, [&] { followChain(chains, middle); });
   std::printf("chain_build_ms %.3f\n", std::max(0.0, walkWithChains - walkAlone));
-  std::printf("chain_load_ms %.3f\n", load);
-  std::printf("search_first_page_ms %.3f\n", first);
-  std::printf("search_first_page_hits %zu\n", firstPage);
-  std::printf("search_whole_packet_ms %.3f\n", all);
+  std::printf("chain_first_ms %.3f\n", chainFirst);
+
+  std::string oneLine = lineOfOneMessage(messages);
+  std::size_t found[4] = {};
+  std::vector<double> floors, none, one, first, many, every;
+  for (int i = 0; i < runs; ++i) {
+    floors.push_back(millisecondsOf([&] { readOnce(messages); }));
+    none.push_back(millisecondsOf([&] { found[0] = hits(messages, kAbsentPhrase, kFirstPage); }));
+    one.push_back(millisecondsOf([&] { found[1] = hits(messages, oneLine, kFirstPage); }));
+    first.push_back(millisecondsOf([&] { hits(messages, kFrequentPhrase, kFirstPage); }));
+    many.push_back(millisecondsOf([&] { found[2] = hits(messages, kFrequentPhrase, kAll); }));
+    every.push_back(millisecondsOf([&] { found[3] = hits(messages, kEverywherePhrase, kAll); }));
+  }
+  auto ratio = [&](const std::vector<double>& times) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < times.size(); ++i) ratios.push_back(times[i] / floors[i]);
+    return median(ratios);
+  };
+  std::printf("search_floor_ms %.3f\n", median(floors));
+  std::printf("search_none_ms %.3f\n", median(none));
+  std::printf("search_none_ratio %.3f\n", ratio(none));
+  std::printf("search_one_ms %.3f\n", median(one));
+  std::printf("search_one_ratio %.3f\n", ratio(one));
+  std::printf("search_one_hits %zu\n", found[1]);
+  std::printf("search_first_page_ms %.3f\n", median(first));
+  std::printf("search_many_ms %.3f\n", median(many));
+  std::printf("search_many_ratio %.3f\n", ratio(many));
+  std::printf("search_many_hits %zu\n", found[2]);
+  std::printf("search_every_ms %.3f\n", median(every));
+  std::printf("search_every_ratio %.3f\n", ratio(every));
+  std::printf("search_every_hits %zu\n", found[3]);
   fs::remove_all(work);
   return 0;
 }

@@ -62,6 +62,21 @@ function limitRow(label, m, limit,    i, n, ok, any, line) {
   }
   print line "   " verdict(any, ok)
 }
+# A ratio judged where the packet is big enough for the floor to be the cost: 100,000
+# messages and more; smaller sizes are shown.
+function largeRatioRow(label, m, limit,    i, n, ok, any, line) {
+  line = sprintf("%-48s", label)
+  ok = 1; any = 0
+  for (i = 1; i <= ns; i++) {
+    n = size[i]
+    if (!has(n, m)) { line = line sprintf("%11s", "-"); continue }
+    line = line sprintf("%11.2f", cell(n, m))
+    if (n + 0 < 100000) continue
+    any = 1
+    if (cell(n, m) + 0 > limit) ok = 0
+  }
+  print line "   " verdict(any, ok)
+}
 # Time per message at the largest size over time per message at the smallest: a line
 # that stays straight on the plot's logarithmic axes is below 2.
 function perMessageRow(label, m,    a, b, r, line) {
@@ -139,9 +154,15 @@ END {
   line = sprintf("%-48s%11s", "   to the speaking tool's end, median", shown(cell("any", "stop_tool_end_ms"))); print line
   print "7. finding mail (ms)"
   row("chain_build_ms", "   reply chains' share of opening")
-  row("chain_load_ms", "   chains read at the first < or >")
+  row("chain_first_ms", "   the first < or >: chains read, links followed")
+  row("search_floor_ms", "   search floor: MESSAGES.DAT read once")
+  row("search_none_ms", "   search: a phrase no message holds")
+  row("search_one_ms", "   search: a line of one message")
   row("search_first_page_ms", "   search: first page of hits (1 in 100)")
-  row("search_whole_packet_ms", "   search: a phrase no message holds")
+  row("search_many_ms", "   search: all hits of it")
+  row("search_many_hits", "     hits")
+  row("search_every_ms", "   search: all hits of a phrase most hold")
+  row("search_every_hits", "     hits")
   print "8. peak memory (KB)"
   row("reader_peak_kb", "   reader: open, read all, ten pages, quit")
   row("mm_peak_kb", "   MultiMail: open, quit")
@@ -192,4 +213,8 @@ END {
     ratioRow("reader memory / MultiMail's (below 1)", 1, 1, "reader_peak_kb", "mm_peak_kb", 1)
   growthRow("reader memory, largest / smallest (below 2)", "reader_peak_kb")
   limitRow("search, first page of hits (ms, at most 200)", "search_first_page_ms", 200)
+  largeRatioRow("search, no hit / floor (at most 2, >= 100k)", "search_none_ratio", 2)
+  largeRatioRow("search, one hit / floor (at most 2, >= 100k)", "search_one_ratio", 2)
+  largeRatioRow("search, all hits / floor (at most 2, >= 100k)", "search_many_ratio", 2)
+  limitRow("first < or > (ms, at most 50)", "chain_first_ms", 50)
 }

@@ -64,6 +64,21 @@ void applyKey(HeaderFields& fields, std::string_view key, std::string_view value
   }
 }
 
+// A value as the reader uses it: up to its first line end. Some boards store the subject
+// with the message's quoted text after it, lines parted by CR, LF or 0xE3; in UTF-8 the
+// byte 0xE3 begins characters and parts nothing.
+void keepFirstLine(std::optional<std::string>& value, bool utf8) {
+  if (!value) return;
+  std::size_t end = value->find_first_of(utf8 ? std::string_view("\r\n") : "\r\n\xE3");
+  if (end != std::string::npos)
+    *value = std::string(trimmed(std::string_view(*value).substr(0, end)));
+}
+
+void keepFirstLines(HeaderFields& fields) {
+  for (std::optional<std::string>* text : {&fields.subject, &fields.from, &fields.to})
+    keepFirstLine(*text, fields.utf8);
+}
+
 struct KeyLine {
   std::string_view key;
   std::string_view value;
@@ -112,6 +127,7 @@ HeadersDat HeadersDat::parse(std::string_view text) {
     }
     applyKey(*current, entry->key, entry->value);
   }
+  for (auto& [offset, fields] : result.sections_) keepFirstLines(fields);
   return result;
 }
 

@@ -13,7 +13,8 @@
 namespace qwk {
 
 // The fields of one section we use. Text fields are the bytes as the file holds them:
-// UTF-8 when `utf8` is set, CP437 otherwise. A field the section does not name is empty.
+// UTF-8 when `utf8` is set, CP437 otherwise, each up to its first line end (CR, LF, and
+// in CP437 the line separator 0xE3). A field the section does not name is empty.
 struct HeaderFields {
   std::optional<std::string> subject;
   std::optional<std::string> from;  // the "Sender" key

@@ -87,6 +87,32 @@ TEST(HeadersDat, FirstSectionAndFirstValueWin) {
   EXPECT_EQ(qwk::headerSectionName(4096 + 10), "100a");
 }
 
+// A stored value is one line: some boards put the message's quoted text after the
+// subject, lines parted by CR, LF or the line separator.
+TEST(HeadersDat, ValuesEndAtTheirFirstLineEnd) {
+  struct Case {
+    std::string section;
+    std::string subject;
+  } cases[] = {
+      {"[80]\nSubject: Re: Quicken\xE3\xE3-=> Jan wrote <=-\xE3 JS> text\n", "Re: Quicken"},
+      {"[80]\nSubject: one \rtwo\n", "one"},
+      {"[80]\nSubject: \xE3quoted only\n", ""},
+      // In UTF-8 the byte begins characters: "日本" is E6 97 A5 E6 9C AC, "これ" E3 81 93 ...
+      {"[80]\nUtf8 = true\nSubject: \xE3\x81\x93\xE3\x82\x8C\rrest\n", "\xE3\x81\x93\xE3\x82\x8C"},
+      {"[80]\nSubject: \xE3\x81\x93 later\nUtf8 = true\n", "\xE3\x81\x93 later"},
+  };
+  for (const Case& c : cases) {
+    qwk::HeadersDat file = qwk::HeadersDat::parse(c.section + "Sender: A\xE3" + "B\nTo: C\rD\n");
+    const qwk::HeaderFields* f = file.find(0x80);
+    ASSERT_TRUE(f) << c.section;
+    EXPECT_EQ(f->subject, c.subject) << c.section;
+    EXPECT_EQ(f->to, "C");
+    EXPECT_EQ(f->from, f->utf8 ? "A\xE3"
+                                 "B"
+                               : "A");
+  }
+}
+
 // A live board's file: a section for every message with text, keyed by the offsets
 // the walk over MESSAGES.DAT finds.
 TEST(HeadersDat, SectionsOfARealBoard) {

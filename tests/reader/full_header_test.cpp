@@ -200,12 +200,15 @@ TEST(FullHeader, LongSubjectsOfARealBoard) {
     ++longOnes;
     std::string entry = reader::messageEntryText(file, m, "", false, f);
     std::string words;  // the subject rows joined again
+    int rows = 0;
     bool inSubject = false;
     for (const std::string& l : pc::files::splitLines(entry)) {
       if (l.starts_with("   Subject: ")) {
         inSubject = true;
         words = pc::trimBlanks(l.substr(12));
+        rows = 1;
       } else if (inSubject && l.starts_with("            ")) {
+        ++rows;
         words += " " + pc::trimBlanks(l.substr(12));
       } else {
         inSubject = false;
@@ -216,6 +219,11 @@ TEST(FullHeader, LongSubjectsOfARealBoard) {
       return t;
     };
     if (squeezed(words) == squeezed(*f->subject)) ++shownWhole;
+    // Conference 4012's message 467 stores its quoted text after the subject.
+    if (m.headerBlock == 10874) {
+      EXPECT_EQ(words, "Re: Alternatives to Quicken 2013");
+      EXPECT_EQ(rows, 1);
+    }
     return true;
   });
   EXPECT_EQ(longOnes, 434);

@@ -177,6 +177,29 @@ T
   EXPECT_EQ(repHeaders().find(0x80)->inReplyTo, "<9@board>");
 }
 
+// A board that stores the quoted text after the subject (lines parted by 0xE3): the
+// answer carries the subject's first line alone, in HEADERS.DAT and in the QWKE line.
+TEST_F(ReplyHeadersTest, TheAnswerCarriesTheFirstLineOfAStoredSubject) {
+  fs::rename(testing_support::corpusPath("sharpqwkreader-tbytecreator/HISPAMSX.qwk"),
+             "QWK/HISPAMSX.QWK");
+  pc::files::makeDirectory(reader::kWorkDirectory);
+  reader.config.noAppendFile = true;
+  reader.config.editorCommand = "ed";
+  reader.packet = reader::openPacket(reader, "HISPAMSX.QWK");
+  const std::string block = "10874";  // conference 4012, message 467: 511 bytes stored
+  answer(block);
+  close();
+  const std::string subject = "Re: Alternatives to Quicken 2013";
+  std::optional<std::string> headers = entry("QWK/hispamsx.rep", "HEADERS.DAT");
+  ASSERT_TRUE(headers);
+  EXPECT_EQ(qwk::HeadersDat::parse(*headers).find(0x80)->subject, subject);
+  std::string messages = entry("QWK/hispamsx.rep", "HISPAMSX.MSG").value_or("");
+  std::size_t line = messages.find("Subject: ");
+  ASSERT_NE(line, std::string::npos);
+  EXPECT_EQ(messages.substr(line, 9 + subject.size() + 1), "Subject: " + subject + "\xE3");
+  EXPECT_EQ(messages.substr(128 + 71, 25), subject.substr(0, 25));
+}
+
 // A file the packet brings under the records' name is not taken for them.
 TEST_F(ReplyHeadersTest, RecordsThePacketBringsAreNotTheReplies) {
   packet("TEST.QWK", boardPacket(false) + "file TEST.HDR <<E\n[0]\nTo: Someone Else\nE\n");
