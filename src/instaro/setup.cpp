@@ -131,9 +131,13 @@ int runSetup(std::istream& in, std::ostream& out, const Surroundings& surroundin
   d.say("ZORAVEL set-up: the settings of " + std::string(pc::product::kConfigFile) + " in " +
         std::filesystem::current_path().string());
   Settings defaults = defaultSettings(surroundings);
-  if (pc::files::exists(pc::product::kConfigFile)) {
-    defaults = withExistingValues(pc::files::readAll(pc::files::resolve(pc::product::kConfigFile)),
-                                  defaults);
+  std::optional<std::string> refusal = pc::files::settingsRefusal(pc::product::kConfigFile);
+  if (refusal) {
+    d.say("The " + std::string(pc::product::kConfigFile) + " here is not used (" + *refusal +
+          "): its values are not offered.");
+    d.say("Press Enter to take the value offered in [brackets].");
+  } else if (pc::files::exists(pc::product::kConfigFile)) {
+    defaults = withExistingValues(pc::files::readSettings(pc::product::kConfigFile), defaults);
     d.say("Its current values are offered in [brackets]: press Enter to keep one.");
   } else {
     d.say("Press Enter to take the value offered in [brackets].");
@@ -148,6 +152,12 @@ int runSetup(std::istream& in, std::ostream& out, const Surroundings& surroundin
     return 1;
   }
   pc::files::replaceAtomically(pc::product::kConfigFile, configText(*settings));
+  // The new file takes the old one's mode: writable by others, it would be refused too.
+  if (refusal)
+    std::filesystem::permissions(
+        pc::files::resolve(pc::product::kConfigFile),
+        std::filesystem::perms::group_write | std::filesystem::perms::others_write,
+        std::filesystem::perm_options::remove);
   std::optional<std::string> board = askForBoard(d);
   sayWhatNext(d, *settings, board, surroundings.userFolder);
   return 0;

@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
   VoiceBytes voice;
   try {
     voice = speaker::voiceBytes(speaker::readVoiceValues(
-        pc::files::readAll(pc::product::kConfigFile), pc::product::kConfigFile));
+        pc::files::readSettings(pc::product::kConfigFile), pc::product::kConfigFile));
   } catch (const pc::FileError& error) {
     return reportFileError(error, pc::product::kConfigFile);
   }

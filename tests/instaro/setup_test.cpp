@@ -86,6 +86,22 @@ TEST(Setup, RunAgainOffersTheCurrentValuesAndEnterKeepsTheFileAsItWas) {
     EXPECT_NE(run.output.find(offered), std::string::npos) << offered << "\n" << run.output;
 }
 
+TEST(Setup, ASettingsFileOthersMayChangeIsNotOfferedAndTheNewOneIsTheUsersOwn) {
+  testing_support::TempFolder folder;
+  folder.write("zoravel.cfg", "planted-editor\nNONE\nMallory\n./\nN\nS\n1\n0\n5\n5\n5\n");
+  fs::permissions(folder.path() / "zoravel.cfg", fs::perms::group_write, fs::perm_options::add);
+  SetupRun run = setup("\n\n\n\n\n\n\n\n\n\n\n\n");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("The zoravel.cfg here is not used (others may change it)"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("planted-editor"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Mallory"), std::string::npos) << run.output;
+  EXPECT_TRUE(folder.read("zoravel.cfg").starts_with("nano\nNONE\npat\n"));
+  fs::perms written = fs::status(folder.path() / "zoravel.cfg").permissions();
+  EXPECT_EQ(written & (fs::perms::group_write | fs::perms::others_write), fs::perms::none);
+}
+
 TEST(Setup, InputEndingBeforeTheLastAnswerLeavesTheFileUnchanged) {
   testing_support::TempFolder folder;
   const std::string current = "vi\nNONE\nPat\n./\nN\nS\n1\n0\n5\n5\n5\n";

@@ -58,6 +58,21 @@ void release(const std::string& path);
 // have written, below folders that only they can change (sticky folders aside).
 bool isSafeToLoad(const std::string& path);
 
+// A file of settings the programs obey (zoravel.cfg, mailrun.cfg, ZORAVEL.CC, the reply
+// append file, ~/.netrc) counts only when the user controls it: a regular file of the
+// user or root that nobody else may write, below folders only they can change (sticky
+// folders aside); a link is followed only when it too is theirs. A secret one (a netrc
+// holding a password) must also be unreadable to others. The reason it does not count,
+// as one short phrase ("another user owns it"), or nothing when it does.
+enum class Settings { kPlain, kSecret };
+std::optional<std::string> settingsRefusal(const std::string& path,
+                                           Settings kind = Settings::kPlain);
+// The FileError for such a file: "Not used (<reason>)" and its path.
+FileError settingsRefused(const std::string& path, const std::string& reason);
+// Reads a settings file whole, checked on the very file read: "File not found" when it is
+// missing, settingsRefused when it does not count.
+std::string readSettings(const std::string& path, Settings kind = Settings::kPlain);
+
 // DOS wildcard match ("*.?W?") ignoring case; "*.*" and "*" match every name.
 bool wildcardMatch(std::string_view pattern, std::string_view name);
 

@@ -12,6 +12,7 @@
 #include "reader/shared/widgets/conference_chooser.h"
 #include "reader/shared/widgets/field_input.h"
 #include "reader/shared/widgets/screen_text.h"
+#include "reader/shared/widgets/settings_notice.h"
 #include "reader/shared/workfiles/conference_list.h"
 
 namespace reader {
@@ -242,6 +243,11 @@ class CarbonCopyList {
 
 bool carbonCopyList(pc::Machine& machine, const std::string& conferenceList,
                     const std::string& path) {
+  // Its names get copies of the message: a list someone else could have written gets none.
+  if (std::optional<std::string> refusal = pc::files::settingsRefusal(path)) {
+    showSettingsNotUsed(machine, kTitleRow, path, *refusal);
+    return false;
+  }
   return CarbonCopyList(machine, conferenceList, path).run();
 }
 

@@ -23,7 +23,7 @@ std::string numberField(int number) {
 std::vector<std::string> readCarbonCopyRecords(const std::string& path) {
   std::vector<std::string> records;
   if (!pc::files::exists(path)) return records;
-  std::string bytes = pc::files::readAll(path);
+  std::string bytes = pc::files::readSettings(path);
   for (std::size_t at = 0; at + kCarbonCopyRecordLength <= bytes.size();
        at += kCarbonCopyRecordLength)
     records.push_back(bytes.substr(at, kCarbonCopyRecordLength));

@@ -15,6 +15,7 @@
 #include "reader/shared/widgets/centre.h"
 #include "reader/shared/widgets/conference_chooser.h"
 #include "reader/shared/widgets/screen_frame.h"
+#include "reader/shared/widgets/settings_notice.h"
 #include "reader/shared/workfiles/conference_list.h"
 #include "reader/shared/workfiles/full_header.h"
 #include "reader/shared/workfiles/index_files.h"
@@ -138,8 +139,12 @@ EditorEnd editAndStore(EditorSession& s, MessageDraft& draft) {
   if (fields.carbonCopy)
     fields.carbonCopy = carbonCopyList(s.machine, s.conferenceList, s.carbonCopyFile);
   drawTitleBanner(s.machine);
-  if (!s.config.noAppendFile)
-    appendFileTo(s.workFile, withSlashes(s.config.replyAppendFile), s.machine.userCharset());
+  if (!s.config.noAppendFile) {
+    std::string appended = withSlashes(s.config.replyAppendFile);
+    if (std::optional<std::string> refusal =
+            appendFileTo(s.workFile, appended, s.machine.userCharset()))
+      showSettingsNotUsed(s.machine, kSavingRow, appended, *refusal);
+  }
   showSaving(s.machine);
   store(s, draft, draft.to, draft.conference);
   if (fields.carbonCopy)

@@ -27,13 +27,15 @@ void createWorkFileIfMissing(const std::string& path) {
   if (!pc::files::exists(path)) pc::files::writeAll(path, {});
 }
 
-void appendFileTo(const std::string& workFile, const std::string& appended,
-                  pc::Charset userCharset) {
-  if (!pc::files::exists(appended) || pc::files::isDirectory(appended)) return;
-  std::string addition = pc::userToCp437(pc::files::readAll(appended), userCharset);
+std::optional<std::string> appendFileTo(const std::string& workFile, const std::string& appended,
+                                        pc::Charset userCharset) {
+  if (!pc::files::exists(appended) || pc::files::isDirectory(appended)) return std::nullopt;
+  if (std::optional<std::string> refusal = pc::files::settingsRefusal(appended)) return refusal;
+  std::string addition = pc::userToCp437(pc::files::readSettings(appended), userCharset);
   std::string text = pc::files::exists(workFile) ? pc::files::readAll(workFile) : std::string();
   if (!endsWithLineEnd(text)) addition.insert(0, "\r\n");
   pc::files::append(workFile, addition);
+  return std::nullopt;
 }
 
 }  // namespace reader

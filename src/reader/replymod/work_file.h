@@ -2,6 +2,7 @@
 // (an editor's LF or CR alone ends a line too); a byte 0x1A ends the file.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "pc/files/line_reader.h"
@@ -21,8 +22,9 @@ long long countLines(const std::string& path);
 void createWorkFileIfMissing(const std::string& path);
 
 // Adds a file's contents to the end of the work file, on a line of their own, turned
-// from the user's character set into CP437. A file that cannot be found adds nothing.
-void appendFileTo(const std::string& workFile, const std::string& appended,
-                  pc::Charset userCharset);
+// from the user's character set into CP437. A file that cannot be found adds nothing; one
+// someone else could have written adds nothing either, and the reason is returned.
+std::optional<std::string> appendFileTo(const std::string& workFile, const std::string& appended,
+                                        pc::Charset userCharset);
 
 }  // namespace reader

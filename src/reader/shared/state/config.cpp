@@ -31,8 +31,10 @@ std::string asFolder(std::string path) {
 }  // namespace
 
 Config readConfig(const std::string& path) {
-  // The name is matched ignoring case; a missing file keeps the name as asked for.
-  pc::TextReader in(pc::files::resolve(path));
+  // The name is matched ignoring case; a missing file keeps the name as asked for. The
+  // editor line is run as a command, so a file someone else could change is never read.
+  std::string file = pc::files::resolve(path);
+  pc::TextReader in(pc::files::readSettings(file), file);
   Config config;
   config.editorCommand = in.readLine();
   config.replyAppendFile = in.readItem();

@@ -40,7 +40,7 @@ std::string lineEndOf(const std::string& content) {
 }
 
 KeptItems readKeptItems() {
-  std::string content = pc::files::readAll(pc::product::kConfigFile);
+  std::string content = pc::files::readSettings(pc::product::kConfigFile);
   pc::TextReader reader(content, pc::product::kConfigFile);
   KeptItems kept{.lines = {}, .lineEnd = lineEndOf(content)};
   for (int i = 0; i < kKeptItems; ++i) kept.lines += reader.readLine() + kept.lineEnd;

@@ -38,14 +38,23 @@ std::string listedName(const std::string& directory, const std::string& realName
   throw pc::FileError(pc::kFileNotFound, directory + "/" + realName);
 }
 
+// Its editor line is run as a command: a file someone else could have changed is refused
+// before anything of it is read.
+bool isOwnConfig(pc::TextSink& err) {
+  std::optional<std::string> refusal = pc::files::settingsRefusal(kConfigName);
+  if (!refusal) return true;
+  err << "ZORAVEL: " << shownFolder(".") << kConfigName << " is not used: " << *refusal << ".\n";
+  return false;
+}
+
 }  // namespace
 
 bool enterMailFolder(pc::TextSink& err) {
-  if (pc::files::exists(kConfigName)) return true;
+  if (pc::files::exists(kConfigName)) return isOwnConfig(err);
   std::string userFolder = pc::user_folders::configFolder();
   if (!userFolder.empty() && pc::files::exists(userFolder + "/" + kConfigName)) {
     pc::user_folders::changeFolder(userFolder);
-    return true;
+    return isOwnConfig(err);
   }
   std::string here = pc::user_folders::currentFolder();
   err << "ZORAVEL: no " << kConfigName << " in " << here

@@ -17,7 +17,8 @@ struct PacketRefused : std::runtime_error {
 
 // Enters the mail folder: the current folder when it holds zoravel.cfg, else the user's
 // configuration folder when that does. When neither does, says so in two lines on `err`
-// and returns false.
+// and returns false; so it does, in one line, when that zoravel.cfg is not the user's own
+// (pc::files::settingsRefusal).
 bool enterMailFolder(pc::TextSink& err);
 
 // The packet file at `path` (absolute) as the packet list names it in `packetDirectory`.
