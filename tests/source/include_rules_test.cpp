@@ -77,11 +77,13 @@ std::string readerModule(const std::string& path) {
 }
 
 // What a layer may include besides itself: the machine layer nothing, the packet formats
-// the machine, every program the packet formats and the machine.
-bool mayInclude(const std::string& layer, const std::string& target) {
+// the machine, the archive of kept mail and every program the packet formats and the
+// machine. The reader reaches the archive through its face alone.
+bool mayInclude(const std::string& layer, const std::string& target, const std::string& what) {
   if (layer == target) return true;
   if (layer == "pc") return false;
   if (layer == "qwk") return target == "pc";
+  if (layer == "reader" && target == "mailstore") return what == "mailstore/mailstore.h";
   return target == "qwk" || target == "pc";
 }
 
@@ -199,6 +201,7 @@ const std::map<std::string, std::vector<std::string>>& layerHeaders() {
               "curl/"}},
       // SSE2 for the scans over a packet's blocks: the compiler's own, not the system's.
       {"qwk", {"emmintrin.h"}},
+      {"mailstore", {"sqlite3.h"}},
   };
   return headers;
 }
@@ -256,9 +259,27 @@ TEST(IncludeRules, TheSourcesAreFound) {
 TEST(IncludeRules, EachLayerIncludesOnlyItselfAndTheLayersBelow) {
   for (const auto& inc : allIncludes()) {
     if (!inc.quoted) continue;
-    EXPECT_TRUE(mayInclude(firstPart(inc.from), firstPart(inc.what)))
+    EXPECT_TRUE(mayInclude(firstPart(inc.from), firstPart(inc.what), inc.what))
         << inc.from << " includes " << inc.what;
   }
+}
+
+TEST(IncludeRules, TheLayerRuleRefusesAReachPastALayerOrAFace) {
+  struct Case {
+    const char* layer;
+    const char* header;
+    bool allowed;
+  } cases[] = {
+      {"reader", "mailstore/mailstore.h", true},
+      {"reader", "mailstore/database.h", false},
+      {"mailstore", "qwk/header.h", true},
+      {"mailstore", "reader/shared/state/reader.h", false},
+      {"qwk", "mailstore/mailstore.h", false},
+      {"pc", "qwk/header.h", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(mayInclude(c.layer, firstPart(c.header), c.header), c.allowed)
+        << c.layer << " \"" << c.header << "\"";
 }
 
 TEST(IncludeRules, EachLayerIncludesOnlyTheSystemHeadersItIsAllowed) {
@@ -287,6 +308,8 @@ TEST(IncludeRules, TheHeaderRuleRefusesWhatALayerIsNotAllowed) {
       {"pc", "sys/socket.h", true},
       {"pc", "sched.h", false},
       {"qwk", "emmintrin.h", true},
+      {"mailstore", "sqlite3.h", true},
+      {"reader", "sqlite3.h", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(layerMayIncludeSystemHeader(c.layer, c.header), c.allowed)
