@@ -5,6 +5,7 @@
 
 #include "pc/product.h"
 #include "pc/text/ascii_text.h"
+#include "pc/text/case_fold.h"
 #include "qwk/text.h"
 
 namespace qwk {
@@ -83,8 +84,8 @@ std::string replyHeaderBlock(const ReplyFields& fields, std::optional<PartOf> pa
   header.number = pc::trimLeft(fields.conference);
   header.date = stamp.date;
   header.time = stamp.time;
-  header.to = lastPart ? pc::upperAscii(fields.to) : fields.to;
-  header.from = lastPart ? pc::upperAscii(fields.from) : fields.from;
+  header.to = lastPart ? pc::upperCp437(fields.to) : fields.to;
+  header.from = lastPart ? pc::upperCp437(fields.from) : fields.from;
   header.subject =
       part ? subjectOfPart(fields.subject, partSuffix(part->part, part->parts)) : fields.subject;
   // A stored reply's own reference field is kept exactly: another reader may have

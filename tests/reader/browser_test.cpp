@@ -251,7 +251,7 @@ TEST(IndexFilter, MatchesTheWholeNamesOfHeadersDat) {
   EXPECT_TRUE(matches("SOMEBODY WITH A VERY LONG", "")) << "the field as shown in the index";
   EXPECT_FALSE(matches("SOMEBODY WITH A VERY LONG NAME INDEED", ""));
   EXPECT_TRUE(matches("PAT", "", "SOMEBODY WITH A VERY LONG NAME", true));
-  EXPECT_TRUE(matches("", "JOS\x82 MU\xA4OZ")) << "a UTF-8 name as decoded";
+  EXPECT_TRUE(matches("", "JOS\x90 MU\xA5OZ")) << "a UTF-8 name as decoded, in capitals";
   reader::IndexFilter withoutHeaders{"SOMEBODY WITH A VERY LONG NAME", "", "", false, ""};
   EXPECT_FALSE(withoutHeaders.matches(record)) << "without HEADERS.DAT only the field";
 }

@@ -8,4 +8,10 @@ std::string foldCaseCp437(std::string_view text) {
   return out;
 }
 
+std::string upperCp437(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = upperCp437(c);
+  return out;
+}
+
 }  // namespace pc

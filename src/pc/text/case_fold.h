@@ -1,7 +1,8 @@
-// Letters in one case for comparing text without regard to it: ASCII and the accented
-// capitals of code page 437 (Ç Ü É Ä Å Æ Ö Ñ) become their small letters. Nothing depends
-// on the C locale, so a byte never changes meaning under an 8-bit locale. A table, so a
-// search can fold megabytes of text a second.
+// Letter case of CP437 text: small letters for comparing text without regard to case,
+// and capitals for names and subjects shown in capitals. ASCII and the accented letters
+// code page 437 has in both cases (ç Ç, ü Ü, é É, ä Ä, å Å, æ Æ, ö Ö, ñ Ñ) change; a small
+// letter whose capital CP437 lacks (á, ó, ú, è ...) stays as it is. Nothing depends on
+// the C locale, so a byte never changes meaning under an 8-bit locale.
 #pragma once
 
 #include <array>
@@ -22,11 +23,29 @@ constexpr std::array<char, 256> foldTable() {
   return t;
 }
 inline constexpr std::array<char, 256> kFoldTable = foldTable();
+
+constexpr std::array<char, 256> upperTable() {
+  std::array<char, 256> t{};
+  for (int i = 0; i < 256; ++i) t[static_cast<std::size_t>(i)] = static_cast<char>(i);
+  for (int c = 'a'; c <= 'z'; ++c)
+    t[static_cast<std::size_t>(c)] = static_cast<char>(c - 'a' + 'A');
+  for (int i = 128; i < 256; ++i) {
+    auto lower = static_cast<unsigned char>(kFoldTable[static_cast<std::size_t>(i)]);
+    if (lower != i) t[lower] = static_cast<char>(i);
+  }
+  return t;
+}
+inline constexpr std::array<char, 256> kUpperTable = upperTable();
 }  // namespace detail
 
 inline char foldCaseCp437(char c) {
   return detail::kFoldTable[static_cast<unsigned char>(c)];
 }
 std::string foldCaseCp437(std::string_view text);
+
+inline char upperCp437(char c) {
+  return detail::kUpperTable[static_cast<unsigned char>(c)];
+}
+std::string upperCp437(std::string_view text);
 
 }  // namespace pc

@@ -4,6 +4,7 @@
 
 #include "pc/files/files.h"
 #include "pc/text/ascii_text.h"
+#include "pc/text/case_fold.h"
 
 namespace reader {
 
@@ -37,7 +38,7 @@ std::string carbonCopyRecord(int number, const std::string& name, const std::str
   std::string record =
       numberField(number) + "  " + padded + " " + conference + " " + conferenceName;
   record.resize(kCarbonCopyRecordLength, ' ');
-  return pc::upperAscii(record);
+  return pc::upperCp437(record);
 }
 
 void writeCarbonCopyRecord(const std::string& path, int number, const std::string& record) {

@@ -4,6 +4,7 @@
 
 #include "pc/terminal/keys.h"
 #include "pc/text/ascii_text.h"
+#include "pc/text/case_fold.h"
 #include "pc/text/cp437.h"
 #include "reader/replymod/taglines.h"
 #include "reader/shared/widgets/centre.h"
@@ -247,7 +248,7 @@ class FieldScreen {
       case Field::kSubject: {
         if (!isTypedCharacter(key)) return;
         TypedField typed = typeIntoField(machine_, p.row, p.col, p.width, key);
-        text(state_.current) = pc::upperAscii(typed.text);
+        text(state_.current) = pc::upperCp437(typed.text);
         // The Enter that ends the text also goes on to the next field, as in any form:
         // otherwise "name, Enter, Enter, words" puts the words into the wrong field.
         if (typed.endedByEnter) state_.current = step(state_.current, 1);

@@ -4,6 +4,7 @@
 
 #include "pc/files/files.h"
 #include "pc/text/ascii_text.h"
+#include "pc/text/case_fold.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_headers.h"
 #include "reader/replymod/work_file.h"
@@ -66,7 +67,7 @@ class PartWriter {
   std::string wholeTo(bool lastPart) const {
     std::string to =
         message_.whole.to.empty() ? pc::trimBlanks(message_.fields.to) : message_.whole.to;
-    return lastPart ? pc::upperAscii(to) : to;
+    return lastPart ? pc::upperCp437(to) : to;
   }
 
   // Only what the board's own fields cannot hold: its readers would show the rest twice.

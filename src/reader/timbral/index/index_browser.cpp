@@ -8,6 +8,7 @@
 #include "pc/files/files.h"
 #include "pc/terminal/keys.h"
 #include "pc/text/ascii_text.h"
+#include "pc/text/case_fold.h"
 #include "pc/text/numbers.h"
 #include "reader/shared/state/reader.h"
 #include "reader/shared/widgets/screen_text.h"
@@ -36,9 +37,9 @@ enum class Go {
 // The names the filters compare with are kept in capitals from here on.
 IndexFilter filterFor(Reader& reader) {
   ReaderState& s = reader.state;
-  s.fromName = pc::upperAscii(s.fromName);
-  s.toName = pc::upperAscii(s.toName);
-  reader.config.alias = pc::upperAscii(reader.config.alias);
+  s.fromName = pc::upperCp437(s.fromName);
+  s.toName = pc::upperCp437(s.toName);
+  reader.config.alias = pc::upperCp437(reader.config.alias);
   const qwk::HeadersDat* headers = reader.packet.headers ? &*reader.packet.headers : nullptr;
   return IndexFilter{s.toName,  s.fromName,         reader.config.alias,
                      s.ownMail, s.conferenceChoice, headers};

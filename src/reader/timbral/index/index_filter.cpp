@@ -1,6 +1,7 @@
 #include "reader/timbral/index/index_filter.h"
 
 #include "pc/text/ascii_text.h"
+#include "pc/text/case_fold.h"
 #include "pc/text/numbers.h"
 #include "reader/shared/workfiles/full_header.h"
 #include "reader/shared/workfiles/index_files.h"
@@ -18,7 +19,7 @@ bool nameIs(std::string_view field, const std::string& name) {
   field = field.substr(0, field.find_last_not_of(' ') + 1);
   if (field.size() != name.size()) return false;
   for (std::size_t i = 0; i < field.size(); ++i)
-    if (pc::upperAscii(field[i]) != name[i]) return false;
+    if (pc::upperCp437(field[i]) != name[i]) return false;
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "reader/zoravel/packet/welcome.h"
 
 #include "pc/text/ascii_text.h"
+#include "pc/text/case_fold.h"
 #include "reader/shared/state/config.h"
 #include "reader/shared/widgets/centre.h"
 
@@ -12,7 +13,7 @@ void showWelcome(pc::Machine& machine, const std::string& firstName, bool silent
   pc::Screen& screen = machine.screen();
   screen.clear();
   screen.setForeground(1);
-  printCentred(screen, 16, "WELCOME, To ORLANDA SOFTWARE'S ZORAVEL, " + pc::upperAscii(firstName));
+  printCentred(screen, 16, "WELCOME, To ORLANDA SOFTWARE'S ZORAVEL, " + pc::upperCp437(firstName));
   printCentred(screen, 17, "You are about to enter the Next GeneratioN");
   printCentred(screen, 18, "in Electronic Mail Processing!");
   screen.setForeground(15);

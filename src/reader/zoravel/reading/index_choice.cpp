@@ -1,6 +1,7 @@
 #include "reader/zoravel/reading/index_choice.h"
 
 #include "pc/text/ascii_text.h"
+#include "pc/text/case_fold.h"
 #include "reader/shared/widgets/centre.h"
 
 namespace reader {
@@ -77,7 +78,7 @@ void currentNameScreen(Reader& reader) {
   screen.setForeground(0);
   std::string typed = machine.lineInput();
   s.toFilter = true;
-  reader.config.alias = typed.empty() ? pc::upperAscii(pc::trimBlanks(reader.config.alias)) : typed;
+  reader.config.alias = typed.empty() ? pc::upperCp437(pc::trimBlanks(reader.config.alias)) : typed;
   s.ownMail = true;
   s.fromFilter = false;
   s.conferenceChoice.clear();

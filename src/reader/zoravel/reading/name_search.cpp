@@ -1,6 +1,7 @@
 #include "reader/zoravel/reading/name_search.h"
 
 #include "pc/text/ascii_text.h"
+#include "pc/text/case_fold.h"
 #include "pc/text/cp437.h"
 #include "reader/shared/widgets/centre.h"
 #include "reader/zoravel/reading/search_screen.h"
@@ -58,7 +59,7 @@ std::string askName(Reader& reader, const char* field, int fieldColour,
 }  // namespace
 
 bool isOwnName(const std::string& name, const std::string& userName) {
-  return pc::upperAscii(pc::trimBlanks(name)) == pc::upperAscii(pc::trimBlanks(userName));
+  return pc::upperCp437(pc::trimBlanks(name)) == pc::upperCp437(pc::trimBlanks(userName));
 }
 
 void nameSearch(Reader& reader) {

@@ -6,6 +6,7 @@
 
 #include "pc/files/files.h"
 #include "pc/text/ascii_text.h"
+#include "pc/text/case_fold.h"
 #include "pc/text/cp437.h"
 #include "pc/text/numbers.h"
 #include "qwk/control.h"
@@ -136,7 +137,7 @@ bool conferenceChosen(const ReaderState& s) {
 
 // A name as a filter compares it: blanks trimmed, in capitals.
 std::string comparedName(std::string_view name) {
-  return pc::upperAscii(pc::trimBlanks(name));
+  return pc::upperCp437(pc::trimBlanks(name));
 }
 
 // The TO and FROM filters; each sets its flag once a message gets past it. A name matches
@@ -147,7 +148,7 @@ bool passesNames(Reader& reader, const qwk::Message& m) {
   WholeNames whole;
   if (s.toFilter || s.fromFilter) whole = wholeNamesOf(reader.packet.fieldsOf(m.headerBlock));
   if (s.toFilter) {
-    std::string wanted = pc::upperAscii(s.toName);
+    std::string wanted = pc::upperCp437(s.toName);
     // An empty alias is no name: it matches nothing, not every blank To.
     std::string alias = comparedName(reader.config.alias);
     auto named = [&](std::string_view name) {
@@ -158,7 +159,7 @@ bool passesNames(Reader& reader, const qwk::Message& m) {
   }
   s.toMatched = true;
   if (s.fromFilter) {
-    std::string wanted = pc::upperAscii(s.fromName);
+    std::string wanted = pc::upperCp437(s.fromName);
     if (comparedName(h.from) != wanted &&
         !(!whole.from.empty() && comparedName(whole.from) == wanted))
       return false;

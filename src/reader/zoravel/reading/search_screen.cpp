@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pc/text/ascii_text.h"
+#include "pc/text/case_fold.h"
 #include "pc/text/cp437.h"
 #include "pc/text/numbers.h"
 #include "qwk/header.h"
@@ -59,7 +60,7 @@ std::string shownToName(const Reader& r) {
   const ReaderState& st = r.state;
   if (!st.toFilter) return "ALL";
   std::string alias = pc::trimBlanks(r.config.alias);
-  std::string shown = pc::upperAscii(st.toName);
+  std::string shown = pc::upperCp437(st.toName);
   if (st.ownMail && !alias.empty()) shown += "\\" + alias;
   return shown;
 }
@@ -101,7 +102,7 @@ void drawStatusBox(Reader& reader) {
   changeHint(s, 20, "N", ")ame command to change");
   changeHint(s, 21, "C", ")onf command to change");
   value(s, 19, shownToName(reader), kToColour);
-  value(s, 20, reader.state.fromFilter ? pc::upperAscii(reader.state.fromName) : "ALL",
+  value(s, 20, reader.state.fromFilter ? pc::upperCp437(reader.state.fromName) : "ALL",
         kFromColour);
   value(s, 21, shownConference(reader), kConferenceColour);
   packetLine(s, reader);

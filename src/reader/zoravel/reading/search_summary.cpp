@@ -1,6 +1,7 @@
 #include "reader/zoravel/reading/search_summary.h"
 
 #include "pc/text/ascii_text.h"
+#include "pc/text/case_fold.h"
 #include "pc/text/numbers.h"
 
 namespace reader {
@@ -15,12 +16,12 @@ struct SummaryLine {
 
 std::string conferenceSearched(const ReaderState& s) {
   if (s.conferenceChoice.empty()) return "ALL";
-  return s.conferenceChoice + " " + pc::upperAscii(s.chosenConferenceName);
+  return s.conferenceChoice + " " + pc::upperCp437(s.chosenConferenceName);
 }
 
 std::vector<SummaryLine> summaryLines(const ReaderState& s) {
-  std::string to = s.toFilter ? pc::upperAscii(s.toName) : "ALL";
-  std::string from = s.fromFilter ? pc::upperAscii(s.fromName) : "ALL";
+  std::string to = s.toFilter ? pc::upperCp437(s.toName) : "ALL";
+  std::string from = s.fromFilter ? pc::upperCp437(s.fromName) : "ALL";
   std::string conference = conferenceSearched(s);
   std::vector<SummaryLine> lines = {
       {3, "Search Name [TO]: " + to, "search name; to;   " + pc::lowerAscii(to)},

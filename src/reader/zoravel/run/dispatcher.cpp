@@ -2,6 +2,7 @@
 
 #include "pc/files/files.h"
 #include "pc/text/ascii_text.h"
+#include "pc/text/case_fold.h"
 #include "reader/shared/widgets/centre.h"
 #include "reader/shared/widgets/screen_frame.h"
 #include "reader/shared/workfiles/message_work_file.h"
@@ -45,11 +46,11 @@ void takeOver(Reader& reader, const Packet& packet) {
 void reportNotFound(Reader& reader) {
   const ReaderState& s = reader.state;
   if (s.conferenceNotFound)
-    notFound(reader.machine, pc::upperAscii(s.conferenceChoice) + " NOT FOUND", true);
+    notFound(reader.machine, pc::upperCp437(s.conferenceChoice) + " NOT FOUND", true);
   else if (s.toFilter && !s.toMatched)
-    notFound(reader.machine, pc::upperAscii(s.toName) + " NOT FOUND", true);
+    notFound(reader.machine, pc::upperCp437(s.toName) + " NOT FOUND", true);
   else if (s.fromFilter && !s.fromMatched)
-    notFound(reader.machine, pc::upperAscii(s.fromName) + " NOT FOUND", true);
+    notFound(reader.machine, pc::upperCp437(s.fromName) + " NOT FOUND", true);
   else
     notFound(reader.machine, "MATCH NOT FOUND", false);
 }
