@@ -7,6 +7,7 @@
 #include "pc/text/ascii_text.h"
 #include "pc/text/numbers.h"
 #include "qwk/header.h"
+#include "qwk/key_lines.h"
 
 namespace qwk {
 
@@ -15,22 +16,11 @@ namespace {
 // A value longer than this is cut: the boards that write the file read no more.
 constexpr std::size_t kMaxValue = 1023;
 
-// Lines may end in CR LF and indent with tabs: all of it is space around a key or value.
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // The offset a section line names, or nothing for a line that is no valid name.
 std::optional<std::uint64_t> sectionOffset(std::string_view line) {
-  std::size_t close = line.rfind(']');
-  if (close == std::string_view::npos) return std::nullopt;
-  std::string_view name = trimmed(line.substr(1, close - 1));
+  std::optional<std::string_view> named = sectionName(line);
+  if (!named) return std::nullopt;
+  std::string_view name = *named;
   if (name.size() > 2 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X'))
     name.remove_prefix(2);
   std::uint64_t value = 0;
@@ -71,24 +61,12 @@ void keepFirstLine(std::optional<std::string>& value, bool utf8) {
   if (!value) return;
   std::size_t end = value->find_first_of(utf8 ? std::string_view("\r\n") : "\r\n\xE3");
   if (end != std::string::npos)
-    *value = std::string(trimmed(std::string_view(*value).substr(0, end)));
+    *value = std::string(trimmedKeyText(std::string_view(*value).substr(0, end)));
 }
 
 void keepFirstLines(HeaderFields& fields) {
   for (std::optional<std::string>* text : {&fields.subject, &fields.from, &fields.to})
     keepFirstLine(*text, fields.utf8);
-}
-
-struct KeyLine {
-  std::string_view key;
-  std::string_view value;
-};
-
-// "Key = value" or "Key: value", split at the first of the two marks.
-std::optional<KeyLine> keyLine(std::string_view line) {
-  std::size_t mark = line.find_first_of("=:");
-  if (mark == std::string_view::npos || mark == 0) return std::nullopt;
-  return KeyLine{trimmed(line.substr(0, mark)), trimmed(line.substr(mark + 1))};
 }
 
 }  // namespace
@@ -105,7 +83,7 @@ HeadersDat HeadersDat::parse(std::string_view text) {
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.empty()) continue;
     // A folded continuation of a long mail header: none of the fields we read.
-    if (isSpace(line.front())) continue;
+    if (isKeySpace(line.front())) continue;
     if (line.front() == '[') {
       current = nullptr;
       if (std::optional<std::uint64_t> offset = sectionOffset(line)) {
@@ -116,7 +94,7 @@ HeadersDat HeadersDat::parse(std::string_view text) {
       continue;
     }
     if (current == nullptr) continue;
-    std::optional<KeyLine> entry = keyLine(line);
+    std::optional<KeyLine> entry = splitKeyLine(line);
     if (!entry) continue;
     if (pc::equalsIgnoringCase(entry->key, "Utf8")) {
       if (utf8Seen) continue;
@@ -147,23 +125,12 @@ std::string headerSectionName(std::uint64_t offset) {
   return buffer;
 }
 
-namespace {
-
-std::string writtenValue(std::string_view value) {
-  std::string out;
-  for (char c : value)
-    if (static_cast<unsigned char>(c) >= 32 && c != 127) out += c;
-  out = std::string(trimmed(out));
-  if (out.size() > kMaxValue) out.resize(kMaxValue);
-  return out;
-}
-
-}  // namespace
-
 std::string headersSection(std::uint64_t offset, const HeaderFields& fields) {
   std::string out = "[" + headerSectionName(offset) + "]\n";
+  // The board then reads the text as UTF-8 with LF line ends, and the fields as UTF-8.
+  if (fields.utf8) out += "Utf8 = true\n";
   auto key = [&](std::string_view name, const std::optional<std::string>& value) {
-    if (value) out += std::string(name) + ": " + writtenValue(*value) + "\n";
+    if (value) out += std::string(name) + ": " + keyValueText(*value, kMaxValue) + "\n";
   };
   key("To", fields.to);
   key("Sender", fields.from);

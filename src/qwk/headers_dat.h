@@ -50,10 +50,11 @@ class HeadersDat {
 // The section name of a header block's offset, as written: lower-case hexadecimal.
 std::string headerSectionName(std::uint64_t offset);
 
-// One section as the boards read it: the name line, then "To", "Sender", "Subject",
-// "Message-ID" and "In-Reply-To" for the fields that are set ("Key: value"), then an empty
-// line. A value loses its control characters (a line end would start a key of its own)
-// and its blanks at either end, and is cut to the length the boards read.
+// One section as the boards read it: the name line, "Utf8 = true" for a UTF-8 message,
+// then "To", "Sender", "Subject", "Message-ID" and "In-Reply-To" for the fields that are
+// set ("Key: value"), then an empty line. A value loses its control characters (a line end
+// would start a key of its own) and its blanks at either end, and is cut to the length the
+// boards read.
 std::string headersSection(std::uint64_t offset, const HeaderFields& fields);
 
 }  // namespace qwk
