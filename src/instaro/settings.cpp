@@ -15,7 +15,7 @@ namespace instaro {
 
 namespace {
 
-constexpr std::size_t kItems = 12;
+constexpr std::size_t kItems = 15;
 
 // Item 1 is a whole line; the others are read as the reader reads them.
 std::vector<std::string> itemsOf(std::string_view fileText) {
@@ -85,6 +85,11 @@ Settings withExistingValues(std::string_view fileText, Settings s) {
   takeVoiceValue(items, 9, s.pitch);
   takeVoiceValue(items, 10, s.speed);
   if (items.size() > 11) s.languageVoices = pc::trimBlanks(items[11]) == "1";
+  if (items.size() > 12)
+    if (std::optional<int> output = wholeNumber(items[12]); output && *output <= 2)
+      s.speechOutput = *output;
+  if (items.size() > 13) s.screenReaderMode = pc::trimBlanks(items[13]) == "1";
+  if (items.size() > 14) s.speech = letterChoice(items[14], "SL", 'S');
   return s;
 }
 
@@ -96,8 +101,13 @@ std::string configText(const Settings& s) {
         std::to_string(s.tone), std::to_string(s.volume), std::to_string(s.pitch),
         std::to_string(s.speed)})
     text += line + "\n";
-  // Written only when on: a file without it means off, so older files stay as they were.
-  if (s.languageVoices) text += "1\n";
+  // A file without an item means its default, so older files stay as they were.
+  std::vector<std::string> later = {s.languageVoices ? "1" : "0", std::to_string(s.speechOutput),
+                                    s.screenReaderMode ? "1" : "0", std::string(1, s.speech)};
+  const std::vector<std::string> defaults = {"0", "0", "0", "S"};
+  std::size_t written = later.size();
+  while (written > 0 && later[written - 1] == defaults[written - 1]) --written;
+  for (std::size_t i = 0; i < written; ++i) text += later[i] + "\n";
   return text;
 }
 

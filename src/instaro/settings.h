@@ -37,6 +37,11 @@ struct Settings {
   // Item 12, set in the reader's voice settings only: kept as an existing file has it,
   // and written only when on.
   bool languageVoices = false;
+  // Item 13: 0 the own engine, 1 speech-dispatcher with the voice the user gave it, 2
+  // speech-dispatcher with the voice values above.
+  int speechOutput = 0;
+  bool screenReaderMode = false;  // item 14: the user's screen reader reads plain screens
+  char speech = 'S';              // item 15: 'S' spoken, 'L' silent
 };
 
 // A first set-up: the first installed editor of $VISUAL, $EDITOR, sensible-editor, nano
@@ -48,7 +53,8 @@ Settings defaultSettings(const Surroundings& surroundings);
 Settings withExistingValues(std::string_view fileText, Settings defaults);
 
 // The file: one item per line. An item of 2 to 6 that holds a comma is written in
-// quotation marks, since the reader would otherwise end it at the comma.
+// quotation marks, since the reader would otherwise end it at the comma. Items after
+// the voice values are written up to the last one that is not at its default.
 std::string configText(const Settings& settings);
 
 }  // namespace instaro

@@ -66,6 +66,12 @@ std::optional<int> askDigit(Dialogue& d, std::string_view question, int defaultV
   return (*answer)[0] - '0';
 }
 
+std::optional<bool> askOnOff(Dialogue& d, std::string_view question, bool defaultValue) {
+  std::optional<int> digit = askDigit(d, question, defaultValue ? 1 : 0, 1);
+  if (!digit) return std::nullopt;
+  return *digit == 1;
+}
+
 // Takes an answer into its setting; false when there was none.
 template <class T>
 bool into(std::optional<T> answer, T& setting) {
@@ -121,7 +127,18 @@ std::optional<Settings> askSettings(Dialogue& d, const Settings& defaults,
       into(askDigit(d, "Voice tone: 0 bass, 1 treble", defaults.tone, 1), s.tone) &&
       into(askDigit(d, "Voice volume: 0 softest to 9 loudest", defaults.volume, 9), s.volume) &&
       into(askDigit(d, "Voice pitch: 0 lowest to 9 highest", defaults.pitch, 9), s.pitch) &&
-      into(askDigit(d, "Voice speed: 0 slowest to 9 fastest", defaults.speed, 9), s.speed);
+      into(askDigit(d, "Voice speed: 0 slowest to 9 fastest", defaults.speed, 9), s.speed) &&
+      into(askDigit(d,
+                    "Speech output: 0 own engine, 1 speech-dispatcher, 2 speech-dispatcher "
+                    "with the voice values above",
+                    defaults.speechOutput, 2),
+           s.speechOutput) &&
+      into(askOnOff(d, "Screen-reader mode (your screen reader reads plain screens): 0 off, 1 on",
+                    defaults.screenReaderMode),
+           s.screenReaderMode) &&
+      // The screen-reader mode is silent already.
+      (s.screenReaderMode ||
+       into(askLetter(d, "Speech: S spoken, L silent", defaults.speech, "SL"), s.speech));
   if (!answered) return std::nullopt;
   return s;
 }

@@ -60,8 +60,18 @@ class Machine {
   // The editor gets the work file in the user's character set and leaves it in CP437.
   void runEditor(const std::string& command, const std::string& file);
   void runShell();
+  bool installed(const std::string& program) { return programs_.installed(program); }
+  void setProgramVariable(const std::string& name, const std::string& value) {
+    programs_.setVariable(name, value);
+  }
 
   void present() { display_.present(screen_); }
+  // For a screen reader: decoration drawn as blanks, text typed out shown at once.
+  void drawPlain(bool on) {
+    plain_ = on;
+    display_.drawPlain(on);
+  }
+  bool drawsPlain() const { return plain_; }
 
   // The character set of the user's files and programs (UTF-8 unless told otherwise).
   Charset userCharset() const { return userCharset_; }
@@ -94,6 +104,7 @@ class Machine {
   std::vector<std::string> said_;
   std::function<void(std::vector<std::string>)> speaker_;
   bool speaking_ = false;
+  bool plain_ = false;
 };
 
 // A poll that finds no key waits this long for one.

@@ -63,6 +63,9 @@ class MailRunJourney : public ::testing::Test {
                    {"Voice volume", ""},
                    {"Voice pitch", ""},
                    {"Voice speed", ""},
+                   {"Speech output", ""},
+                   {"Screen-reader mode", ""},
+                   {"Speech: S spoken", ""},
                    {"Board for zoravel-mailrun", "MYBOARD"},
                    {"URL of MYBOARD's packet folder", board.url()}}));
     ASSERT_TRUE(s.waitForExit()) << s.screenText();

@@ -123,6 +123,9 @@ class Newcomer : public ::testing::Test {
             {"Voice volume: 0 softest to 9 loudest [5]: ", ""},
             {"Voice pitch: 0 lowest to 9 highest [5]: ", ""},
             {"Voice speed: 0 slowest to 9 fastest [5]: ", ""},
+            {"Speech output: 0 own engine, 1 speech-dispatcher", ""},
+            {"Screen-reader mode", ""},
+            {"Speech: S spoken, L silent [S]: ", ""},
             {"Board for zoravel-mailrun to fetch your mail from: its ID, or NONE [NONE]: ", ""}}));
     ASSERT_TRUE(s.waitForText("Start zoravel in this folder")) << s.screenText();
     ASSERT_TRUE(s.waitForExit()) << s.screenText();
@@ -225,6 +228,9 @@ TEST_F(Newcomer, TheUsersOwnSetUpServesEveryFolderAndAPacketOpensFromTheCommandL
                                          {"loudest [5]: ", ""},
                                          {"highest [5]: ", ""},
                                          {"fastest [5]: ", ""},
+                                         {"voice values above [0]: ", ""},
+                                         {"0 off, 1 on [0]: ", ""},
+                                         {"L silent [S]: ", ""},
                                          {"its ID, or NONE [NONE]: ", ""}}));
   ASSERT_TRUE(setUp.waitForText("Start zoravel in any folder without a zoravel.cfg"))
       << setUp.screenText();
@@ -308,7 +314,8 @@ TEST_F(Newcomer, ReadsAndHearsTheDemoPacketWithTheInstalledProgramsAlone) {
   std::vector<std::pair<std::string, std::string>> enter;
   for (const char* offered : {"[nano]: ", "[NONE]: ", "[Sparky]: ", "qwk/]: ", "every start [F]: ",
                               "every start [S]: ", "treble [1]: ", "loudest [9]: ", "highest [0]: ",
-                              "fastest [7]: ", "its ID, or NONE [NONE]: "})
+                              "fastest [7]: ", "voice values above [0]: ", "0 off, 1 on [0]: ",
+                              "L silent [S]: ", "its ID, or NONE [NONE]: "})
     enter.emplace_back(offered, "");
   ASSERT_NO_FATAL_FAILURE(answer(again, enter));
   ASSERT_TRUE(again.waitForExit()) << again.screenText();

@@ -35,6 +35,10 @@ void expectSame(const Settings& a, const Settings& b) {
   EXPECT_EQ(a.volume, b.volume);
   EXPECT_EQ(a.pitch, b.pitch);
   EXPECT_EQ(a.speed, b.speed);
+  EXPECT_EQ(a.languageVoices, b.languageVoices);
+  EXPECT_EQ(a.speechOutput, b.speechOutput);
+  EXPECT_EQ(a.screenReaderMode, b.screenReaderMode);
+  EXPECT_EQ(a.speech, b.speech);
 }
 
 TEST(ConfigText, IsTheElevenItemsOnePerLineWithTheFirstVoiceValueOne) {
@@ -59,6 +63,26 @@ TEST(ConfigText, ReadsBackInTheReaderAsWrittenEvenWithCommas) {
   EXPECT_EQ(c.headerSetting, "L");
   EXPECT_EQ(c.voiceLines, (std::vector<std::string>{"1", "1", "9", "0", "3"}));
   expectSame(instaro::withExistingValues(instaro::configText(s), Settings{}), s);
+}
+
+// The speech items as the reader takes them, item 12 written as off before them.
+TEST(ConfigText, TheSpeechItemsReadBackInTheReader) {
+  testing_support::TempFolder folder;
+  for (int output : {1, 2}) {
+    Settings s = sample();
+    s.speechOutput = output;
+    s.speech = 'L';
+    std::string text = instaro::configText(s);
+    EXPECT_TRUE(text.ends_with("\n3\n0\n" + std::to_string(output) + "\n0\nL\n")) << text;
+    folder.write("zoravel.cfg", text);
+    reader::Config c = reader::readConfig(folder.file("zoravel.cfg"));
+    EXPECT_FALSE(c.languageVoices);
+    EXPECT_EQ(c.speech.output, pc::speech_choice::Output::kDispatcher);
+    EXPECT_EQ(c.speech.ownVoiceValues, output == 2);
+    EXPECT_FALSE(c.screenReaderMode);
+    EXPECT_TRUE(c.silentSpeech);
+    expectSame(instaro::withExistingValues(text, Settings{}), s);
+  }
 }
 
 TEST(DefaultSettings, EditorIsTheFirstInstalledOfVisualEditorSensibleEditorNanoVi) {

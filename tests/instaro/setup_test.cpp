@@ -31,7 +31,7 @@ SetupRun setup(const std::string& answers,
 TEST(Setup, FirstRunOffersDefaultsCreatesThePacketFolderAndWritesTheFile) {
   testing_support::TempFolder folder;
   // Enter for every question, and yes to creating ./packets/.
-  SetupRun run = setup("\n\n\n\n\n\n\n\n\n\n\n\n");
+  SetupRun run = setup(std::string(15, '\n'));
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(folder.read("zoravel.cfg"), "nano\nNONE\npat\n./packets/\nA\nA\n1\n0\n5\n5\n5\n");
   EXPECT_TRUE(fs::is_directory(folder.path() / "packets"));
@@ -59,7 +59,8 @@ TEST(Setup, WrongAnswersAreExplainedAndAskedAgain) {
       "on\nN\n"  // not one letter
       "s\n"
       "2\n1\n"  // the tone is 0 or 1
-      "x\n9\n0\n7\n");
+      "x\n9\n0\n7\n"
+      "\n\n\n");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(folder.read("zoravel.cfg"), "nano\nNONE\nSparky\n./qwk/\nN\nS\n1\n1\n9\n0\n7\n");
   EXPECT_FALSE(fs::exists(folder.path() / "missing"));
@@ -77,7 +78,7 @@ TEST(Setup, RunAgainOffersTheCurrentValuesAndEnterKeepsTheFileAsItWas) {
   const std::string current =
       "emacs -nw, --no-splash\nsig.txt\nP\x82t\x82\n./qwk/\nF\nL\n1\n1\n2\n3\n4\n";
   folder.write("ZORAVEL.CFG", current);  // found whatever the case of its name
-  SetupRun run = setup(std::string(10, '\n'));
+  SetupRun run = setup(std::string(13, '\n'));
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(folder.read("ZORAVEL.CFG"), current);
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"ZORAVEL.CFG", "qwk", "sig.txt"}));
@@ -115,10 +116,39 @@ TEST(Setup, InputEndingBeforeTheLastAnswerLeavesTheFileUnchanged) {
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"zoravel.cfg"}));
 }
 
+// Speech output, screen-reader mode and silence are items 13 to 15; the items before
+// them are written too, and the screen-reader mode, silent already, does not ask.
+TEST(Setup, TheSpeechQuestionsWriteItems13To15) {
+  testing_support::TempFolder folder;
+  fs::create_directory(folder.path() / "qwk");
+  const std::string items = "nano\nNONE\nPat\n./qwk/\nN\nS\n1\n0\n5\n5\n5\n";
+  struct Case {
+    std::string before;   // the file's items after 11
+    std::string answers;  // to the speech questions
+    std::string after;
+    bool silenceAsked;
+  };
+  for (const Case& c : {Case{"", "1\n\n\n", "0\n1\n", true},
+                        {"", "\n1\n", "0\n0\n1\n", false},
+                        {"1\n", "\n\nl\n", "1\n0\n0\nL\n", true},
+                        {"0\n2\n0\nL\n", "\n\ns\n", "0\n2\n", true},
+                        {"0\n2\n1\n", "\n\n", "0\n2\n1\n", false},
+                        {"0\n7\nx\nQ\n", "\n\n\n", "", true}}) {
+    SCOPED_TRACE(c.before + "/" + c.answers);
+    folder.write("zoravel.cfg", items + c.before);
+    SetupRun run = setup(std::string(10, '\n') + c.answers + "\n");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(folder.read("zoravel.cfg"), items + c.after);
+    EXPECT_NE(run.output.find("Speech output: 0 own engine, 1 speech-dispatcher"),
+              std::string::npos);
+    EXPECT_EQ(run.output.find("Speech: S spoken, L silent") != std::string::npos, c.silenceAsked);
+  }
+}
+
 TEST(Setup, TheLastQuestionAddsABoardToMailrunCfgOnlyWhenAsked) {
   testing_support::TempFolder folder;
   fs::create_directory(folder.path() / "packets");
-  const std::string tenEnters(10, '\n');
+  const std::string tenEnters(13, '\n');
   folder.write("mailrun.cfg", "# boards\nOTHER ftp://other.example.org/");
   SetupRun run = setup(tenEnters +
                        "My.Board\n"         // not an ID

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "pc/files/file_error.h"
@@ -107,15 +108,70 @@ TEST(PrepareWorkDirectory, MakesTheDirectoryWhenMissing) {
   EXPECT_TRUE(isDirectory(folder, "ZORAVEL$"));
 }
 
-TEST(SpeechProgram, OffAndOnRunTheEngineToolsUnlessSilent) {
-  for (bool silent : {false, true}) {
+// The own engine is started and taken out only when it is the one that speaks.
+TEST(SpeechProgram, OffAndOnRunTheEngineToolsOnlyForTheOwnEngine) {
+  using pc::speech_choice::Output;
+  struct Case {
+    bool silent;
+    Output output;
+    bool runs;
+  };
+  for (const Case& c : {Case{false, Output::kOwnEngine, true},
+                        {true, Output::kOwnEngine, false},
+                        {false, Output::kDispatcher, false}}) {
     HeadlessMachine hm;
-    reader::speechProgramOff(hm.machine(), silent);
-    reader::speechProgramOn(hm.machine(), silent);
+    reader::Reader r(hm.machine(), "");
+    r.silent = c.silent;
+    r.speechOutput.output = c.output;
+    reader::speechProgramOff(r);
+    reader::speechProgramOn(r);
     std::vector<pc::ProgramRun> expected;
-    if (!silent)
+    if (c.runs)
       expected = {{{"hushkav"}, pc::Output::kDiscard}, {{"vokaris"}, pc::Output::kDiscard}};
-    EXPECT_EQ(hm.programs.runs, expected) << "silent " << silent;
+    EXPECT_EQ(hm.programs.runs, expected) << "silent " << c.silent;
+  }
+}
+
+// Items 13 to 15 and the environment: silent as "/S", the screen-reader mode silent and
+// plain, speech-dispatcher chosen by the file or for one run by ZORAVEL_SPEECH.
+TEST(SpeechSettings, TheFileAndTheEnvironmentChooseHowTheRunSpeaks) {
+  using pc::speech_choice::Output;
+  const std::string items = "vi\nNONE\na\nq/\nN\nS\n1\n0\n5\n5\n5\n";
+  struct Case {
+    std::string later;
+    const char* variable;
+    bool silent, plain;
+    Output output;
+    bool voiceValues;
+  };
+  const Case cases[] = {
+      {"", nullptr, false, false, Output::kOwnEngine, false},
+      {"0\n0\n0\nL\n", nullptr, true, false, Output::kOwnEngine, false},
+      {"0\n0\n1\nS\n", nullptr, true, true, Output::kOwnEngine, false},
+      {"0\n1\n", nullptr, false, false, Output::kDispatcher, false},
+      {"1\n2\n0\nS\n0\n", nullptr, false, false, Output::kDispatcher, true},
+      {"", "speech-dispatcher", false, false, Output::kDispatcher, false},
+      {"0\n2\n", "own", false, false, Output::kOwnEngine, false},
+      {"0\n1\n", "espeak", false, false, Output::kDispatcher, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.later + (c.variable ? c.variable : "-"));
+    TempFolder folder;
+    folder.write("zoravel.cfg", items + c.later);
+    HeadlessMachine hm;
+    reader::Reader r(hm.machine(), "");
+    r.config = reader::readConfig();
+    if (c.variable)
+      setenv("ZORAVEL_SPEECH", c.variable, 1);
+    else
+      unsetenv("ZORAVEL_SPEECH");
+    reader::takeSpeechSettings(r);
+    unsetenv("ZORAVEL_SPEECH");
+    EXPECT_EQ(r.silent, c.silent);
+    EXPECT_EQ(hm.display.plain, c.plain);
+    EXPECT_EQ(hm.machine().drawsPlain(), c.plain);
+    EXPECT_EQ(r.speechOutput.output, c.output);
+    EXPECT_EQ(r.speechOutput.ownVoiceValues, c.voiceValues);
   }
 }
 

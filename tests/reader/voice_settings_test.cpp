@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/files/files.h"
+#include "reader/shared/state/config.h"
 #include "support/headless.h"
 #include "support/watched.h"
 
@@ -153,6 +154,38 @@ TEST(VoiceSettings, ASpeedStepKeepsTheLanguageVoices) {
   Screen t(kKept + "1\r\n0\r\n5\r\n5\r\n5\r\n1\r\n");
   EXPECT_EQ(reader::stepVoiceSpeed(1), '6');
   EXPECT_EQ(t.folder.read("zoravel.cfg"), kKept + "1\r\n0\r\n5\r\n5\r\n6\r\n1\r\n");
+}
+
+// The items after 12 are kept, item 12 written before them; values written while speech
+// goes to speech-dispatcher become the ones in force there (item 13 "2"), and the
+// screen says which voice is in force before and after.
+TEST(VoiceSettings, LaterItemsStayAndSpeechDispatcherTakesTheValuesSetOnPurpose) {
+  using reader::VoiceUse;
+  const std::string voice = "1\r\n0\r\n5\r\n5\r\n5\r\n";
+  struct Case {
+    std::string later;
+    VoiceUse use;
+    std::string written;  // after the new voice values
+  };
+  for (const Case& c : {Case{"0\r\n1\r\n1\r\nL\r\n", VoiceUse::kOwnEngine, "0\r\n1\r\n1\r\nL\r\n"},
+                        {"1\r\n1\r\n", VoiceUse::kDispatcher, "0\r\n2\r\n"},
+                        {"", VoiceUse::kDispatcher, "0\r\n2\r\n"},
+                        {"0\r\n2\r\n0\r\nL\r\n", VoiceUse::kDispatcher, "0\r\n2\r\n0\r\nL\r\n"}}) {
+    SCOPED_TRACE(c.later);
+    Screen t(kKept + voice + c.later);
+    bool before = reader::readConfig().speech.ownVoiceValues;
+    t.wm.script.type("12340C");
+    reader::voiceSettings(t.wm.machine(), c.use);
+    EXPECT_EQ(t.folder.read("zoravel.cfg"), kKept + "1\r\n1\r\n2\r\n3\r\n4\r\n" + c.written);
+    const std::string own = "Voice In Force: Speech-Dispatcher's Own";
+    const std::string these = "Voice In Force: These Settings";
+    bool dispatcher = c.use == VoiceUse::kDispatcher;
+    EXPECT_EQ(t.wm.atKey(0).row(20).find(before ? these : own) != std::string::npos, dispatcher);
+    EXPECT_EQ(t.wm.atKey(5).row(20).find(these) != std::string::npos, dispatcher);
+  }
+  Screen t(kKept + voice + "0\r\n1\r\n");
+  EXPECT_EQ(reader::stepVoiceSpeed(-1, VoiceUse::kDispatcher), '4');
+  EXPECT_EQ(t.folder.read("zoravel.cfg"), kKept + "1\r\n0\r\n5\r\n5\r\n4\r\n0\r\n2\r\n");
 }
 
 }  // namespace

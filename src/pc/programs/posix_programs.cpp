@@ -56,4 +56,12 @@ void PosixPrograms::runShell() {
   process::runAndWait(*path, {*path}, {});
 }
 
+bool PosixPrograms::installed(const std::string& program) {
+  return process::find(program, toolDirectory_).has_value();
+}
+
+void PosixPrograms::setVariable(const std::string& name, const std::string& value) {
+  setenv(name.c_str(), value.c_str(), 1);
+}
+
 }  // namespace pc

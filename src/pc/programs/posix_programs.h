@@ -20,6 +20,8 @@ class PosixPrograms : public Programs {
   std::string runCapturing(const std::vector<std::string>& argv, Output) override;
   void runEditor(const std::string& command, const std::string& file) override;
   void runShell() override;
+  bool installed(const std::string& program) override;
+  void setVariable(const std::string& name, const std::string& value) override;
 
  private:
   std::string toolDirectory_;

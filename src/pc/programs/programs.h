@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ class Programs {
   virtual void runEditor(const std::string& command, const std::string& file) = 0;
   // The interactive shell ($SHELL, else /bin/sh).
   virtual void runShell() = 0;
+  // Whether run() would find the tool.
+  virtual bool installed(const std::string& program) = 0;
+  // A setting in the environment of every program started after it.
+  virtual void setVariable(const std::string& name, const std::string& value) = 0;
 };
 
 // The shell command line that runs the editor on a file: the file's path is quoted so
@@ -47,8 +52,14 @@ class RecordedPrograms : public Programs {
   std::string runCapturing(const std::vector<std::string>& argv, Output output) override;
   void runEditor(const std::string& command, const std::string& file) override;
   void runShell() override;
+  bool installed(const std::string& program) override { return !missing.contains(program); }
+  void setVariable(const std::string& name, const std::string& value) override {
+    variables[name] = value;
+  }
 
   std::vector<ProgramRun> runs;
+  std::set<std::string> missing;                 // tools not installed; any other is
+  std::map<std::string, std::string> variables;  // what setVariable set
   // What a captured run gives back.
   std::string capturedOutput;
   // What a captured run of a named program gives back instead.

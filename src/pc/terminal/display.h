@@ -16,6 +16,8 @@ class Display {
   virtual void suspendKeepingText(const Screen&) { suspend(); }
   virtual void resume() {}  // take it back (redraw follows)
   virtual void bell() {}
+  // On: the glyphs that only decorate are drawn as blanks (pc/terminal/plain_glyphs.h).
+  virtual void drawPlain(bool) {}
 };
 
 class HeadlessDisplay : public Display {
@@ -26,6 +28,8 @@ class HeadlessDisplay : public Display {
   }
   void bell() override { ++bells; }
   void suspend() override { ++suspended; }
+  void drawPlain(bool on) override { plain = on; }
+  bool plain = false;
   int presented = 0;
   std::uint64_t presentedVersion = 0;  // the screen's version when last drawn
   int bells = 0;

@@ -19,6 +19,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "pc/terminal/plain_glyphs.h"
 #include "pc/terminal/terminal_keys.h"
 #include "pc/text/cp437.h"
 #include "pc/text/cp437_ascii.h"
@@ -103,8 +104,9 @@ bool showsUnicode(const Cells& cells, int index) {
 // What a cell shows: its CP437 glyph, or where the terminal speaks UTF-8 the character
 // CP437 lacks. The second cell of a wide character shows nothing of its own (the
 // character covers it); 0 then.
-wchar_t glyphOf(const Cells& cells, int index, bool utf8) {
+wchar_t glyphOf(const Cells& cells, int index, bool utf8, bool plain) {
   const Cell& cell = cells[index];
+  if (plain && cell.unicode == 0 && isDecorationGlyph(cell.ch)) return L' ';
   if (!utf8) return static_cast<wchar_t>(kCp437ToAscii[cell.ch]);
   if (cell.unicode == kWideRest && index % Screen::kCols != 0 && isWideLead(cells, index - 1) &&
       showsUnicode(cells, index - 1))
@@ -195,6 +197,7 @@ struct Terminal::State {
   bool utf8 = false;
   ColourMode colours = ColourMode::kNone;
   bool suspended = false;
+  bool plain = false;  // decoration drawn as blanks
 
   // What the terminal shows now, so only changed cells are drawn.
   std::array<Cell, Screen::kRows * Screen::kCols> shown{};
@@ -224,7 +227,7 @@ struct Terminal::State {
 
   void drawCell(int index, const Cells& cells) const {
     const Cell& cell = cells[index];
-    wchar_t shownGlyph = glyphOf(cells, index, utf8);
+    wchar_t shownGlyph = glyphOf(cells, index, utf8, plain);
     if (shownGlyph == L'\0') return;
     int foreground = cell.attr & 0x0F;
     int background = (cell.attr >> 4) & 0x07;
@@ -369,6 +372,12 @@ Terminal::~Terminal() {
   std::set_terminate(activeTerminal().previousTerminate);
   restoreActiveTerminal();
   delscreen(state_->screen);
+}
+
+void Terminal::drawPlain(bool on) {
+  if (state_->plain == on) return;
+  state_->plain = on;
+  state_->shownValid = false;  // every cell again, in the new way
 }
 
 void Terminal::present(const Screen& screen) {

@@ -27,6 +27,7 @@ class Terminal : public Display, public KeySource {
   void suspendKeepingText(const Screen& screen) override;
   void resume() override;
   void bell() override;
+  void drawPlain(bool on) override;
 
   std::string readKey(double seconds) override;
 

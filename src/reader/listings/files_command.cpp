@@ -77,9 +77,9 @@ void filesCommand(Reader& r, FileScreen screen, CalledFrom from) {
   } else if (kind) {
     s.indexMode = false;
     s.indexKey.clear();
-    speechProgramOff(r.machine, r.silent);
+    speechProgramOff(r);
     kind->show();
-    speechProgramOn(r.machine, r.silent);
+    speechProgramOn(r);
   }
   s.pendingCommand = from == CalledFrom::kMessage ? Pending::kBackToMessage : Pending::kMainMenu;
 }

@@ -11,7 +11,8 @@ namespace reader {
 
 namespace {
 constexpr int kVoiceItems = 5;
-}
+constexpr std::size_t kLaterItems = 6;  // items 12 to 17
+}  // namespace
 
 std::string withSlashes(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
@@ -44,8 +45,18 @@ Config readConfig(const std::string& path) {
   config.autoCycleSetting = pc::upperAscii(in.readItem());
   config.headerSetting = pc::upperAscii(in.readItem());
   for (int i = 0; i < kVoiceItems && !in.atEnd(); ++i) config.voiceLines.push_back(in.readLine());
-  if (config.voiceLines.size() == kVoiceItems && !in.atEnd())
-    config.languageVoices = pc::trimBlanks(in.readLine()) == kLanguageVoicesOn;
+  std::vector<std::string> later;
+  if (config.voiceLines.size() == kVoiceItems)
+    while (!in.atEnd() && later.size() < kLaterItems)
+      later.push_back(pc::trimBlanks(in.readLine()));
+  auto item = [&later](int number) {
+    auto at = static_cast<std::size_t>(number - kFirstLaterItem);
+    return at < later.size() ? later[at] : std::string();
+  };
+  config.languageVoices = item(12) == kLanguageVoicesOn;
+  config.speech = pc::speech_choice::fromItem(item(13));
+  config.screenReaderMode = item(14) == kScreenReaderModeOn;
+  config.silentSpeech = pc::upperAscii(item(15)) == kSilentSpeech;
   return config;
 }
 

@@ -1,5 +1,5 @@
-// The configuration file zoravel.cfg: eleven items, one per line, and a twelfth that
-// files written before it lack.
+// The configuration file zoravel.cfg: eleven items, one per line, and later ones that
+// files written before them lack (a missing item is its default).
 #pragma once
 
 #include <string>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc/product.h"
+#include "pc/speech_choice.h"
 
 namespace reader {
 
@@ -24,7 +25,19 @@ struct Config {
   // Item 12, "1": a conference whose name gives its language ("[ES]") is spoken in that
   // language's voice. Anything else, or no such line, leaves it off.
   bool languageVoices = false;
+  // Item 13: the own engine ("0", the default) or the user's speech-dispatcher.
+  pc::speech_choice::Choice speech;
+  // Item 14, "1": the user's screen reader speaks: no speech of our own, plain screens.
+  bool screenReaderMode = false;
+  // Item 15, "L": silent, as "/S" at every start; "S" or none: spoken.
+  bool silentSpeech = false;
 };
+
+// The items after the voice values, as their lines stand: item 12 first. An item after
+// 12 means those before it are written too, at their defaults where unset.
+inline constexpr int kFirstLaterItem = 12;
+inline constexpr std::string_view kScreenReaderModeOn = "1";
+inline constexpr std::string_view kSilentSpeech = "L";
 
 // Item 12 as written when on; off, it is left out.
 inline constexpr std::string_view kLanguageVoicesOn = "1";

@@ -20,8 +20,10 @@ struct Reader {
 
   pc::Machine& machine;
   std::string commandLine;  // the whole command line, in capitals
-  bool silent = false;      // started with "/S": no speech engine, no speaking tool
+  bool silent = false;      // "/S" or the settings: no speech engine, no speaking tool
   Config config;
+  // Where speech goes this run: item 13, or the environment's choice.
+  pc::speech_choice::Choice speechOutput;
 
   // From the hand-over to the reading loop on: the opened packet, the selection and the
   // message being read, the other modules' screens and the speech path.

@@ -1,14 +1,21 @@
 #include "reader/shared/state/speech_program.h"
+
 #include "pc/product.h"
 
 namespace reader {
 
-void speechProgramOff(pc::Machine& machine, bool silent) {
-  if (!silent) machine.run({pc::product::kSpeechEngineRemover}, pc::Output::kDiscard);
+bool ownEngineSpeaks(const Reader& reader) {
+  return !reader.silent && reader.speechOutput.output == pc::speech_choice::Output::kOwnEngine;
 }
 
-void speechProgramOn(pc::Machine& machine, bool silent) {
-  if (!silent) machine.run({pc::product::kSpeechEngine}, pc::Output::kDiscard);
+void speechProgramOff(Reader& reader) {
+  if (ownEngineSpeaks(reader))
+    reader.machine.run({pc::product::kSpeechEngineRemover}, pc::Output::kDiscard);
+}
+
+void speechProgramOn(Reader& reader) {
+  if (ownEngineSpeaks(reader))
+    reader.machine.run({pc::product::kSpeechEngine}, pc::Output::kDiscard);
 }
 
 }  // namespace reader

@@ -1,12 +1,15 @@
 // The resident speech engine is taken out of memory around outside activities and put
-// back afterwards; silent mode never touches it.
+// back afterwards; silent mode, and speech through speech-dispatcher, never touch it.
 #pragma once
 
-#include "pc/machine.h"
+#include "reader/shared/state/reader.h"
 
 namespace reader {
 
-void speechProgramOff(pc::Machine& machine, bool silent);
-void speechProgramOn(pc::Machine& machine, bool silent);
+// The own engine speaks this run: not silent, and not sent to speech-dispatcher.
+bool ownEngineSpeaks(const Reader& reader);
+
+void speechProgramOff(Reader& reader);
+void speechProgramOn(Reader& reader);
 
 }  // namespace reader

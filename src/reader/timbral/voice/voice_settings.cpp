@@ -7,6 +7,7 @@
 #include "pc/files/files.h"
 #include "pc/files/text_reader.h"
 #include "pc/product.h"
+#include "pc/speech_choice.h"
 #include "pc/terminal/keys.h"
 #include "pc/text/ascii_text.h"
 #include "pc/text/cp437.h"
@@ -27,11 +28,15 @@ constexpr int kPromptRow = 17;
 constexpr int kText = 0, kKey = 4;
 constexpr std::string_view kDigits = "0123456789";
 
-// The six leading items as they stand, and the line end the file uses.
+// The six leading items as they stand, the items after item 12, and the line end the
+// file uses.
 struct KeptItems {
   std::string lines;  // each with its line end
   std::string lineEnd;
+  std::vector<std::string> later;  // item 13 on, each without its line end
 };
+
+constexpr int kRewrittenItems = 6;  // the first voice value to item 12
 
 std::string lineEndOf(const std::string& content) {
   std::size_t end = content.find_first_of("\r\n");
@@ -42,9 +47,28 @@ std::string lineEndOf(const std::string& content) {
 KeptItems readKeptItems() {
   std::string content = pc::files::readSettings(pc::product::kConfigFile);
   pc::TextReader reader(content, pc::product::kConfigFile);
-  KeptItems kept{.lines = {}, .lineEnd = lineEndOf(content)};
+  KeptItems kept{.lines = {}, .lineEnd = lineEndOf(content), .later = {}};
   for (int i = 0; i < kKeptItems; ++i) kept.lines += reader.readLine() + kept.lineEnd;
+  for (int i = 0; i < kRewrittenItems && !reader.atEnd(); ++i) reader.readLine();
+  while (!reader.atEnd()) kept.later.push_back(reader.readLine());
   return kept;
+}
+
+// Values written here with speech-dispatcher are the ones in force there from now on.
+void markVoiceValuesInForce(KeptItems& kept, VoiceUse use) {
+  if (use != VoiceUse::kDispatcher) return;
+  std::string item(pc::speech_choice::kDispatcherVoiceValuesItem);
+  if (kept.later.empty())
+    kept.later.push_back(item);
+  else
+    kept.later.front() = item;
+}
+
+// Which voice speech-dispatcher speaks with, read afresh: the file is the truth.
+std::string voiceInForce() {
+  return readConfig(pc::product::kConfigFile).speech.ownVoiceValues
+             ? "Voice In Force: These Settings"
+             : "Voice In Force: Speech-Dispatcher's Own (These Settings Once Chosen)";
 }
 
 // The values the file holds after the first voice value; a missing or wrong one is the
@@ -81,8 +105,10 @@ const Question kSpeed{"Voice Speed Setting <", "for Slowest ■ "_cp, "for Faste
 const Question kLanguages{"Conference Language Voices <", "for OFF ■ "_cp, "for ON>", "01",
                           "conference language voices: 0 for off, 1 for on"};
 
+constexpr int kInForceRow = 20;
+
 // Other keys are ignored without a word.
-char answer(pc::Machine& machine, const Question& q) {
+char answer(pc::Machine& machine, const Question& q, VoiceUse use) {
   pc::Screen& screen = machine.screen();
   screen.clear();
   std::string first(1, q.allowed.front()), last(1, q.allowed.back());
@@ -93,6 +119,11 @@ char answer(pc::Machine& machine, const Question& q) {
                 {last + " ", kKey},
                 {std::string(q.high), kText}});
   machine.say(std::string(q.spoken));
+  if (use == VoiceUse::kDispatcher) {
+    std::string inForce = voiceInForce();
+    printCentred(screen, kInForceRow, inForce);
+    if (&q == &kTone) machine.say(inForce);
+  }
   for (;;) {
     std::string key = machine.waitKey();
     if (key.size() == 1 && q.allowed.find(key[0]) != std::string_view::npos) return key[0];
@@ -155,40 +186,48 @@ bool askAgain(pc::Machine& machine) {
 }  // namespace
 
 std::string voiceConfiguration(const std::string& keptLines, const VoiceAnswers& a,
-                               const std::string& lineEnd) {
+                               const std::string& lineEnd,
+                               const std::vector<std::string>& laterItems) {
   std::string text = keptLines + "1" + lineEnd;
   for (char value : {a.tone, a.volume, a.pitch, a.speed}) text += value + lineEnd;
-  // Off is the file without it, as files written before it have it.
-  if (a.languages == '1') text += std::string(kLanguageVoicesOn) + lineEnd;
+  // Off is the file without it, as files written before it have it, unless items follow.
+  if (a.languages == '1')
+    text += std::string(kLanguageVoicesOn) + lineEnd;
+  else if (!laterItems.empty())
+    text += "0" + lineEnd;
+  for (const std::string& item : laterItems) text += item + lineEnd;
   return text;
 }
 
-char stepVoiceSpeed(int step) {
+char stepVoiceSpeed(int step, VoiceUse use) {
   KeptItems kept = readKeptItems();
+  markVoiceValuesInForce(kept, use);
   VoiceAnswers a = readVoiceAnswers();
   int speed = std::clamp(a.speed - '0' + step, 0, 9);
   a.speed = static_cast<char>('0' + speed);
   pc::files::replaceAtomically(pc::product::kConfigFile,
-                               voiceConfiguration(kept.lines, a, kept.lineEnd));
+                               voiceConfiguration(kept.lines, a, kept.lineEnd, kept.later));
   return a.speed;
 }
 
-VoiceAnswers voiceSettings(pc::Machine& machine) {
+VoiceAnswers voiceSettings(pc::Machine& machine, VoiceUse use) {
   pc::Screen& screen = machine.screen();
   drawTitleBanner(machine);
   std::string talkFile = workPath(pc::product::kTalkFileName);
   VoiceAnswers a;
   do {
     KeptItems kept = readKeptItems();
-    a.tone = answer(machine, kTone);
-    a.volume = answer(machine, kVolume);
-    a.pitch = answer(machine, kPitch);
-    a.speed = answer(machine, kSpeed);
-    a.languages = answer(machine, kLanguages);
+    a.tone = answer(machine, kTone, use);
+    a.volume = answer(machine, kVolume, use);
+    a.pitch = answer(machine, kPitch, use);
+    a.speed = answer(machine, kSpeed, use);
+    a.languages = answer(machine, kLanguages, use);
     showSummary(screen, a);
+    markVoiceValuesInForce(kept, use);
     // Written beside the old one and renamed over it: a crash keeps one whole file.
     pc::files::replaceAtomically(pc::product::kConfigFile,
-                                 voiceConfiguration(kept.lines, a, kept.lineEnd));
+                                 voiceConfiguration(kept.lines, a, kept.lineEnd, kept.later));
+    if (use == VoiceUse::kDispatcher) printCentred(screen, kInForceRow, voiceInForce());
     pc::files::writeAll(talkFile, testText(a));
     // The speaking tool's own messages (a missing driver, say) show below the summary.
     screen.newLine();

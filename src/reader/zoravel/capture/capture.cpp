@@ -148,7 +148,7 @@ void captureMessages(Reader& r) {
     decode =
         ask(machine, "Shall I AUTOMATICALLY decode this file using UUDECODE.EXE (y/N)?") == 'Y';
   }
-  speechProgramOff(machine, r.silent);
+  speechProgramOff(r);
   qwk::MessageFile messages = openMessages();
   SpinningBar bar = progressLine(screen, binary ? "Reading " + pc::upperAscii(fileName) + ": "
                                                 : std::string("Writing ") + kCaptureFile + ": ");
@@ -160,7 +160,7 @@ void captureMessages(Reader& r) {
       appendCaptureRecord(bar, messages, message);
     return --count > 0;
   });
-  speechProgramOn(machine, r.silent);
+  speechProgramOn(r);
   if (binary) {
     storeNextBinaryNumber(number + 1);
     long long stated = extractEncodedLines(screen, fileName);
@@ -179,7 +179,7 @@ void captureMessages(Reader& r) {
 
 void printMessage(Reader& r) {
   pc::Machine& machine = r.machine;
-  speechProgramOff(machine, r.silent);
+  speechProgramOff(r);
   qwk::MessageFile messages = openMessages();
   long long block = currentHeaderBlock(r);
   qwk::Header h = messages.header(block);
@@ -194,7 +194,7 @@ void printMessage(Reader& r) {
   std::string text = capturedText(messages.textBlocks(block, h.blockCountValue()));
   for (const std::string& line : pc::files::splitLines(text)) printer.printLine(line);
   printer.printLine(bodyEndLine());
-  speechProgramOn(machine, r.silent);
+  speechProgramOn(r);
   printer.endJob();
 }
 

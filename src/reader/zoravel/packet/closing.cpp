@@ -78,10 +78,15 @@ long long wholeSeconds(pc::Machine& machine) {
   return static_cast<long long>(machine.timer());
 }
 
-// One character, then a wait for the next tenth of a second and a short rest.
+// One character, then a wait for the next tenth of a second and a short rest. Drawn
+// plain, it comes at once: a screen reader would read it a letter at a time.
 void typeOut(pc::Machine& machine, int colour, const std::string& text) {
   pc::Screen& screen = machine.screen();
   screen.setForeground(colour);
+  if (machine.drawsPlain()) {
+    screen.print(text);
+    return;
+  }
   for (char c : text) {
     screen.print(std::string_view(&c, 1));
     machine.present();
@@ -99,7 +104,7 @@ RepliesOutcome closePacket(Reader& reader, const Packet* packet, bool repliesWri
   drawTitleBanner(machine);
   screen.setColor(0, 7);
   screen.clear();
-  speechProgramOff(machine, reader.silent);
+  speechProgramOff(reader);
 
   showStep(screen, 1, "SAVING BOOKMARK");
   const std::string& dir = reader.config.packetDirectory;

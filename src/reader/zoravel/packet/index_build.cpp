@@ -159,8 +159,8 @@ long long writeIndexFiles(pc::Screen& screen, const std::string& dir, bool keepH
 
 void buildMessageIndex(Reader& reader, Packet& packet, const WelcomeSpeech& speech) {
   pc::Machine& machine = reader.machine;
-  speechProgramOff(machine, reader.silent);
-  speechProgramOn(machine, reader.silent);
+  speechProgramOff(reader);
+  speechProgramOn(reader);
   showWelcome(machine, qwk::firstName(packet.userName), reader.silent, speech);
   packet.totalMessages =
       writeIndexFiles(machine.screen(), kWorkDirectory, packet.available.bookmark, packet.headers);

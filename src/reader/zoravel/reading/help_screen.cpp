@@ -101,12 +101,12 @@ void helpScreen(Reader& reader, CalledFrom from) {
   pc::Screen& screen = machine.screen();
   ReaderState& s = reader.state;
   screen.clear();
-  speechProgramOff(machine, reader.silent);
+  speechProgramOff(reader);
   bool fromReader = from == CalledFrom::kMessage;
   drawBox(screen, fromReader ? kHelpRowFromReader : kHelpRowFromMenu);
   reader.speech->writeTalkFile(reader, spokenHelp());
   // The engine comes back first: the help text is said through it.
-  speechProgramOn(machine, reader.silent);
+  speechProgramOn(reader);
   reader.speech->speakTalkFile(reader);
   reader.speech->reopenTalkFile(reader);
   s.pageNumber = 0;

@@ -21,6 +21,7 @@
 #include "reader/zoravel/packet/closing.h"
 #include "reader/zoravel/reading/auto_cycle.h"
 #include "reader/zoravel/reading/search_summary.h"
+#include "reader/zoravel/speech/talk_file_speech.h"
 
 namespace reader {
 
@@ -570,7 +571,7 @@ PauseStep MessageScreen::slower() {
 }
 
 PauseStep MessageScreen::changeSpeed(int step) {
-  char speed = stepVoiceSpeed(step);
+  char speed = stepVoiceSpeed(step, voiceUse(r_));
   machine_.say(std::string("speed ") + speed);
   return {};
 }

@@ -14,9 +14,9 @@ namespace reader {
 namespace {
 
 void withoutSpeechEngine(Reader& reader, const std::function<void()>& screen) {
-  speechProgramOff(reader.machine, reader.silent);
+  speechProgramOff(reader);
   screen();
-  speechProgramOn(reader.machine, reader.silent);
+  speechProgramOn(reader);
   reader.state.repliesWritten = true;
 }
 

@@ -25,7 +25,7 @@ void run(Reader& reader, const std::string& givenPacket) {
   rescueLeftoverReplies(machine, kWorkDirectory, reader.config.packetDirectory);
   // The packet list is heard too, so the engine starts before it. The speaker speaks
   // for this reader only: a restart makes a new one.
-  speechProgramOn(machine, reader.silent);
+  speechProgramOn(reader);
   struct SpeakerOfThisRun {
     pc::Machine& machine;
     ~SpeakerOfThisRun() { machine.installSpeaker({}); }

@@ -1,5 +1,7 @@
 #include "reader/zoravel/run/startup.h"
 
+#include <cstdlib>
+
 #include "pc/archive/archive.h"
 #include "pc/files/files.h"
 #include "pc/product.h"
@@ -50,12 +52,21 @@ void prepareWorkDirectory(const std::string& dir) {
   removeEmptyReplyFiles(dir);
 }
 
+void takeSpeechSettings(Reader& reader) {
+  const Config& config = reader.config;
+  reader.silent = reader.silent || config.silentSpeech || config.screenReaderMode;
+  reader.machine.drawPlain(config.screenReaderMode);
+  reader.speechOutput =
+      pc::speech_choice::withVariable(config.speech, std::getenv(pc::speech_choice::kVariable));
+}
+
 void startUp(Reader& reader) {
   pc::Machine& machine = reader.machine;
   drawTitleBanner(machine);
   machine.screen().setColor(1, 7);
   machine.screen().clear();
   reader.config = readConfig(pc::product::kConfigFile);
+  takeSpeechSettings(reader);
   pc::files::holdFolder(reader.config.packetDirectory);
   // A run killed while it saved a bookmark left the packet's new copy beside it.
   pc::archive::removeStaleTemporaries(pc::files::resolve(reader.config.packetDirectory));

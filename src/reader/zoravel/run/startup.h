@@ -23,6 +23,10 @@ inline constexpr std::uint64_t kEmptyReplyFileSize = 128;
 // that hold no replies.
 void prepareWorkDirectory(const std::string& dir);
 
+// What the configuration and the environment say of speech: silent (item 15), the
+// screen-reader mode (item 14: silent too, screens drawn plain) and where speech goes.
+void takeSpeechSettings(Reader& reader);
+
 // Banner, configuration (a failure is a pc::FileError, before the work directory is
 // touched), the "creating" line and the work directory.
 void startUp(Reader& reader);

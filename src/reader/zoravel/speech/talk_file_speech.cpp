@@ -234,6 +234,12 @@ void TalkFileSpeech::speakTalkFile(Reader& reader) {
   tellSpeechTrouble(reader.machine, report);
 }
 
+VoiceUse voiceUse(const Reader& reader) {
+  return reader.speechOutput.output == pc::speech_choice::Output::kDispatcher
+             ? VoiceUse::kDispatcher
+             : VoiceUse::kOwnEngine;
+}
+
 void connectSpeech(Reader& reader) {
   auto speech = std::make_unique<TalkFileSpeech>();
   TalkFileSpeech* path = speech.get();
@@ -247,7 +253,7 @@ void connectSpeech(Reader& reader) {
     });
   reader.screens.helpScreen = helpScreen;
   reader.screens.voiceSettings = [](Reader& r) {
-    r.config.languageVoices = voiceSettings(r.machine).languages == '1';
+    r.config.languageVoices = voiceSettings(r.machine, voiceUse(r)).languages == '1';
   };
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reader/shared/state/speech_path.h"
+#include "reader/timbral/voice/voice_settings.h"
 #include "reader/voicefil/speech_cleanup.h"
 #include "reader/zoravel/packet/welcome.h"
 
@@ -59,6 +60,9 @@ std::string talkLines(std::string_view line, bool& quoted, voicefil::CleanupStat
 // Installs the talk file path and connects the help and voice settings screens; not
 // silent, the machine's queued lines are spoken through it.
 void connectSpeech(Reader& reader);
+
+// How the voice settings the user writes are used: with speech-dispatcher or the own engine.
+VoiceUse voiceUse(const Reader& reader);
 
 // The welcome's three spoken lines, through the reader's speech path.
 WelcomeSpeech spokenWelcome(Reader& reader);
