@@ -91,7 +91,7 @@ TEST(Setup, ASettingsFileOthersMayChangeIsNotOfferedAndTheNewOneIsTheUsersOwn) {
   testing_support::TempFolder folder;
   folder.write("zoravel.cfg", "planted-editor\nNONE\nMallory\n./\nN\nS\n1\n0\n5\n5\n5\n");
   fs::permissions(folder.path() / "zoravel.cfg", fs::perms::group_write, fs::perm_options::add);
-  SetupRun run = setup("\n\n\n\n\n\n\n\n\n\n\n\n");
+  SetupRun run = setup(std::string(15, '\n'));
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("The zoravel.cfg here is not used (others may change it)"),
             std::string::npos)
