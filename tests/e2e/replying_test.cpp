@@ -133,4 +133,31 @@ TEST_F(DemoReply, APacketSavedUnderAnOddNameIsAnsweredUnderTheBoardsId) {
   EXPECT_EQ(qwk::ReplyFile(replies).replies().size(), 1u);
 }
 
+// A subject typed past the end of its field: the field keeps its first 37 characters, and
+// the keys past them neither replace it nor start it again.
+TEST_F(DemoReply, ASubjectTypedPastItsEndKeepsItsStart) {
+  openDemo();
+  s->sendKeys("c");
+  ASSERT_TRUE(s->waitForText("Conf # to Scan:", 20s)) << s->screenText();
+  s->sendKeys(e2e::key::Enter);
+  ASSERT_TRUE(s->waitForText("Search Name [FROM]: ALL", 20s)) << s->screenText();
+  s->sendKeys(e2e::key::Enter);
+  ASSERT_TRUE(s->waitForText(kCommandBar, 20s)) << s->screenText();
+  s->sendKeys("r");
+  ASSERT_TRUE(s->waitForText("* ZORAVEL *", 20s)) << s->screenText();
+  s->sendKeys(e2e::key::Down, 2);  // TO, FROM, SUBJECT
+  ASSERT_TRUE(s->waitForCursor(16, 17, 20s)) << s->screenText();
+  const std::string typed = "The quick brown fox jumps over the lazy dog again and on";
+  ASSERT_EQ(typed.size(), 56u);
+  s->sendKeys(typed.substr(0, 55));
+  s->sendKeys(e2e::key::Enter);
+  ASSERT_TRUE(s->waitForCursor(18, 20, 20s)) << s->screenText();  // on to CONFERENCE
+  EXPECT_NE(s->row(16).find("SUBJECT: THE QUICK BROWN FOX JUMPS OVER THE LA "), std::string::npos)
+      << s->screenText();
+  s->sendKeys(e2e::key::F9);
+  ASSERT_TRUE(s->waitForText(kCommandBar, 20s)) << s->screenText();
+  s->sendKeys("m");
+  quitFromTheMainMenu();
+}
+
 }  // namespace

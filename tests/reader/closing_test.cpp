@@ -9,6 +9,7 @@
 #include "packet_fixture.h"
 #include "pc/archive/archive.h"
 #include "pc/files/files.h"
+#include "pc/product.h"
 #include "qwk/header.h"
 #include "reader/shared/widgets/credits.h"
 #include "reader/zoravel/packet/closing.h"
@@ -240,14 +241,18 @@ TEST_F(ClosingTest, QuittingFromThePacketListSavesNothingAndSaysGoodbye) {
   EXPECT_LT(typing, typed * (0.1 + 0.7 * pc::kTickSeconds + 0.02) + 3.0);
 }
 
-TEST_F(ClosingTest, DosShellShowsItsNoticeThenRunsTheShell) {
-  reader::dosShell(watched.machine());
+TEST_F(ClosingTest, DosShellShowsItsNoticeThenRunsTheShellWithTheEngineOut) {
+  reader::Reader speaking(watched.machine(), "");
+  reader::dosShell(speaking);
   const pc::Screen& s = watched.screen();
   EXPECT_TRUE(testing_support::TextAt(s, 1, 1, "TYPE EXIT TO RETURN TO ZORAVEL", 11, 0));
   EXPECT_TRUE(testing_support::TextAt(
       s, 3, 1, "REMEMBER TO RETURN TO THIS DIRECTORY BEFORE RE-ENTERING ZORAVEL!", 16 + 12, 0));
-  ASSERT_EQ(watched.programs.runs.size(), 1u);
-  EXPECT_EQ(watched.programs.runs[0].output, pc::Output::kTerminal);
+  const std::vector<pc::ProgramRun>& runs = watched.programs.runs;
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].argv, std::vector<std::string>{pc::product::kSpeechEngineRemover});
+  EXPECT_EQ(runs[1].output, pc::Output::kTerminal);
+  EXPECT_EQ(runs[2].argv, std::vector<std::string>{pc::product::kSpeechEngine});
 }
 
 struct RescueCase {

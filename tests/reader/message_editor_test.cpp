@@ -401,12 +401,15 @@ TEST_F(EditorTest, CarbonCopiesForTheMarkedNames) {
 }
 
 TEST(FieldInput, ReplacesTheValueAndEndsAsTheKeysSay) {
+  using reader::WhenFull;
   struct Case {
     const char* what;
     std::string first;
     std::vector<std::string> keys;
     int width;
     std::string result;
+    WhenFull whenFull = WhenFull::kEnds;
+    int beeps = 0;
   } cases[] = {
       {"Enter ends with the text typed", "a", {"b", "\r"}, 37, "ab"},
       {"an arrow pads to the width",
@@ -415,19 +418,35 @@ TEST(FieldInput, ReplacesTheValueAndEndsAsTheKeysSay) {
        37,
        "AB" + std::string(35, ' ')},
       {"full, it ends by itself", "x", {std::string(24, 'y')}, 25, "x" + std::string(24, 'y')},
+      {"full, what follows is refused with a beep and the start kept",
+       "x",
+       {std::string(24, 'y') + "zz\r"},
+       25,
+       "x" + std::string(24, 'y'),
+       WhenFull::kRefusesMore,
+       2},
+      {"full, Backspace still takes off the last character",
+       "x",
+       {std::string(24, 'y') + "z\bw\r"},
+       25,
+       "x" + std::string(23, 'y') + "w",
+       WhenFull::kRefusesMore,
+       1},
       {"Backspace takes off the last character", "a", {"bc\b\bd\r"}, 25, "ad"},
       {"Backspace with nothing typed does nothing", "\b", {"\b", "z\r"}, 25, "z"},
       {"special keys other than arrows are ignored", "q", {pc::specialKey(63), "\r"}, 25, "q"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing_support::HeadlessMachine m;
-    script(m.keys, c.keys);
-    reader::TypedField typed = reader::typeIntoField(m.machine(), 14, 17, c.width, c.first);
+    testing_support::WatchedMachine m;
+    script(m.script, c.keys);
+    reader::TypedField typed =
+        reader::typeIntoField(m.machine(), 14, 17, c.width, c.first, c.whenFull);
     EXPECT_EQ(typed.text, c.result);
     EXPECT_EQ(typed.endedByEnter, c.keys.back().ends_with("\r"));
     EXPECT_EQ(testing_support::rowText(m.screen(), 14, 17, static_cast<int>(c.result.size())),
               c.result);
+    EXPECT_EQ(m.refusalBeeps(), c.beeps);
   }
 }
 

@@ -286,14 +286,12 @@ TEST_F(ReplyIndexTest, DamagedReplyFilesListWhatIsSound) {
   }
 }
 
-TEST_F(ReplyIndexTest, TheSpeechEngineIsTakenOutAroundIt) {
+TEST_F(ReplyIndexTest, TheSpeechEngineStaysResidentForIt) {
   reader::Reader speaking(watched.machine(), "");
   speaking.packet = reader.packet;
   reader::connectReplies(speaking.screens);
   speaking.screens.replyIndex(speaking);
-  std::vector<pc::ProgramRun> expected = {{{"hushkav"}, pc::Output::kDiscard},
-                                          {{"vokaris"}, pc::Output::kDiscard}};
-  EXPECT_EQ(watched.programs.runs, expected);
+  EXPECT_EQ(watched.programs.runs, std::vector<pc::ProgramRun>{});
   EXPECT_TRUE(speaking.state.repliesWritten);
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "pc/files/files.h"
+#include "pc/text/ascii_text.h"
 #include "reader/listings/listing_links.h"
 #include "reader/zoravel/capture/capture.h"
 #include "reader/zoravel/packet/index_build.h"
@@ -381,29 +382,40 @@ TEST(Speaking, ListeningKeysAtThePause) {
 }
 
 // Speech that cannot start is told once: a beep and the reason on the bottom row, the
-// engine's own when the tool only found no engine.
+// engine's own when the tool only found no engine; the next screen that speaks takes the
+// line away, and a reason too long for one row takes the row above as well.
 TEST(Speaking, SpeechThatCannotStartIsToldOnceWithABeepAndWhy) {
+  const std::string longReason =
+      "vokaris: the sound output /dev/snd/pcmC0D0p is held by another program and cannot be "
+      "opened\n";
   struct Case {
-    const char* tool;
-    const char* engine;
-    const char* shown;
+    std::string tool;
+    std::string engine;
+    std::vector<std::string> shown;  // the last rows, up to 25
   };
   for (const Case& c : {
            Case{"Error initalizing driver or VOKARIS.EXE not installed.\n",
-                "vokaris: no sound output\n", "No speech: vokaris: no sound output"},
-           Case{"Error initalizing driver or VOKARIS.EXE not installed.\n", "",
-                "No speech: Error initalizing driver or VOKARIS.EXE not installed."},
-           Case{"Environment is not valid\n", "", "No speech: Environment is not valid"},
+                "vokaris: no sound output\n",
+                {"No speech: vokaris: no sound output"}},
+           Case{"Error initalizing driver or VOKARIS.EXE not installed.\n",
+                "",
+                {"No speech: Error initalizing driver or VOKARIS.EXE not installed."}},
+           Case{"Environment is not valid\n", "", {"No speech: Environment is not valid"}},
+           Case{"Error initalizing driver or VOKARIS.EXE not installed.\n",
+                longReason,
+                {"No speech: vokaris: the sound output /dev/snd/pcmC0D0p is held by another",
+                 "program and cannot be opened"}},
        }) {
-    SCOPED_TRACE(c.shown);
+    SCOPED_TRACE(c.shown.front());
     Speaking t(kMessage);
     t.wm.programs.capturedOutputOf = {{"lektaro", c.tool}, {"vokaris", c.engine}};
     t.keys().type("C\r\r\r");
     t.run();
-    EXPECT_EQ(testing_support::trimmedRow(t.screen(), 25).substr(0, 80).find(c.shown) !=
-                  std::string::npos,
-              true)
-        << testing_support::trimmedRow(t.screen(), 25);
+    // Told at the main menu, the first screen that speaks; gone from the next.
+    const testing_support::Shot& told = t.wm.atKey(0);
+    int row = 26 - static_cast<int>(c.shown.size());
+    for (const std::string& line : c.shown) EXPECT_EQ(pc::trimBlanks(told.row(row++)), line);
+    EXPECT_EQ(t.wm.atKey(1).row(25).find("No speech"), std::string::npos) << t.wm.atKey(1).row(25);
     EXPECT_EQ(t.wm.tones.played, pc::kRefusalBeep) << "one beep for the whole run";
   }
 }
@@ -419,12 +431,12 @@ void readToTheMessagePause(pc::ScriptedKeys& keys) {
 }
 
 // The engine goes out around outside activities and comes back afterwards; the voice
-// settings and the shell run beside it; the closing sequence takes it out for good.
+// settings and the reply index run beside it; the closing sequence takes it out for good.
 // Screens speak through the tool too: the main menu at each visit ("M" below), the
 // questions and pages ("Q", "P"), the goodbye ("G").
 const std::string M = "lektaro", Q = M, P = M, G = M;
 const EngineRuleCase kEngineRule[] = {
-    {"reply index", [](pc::ScriptedKeys& k) { k.type("L"); }, {M, "hushkav", "vokaris", M}},
+    {"reply index", [](pc::ScriptedKeys& k) { k.type("L"); }, {M, Q, M}},
     {"capture",
      [](pc::ScriptedKeys& k) {
        readToTheMessagePause(k);
@@ -442,7 +454,7 @@ const EngineRuleCase kEngineRule[] = {
     {"voice settings",
      [](pc::ScriptedKeys& k) { k.type("V19050C"); },
      {M, "lektaro", "lektaro", "lektaro", "lektaro", "lektaro", "lektaro on the screen", M}},
-    {"DOS shell", [](pc::ScriptedKeys& k) { k.type("D"); }, {M, M}},
+    {"DOS shell", [](pc::ScriptedKeys& k) { k.type("D"); }, {M, "hushkav", "vokaris", M}},
     {"closing", [](pc::ScriptedKeys& k) { k.type("Q"); }, {M, G, "hushkav"}},
 };
 

@@ -80,15 +80,18 @@ class CarbonCopyList {
     entries_ = readCarbonCopyRecords(path_);
     if (entries_.size() > static_cast<std::size_t>(kMostCarbonCopies))
       entries_.resize(kMostCarbonCopies);
+    machine_.say("Carbon copy list");
     if (entries_.empty()) {
       screen_.setForeground(4);
       printCentred(screen_, 16, "No Names Found");
+      machine_.say("No names found");
     } else {
       drawEntries();
       row_ = 0;  // nothing highlighted yet
       highlight(kFirstRow, kLeftCol);
     }
     drawKeyLine();
+    machine_.say(pc::trimBlanks(screen_.rowText(kKeyRow)));
   }
 
   static int rowOf(int index) { return kFirstRow + index % kRowsPerColumn; }
@@ -117,6 +120,7 @@ class CarbonCopyList {
     col_ = col;
     drawEntry(indexAt(row, col), kHighlightBackground);
     screen_.locate(row, col);
+    machine_.say(pc::trimBlanks(screen_.text(row, col, kEntryWidth)));
   }
 
   void drawKeyLine() {
@@ -176,6 +180,7 @@ class CarbonCopyList {
     clearKeyRow();
     if (n > kMostCarbonCopies) {
       putText(screen_, kKeyRow, kRefusalCol, kTooManyNames, 4, kBackground);
+      machine_.say(std::string(kTooManyNames));
       // Read where it stands: the cursor after it, as after any notice.
       screen_.locate(kKeyRow, kRefusalCol + static_cast<int>(kTooManyNames.size()));
       machine_.pause(kRefusalSeconds);

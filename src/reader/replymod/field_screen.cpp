@@ -220,6 +220,7 @@ class FieldScreen {
 
   void moveTo(Field field) {
     state_.current = field;
+    taglineFilled_ = false;
     drawBox();
   }
 
@@ -247,7 +248,9 @@ class FieldScreen {
       case Field::kFrom:
       case Field::kSubject: {
         if (!isTypedCharacter(key)) return;
-        TypedField typed = typeIntoField(machine_, p.row, p.col, p.width, key);
+        // A name or subject typed past its end keeps its start: the rest is refused.
+        TypedField typed =
+            typeIntoField(machine_, p.row, p.col, p.width, key, WhenFull::kRefusesMore);
         text(state_.current) = pc::upperCp437(typed.text);
         // The Enter that ends the text also goes on to the next field, as in any form:
         // otherwise "name, Enter, Enter, words" puts the words into the wrong field.
@@ -267,6 +270,8 @@ class FieldScreen {
         break;
       case Field::kTagline:
         if (!isTypedCharacter(key)) return;
+        // The keys after a tagline that filled its field are the same typing, not a new one.
+        if (taglineFilled_) return machine_.refusalBeep();
         typeTagline(key);
         break;
     }
@@ -279,9 +284,10 @@ class FieldScreen {
 
   void typeTagline(const std::string& firstKey) {
     Place p = placeOf(Field::kTagline);
-    std::string typed =
-        pc::trimRight(typeIntoField(machine_, p.row, p.col, p.width, firstKey).text);
-    if (!typed.empty()) draft_.tagline = typed;
+    TypedField typed = typeIntoField(machine_, p.row, p.col, p.width, firstKey);
+    std::string text = pc::trimRight(typed.text);
+    if (!text.empty()) draft_.tagline = text;
+    taglineFilled_ = typed.endedFull && !typed.endedByEnter;
   }
 
   // F2: a tagline typed in, or the answered message's own taken over.
@@ -293,6 +299,7 @@ class FieldScreen {
     offer.insert(offer.end(), {{"\xFE <", kText}, {"ESC", kKeyName}, {"> Keep", kText}});
     screen_.setColor(kText, kBackground);
     printCentred(screen_, kTaglineChoiceRow, offer);
+    machine_.say(pc::trimBlanks(screen_.rowText(kTaglineChoiceRow)));
     std::string key = machine_.waitKey();
     char choice = pc::upperKey(key);
     clearChoiceRow();
@@ -316,6 +323,7 @@ class FieldScreen {
   MessageDraft& draft_;
   FieldScreenState& state_;
   const std::string& conferenceList_;
+  bool taglineFilled_ = false;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "reader/replymod/extract_text.h"
 #include "reader/replymod/taglines.h"
 #include "reader/replymod/work_file.h"
+#include "reader/shared/state/speech_program.h"
 #include "reader/shared/widgets/centre.h"
 #include "reader/shared/widgets/conference_chooser.h"
 #include "reader/shared/widgets/screen_frame.h"
@@ -28,8 +29,12 @@ namespace {
 
 constexpr int kSavingRow = 16;
 
+// The editor has the terminal and may speak through the user's own screen reader: the
+// engine is out while it runs, back for the field screen that follows.
 void runOutsideEditor(EditorSession& s) {
+  speechProgramOff(s.reader);
   s.machine.runEditor(s.config.editorCommand, s.workFile);
+  speechProgramOn(s.reader);
 }
 
 // The passes of the field screen with the outside editor between them; false when the
@@ -122,13 +127,14 @@ void prepareAnswer(Reader& reader, EditorSession& s, MessageDraft& draft) {
 
 }  // namespace
 
-EditorSession::EditorSession(pc::Machine& m, const Config& c, Packet& p)
-    : machine(m),
-      config(c),
-      packet(p),
+EditorSession::EditorSession(Reader& r)
+    : machine(r.machine),
+      config(r.config),
+      packet(r.packet),
       workFile(workPath(kReplyWorkFile)),
       conferenceList(workPath(kConferenceList)),
-      carbonCopyFile(kCarbonCopyFile) {}
+      carbonCopyFile(kCarbonCopyFile),
+      reader(r) {}
 
 EditorEnd editAndStore(EditorSession& s, MessageDraft& draft) {
   FieldScreenState fields;
@@ -155,7 +161,7 @@ EditorEnd editAndStore(EditorSession& s, MessageDraft& draft) {
 }
 
 EditorEnd messageEditor(Reader& reader, EditorMode mode) {
-  EditorSession session(reader.machine, reader.config, reader.packet);
+  EditorSession session(reader);
   MessageDraft draft;
   draft.tagline = pickTagline(reader.machine.clock());
   // An answer starts as private as the message it answers; a new message, to ALL as

@@ -19,7 +19,7 @@ enum class EditorMode { kNewMessage, kReply };
 // What the editor's steps work with; one per visit, so the running message counter
 // starts at 0 for each.
 struct EditorSession {
-  EditorSession(pc::Machine& m, const Config& c, Packet& p);
+  explicit EditorSession(Reader& r);
 
   pc::Machine& machine;
   const Config& config;
@@ -28,6 +28,7 @@ struct EditorSession {
   std::string workFile;
   std::string conferenceList;
   std::string carbonCopyFile;
+  Reader& reader;  // whose engine goes out around the editor
 };
 
 enum class EditorEnd { kStored, kAbandoned };

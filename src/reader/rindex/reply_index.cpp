@@ -81,6 +81,7 @@ class ReplyIndex {
     screen_.clear();
     screen_.setForeground(4);
     printCentred(screen_, 17, "No REPLIES Found");
+    machine_.say("No replies found");
     machine_.pause(kNothingSeconds);
   }
 
@@ -138,6 +139,25 @@ class ReplyIndex {
     row_ = row;
     recolour(screen_, row_, 1, pc::Screen::kCols, kHighlight, kHighlightBackground);
     screen_.locate(row_, 1);
+    machine_.say(spokenEntry(row_));
+  }
+
+  // The row as a listener takes it: its number, then who it goes to and what about.
+  std::string spokenEntry(int row) const {
+    std::string line = screen_.rowText(row);
+    auto part = [&](std::size_t at, std::size_t width) {
+      return at < line.size() ? pc::trimBlanks(line.substr(at, width)) : std::string();
+    };
+    std::string spoken = "reply " + part(0, reply::kSequenceWidth) + ", to " +
+                         part(reply::kSequenceWidth + 2, qwk::kNameWidth) + ", " +
+                         part(reply::kSequenceWidth + 4 + qwk::kNameWidth * 2, 19);
+    if (first_ == 0 && row == kFirstRow) spoken = countText() + ". " + spoken;
+    return spoken;
+  }
+
+  std::string countText() const {
+    std::size_t n = replies_.size();
+    return std::to_string(n) + (n == 1 ? " reply" : " replies");
   }
 
   void moveTo(int row) {
@@ -191,13 +211,14 @@ class ReplyIndex {
   void remove(const qwk::StoredReply& reply) {
     putText(screen_, row_, 1, screen_.text(row_, 1, 61), 4, 0);
     putText(screen_, row_, 62, "**** DELETING **** ", 12, 0);
+    machine_.say("Reply deleted");
     machine_.pause(kDeletingSeconds);
     qwk::ReplyFile(replyFile_).remove(reply, reader_.packet.boardId);
     reader_.state.replyDeleted = true;
   }
 
   void edit(const qwk::StoredReply& reply) {
-    EditorSession session(machine_, reader_.config, reader_.packet);
+    EditorSession session(reader_);
     std::string textFile = workPath(kReplyTextFile);
     std::string headerBlock;
     {

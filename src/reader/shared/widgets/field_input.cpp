@@ -22,24 +22,31 @@ bool isBackspace(const std::string& key) {
 
 class FieldTyping {
  public:
-  FieldTyping(pc::Machine& machine, int row, int col, int width)
-      : machine_(machine), screen_(machine.screen()), row_(row), col_(col), width_(width) {}
+  FieldTyping(pc::Machine& machine, int row, int col, int width, WhenFull whenFull)
+      : machine_(machine),
+        screen_(machine.screen()),
+        row_(row),
+        col_(col),
+        width_(width),
+        whenFull_(whenFull) {}
 
   TypedField run(const std::string& firstKey) {
     putText(screen_, row_, col_, std::string(static_cast<std::size_t>(width_), ' '), kInputColour,
             kInputBackground);
     screen_.locate(row_, col_);
     if (isTypedCharacter(firstKey)) append(firstKey[0]);
-    while (static_cast<int>(text_.size()) < width_) {
+    for (;;) {
+      if (full() && whenFull_ == WhenFull::kEnds) return {text_, false, true};
       std::string key = machine_.waitKey();
-      if (key == std::string(1, pc::kEnter)) return {text_, true};
-      if (isArrow(key)) return {padded(), false};
+      if (key == std::string(1, pc::kEnter)) return {text_, true, full()};
+      if (isArrow(key)) return {padded(), false, full()};
       if (isBackspace(key))
         removeLast();
+      else if (isTypedCharacter(key) && full())
+        machine_.refusalBeep();
       else if (isTypedCharacter(key))
         append(key[0]);
     }
-    return {text_, false};  // full: it needs no padding
   }
 
  private:
@@ -58,6 +65,8 @@ class FieldTyping {
     screen_.locate(row_, col);
   }
 
+  bool full() const { return static_cast<int>(text_.size()) >= width_; }
+
   std::string padded() const {
     std::string out = text_;
     out.resize(static_cast<std::size_t>(width_), ' ');
@@ -67,6 +76,7 @@ class FieldTyping {
   pc::Machine& machine_;
   pc::Screen& screen_;
   int row_, col_, width_;
+  WhenFull whenFull_;
   std::string text_;
 };
 
@@ -77,8 +87,8 @@ bool isTypedCharacter(const std::string& key) {
 }
 
 TypedField typeIntoField(pc::Machine& machine, int row, int col, int width,
-                         const std::string& firstKey) {
-  return FieldTyping(machine, row, col, width).run(firstKey);
+                         const std::string& firstKey, WhenFull whenFull) {
+  return FieldTyping(machine, row, col, width, whenFull).run(firstKey);
 }
 
 }  // namespace reader

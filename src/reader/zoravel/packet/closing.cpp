@@ -171,7 +171,8 @@ void closingSequence(Reader& reader, const Packet* packet, bool repliesWritten) 
   throw EndProgram{};
 }
 
-void dosShell(pc::Machine& machine) {
+void dosShell(Reader& reader) {
+  pc::Machine& machine = reader.machine;
   pc::Screen& screen = machine.screen();
   screen.setColor(11, 0);
   screen.clear();
@@ -180,7 +181,9 @@ void dosShell(pc::Machine& machine) {
   screen.newLine();
   screen.printLine("REMEMBER TO RETURN TO THIS DIRECTORY BEFORE RE-ENTERING ZORAVEL!");
   screen.setForeground(7);
+  speechProgramOff(reader);
   machine.runShell();
+  speechProgramOn(reader);
 }
 
 }  // namespace reader

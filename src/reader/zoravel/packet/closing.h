@@ -34,7 +34,8 @@ void sayGoodbye(pc::Machine& machine);
 // The whole closing sequence; ends the program (EndProgram).
 [[noreturn]] void closingSequence(Reader& reader, const Packet* packet, bool repliesWritten);
 
-// The DOS shell: a notice, then the interactive shell until the user leaves it.
-void dosShell(pc::Machine& machine);
+// The DOS shell: a notice, then the interactive shell until the user leaves it; the
+// engine is out meanwhile, so the shell's own programs may use the sound.
+void dosShell(Reader& reader);
 
 }  // namespace reader

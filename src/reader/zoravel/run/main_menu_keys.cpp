@@ -36,7 +36,7 @@ std::optional<Next> newMessage(Reader& r) {
 }
 
 std::optional<Next> dos(Reader& r) {
-  dosShell(r.machine);
+  dosShell(r);
   return Next::kDispatcher;
 }
 

@@ -6,22 +6,21 @@
 #include "reader/replymod/work_file.h"
 #include "reader/rindex/reply_index.h"
 #include "reader/shared/state/reader.h"
-#include "reader/shared/state/speech_program.h"
 #include "reader/shared/workfiles/work_directory.h"
 
 namespace reader {
 
 namespace {
 
-void withoutSpeechEngine(Reader& reader, const std::function<void()>& screen) {
-  speechProgramOff(reader);
+// The reply screens speak as every other screen does: the engine stays resident, and only
+// the outside editor runs without it.
+void replyScreen(Reader& reader, const std::function<void()>& screen) {
   screen();
-  speechProgramOn(reader);
   reader.state.repliesWritten = true;
 }
 
 void openEditor(Reader& reader, EditorMode mode) {
-  withoutSpeechEngine(reader, [&] {
+  replyScreen(reader, [&] {
     createWorkFileIfMissing(workPath(kReplyWorkFile));
     messageEditor(reader, mode);
   });
@@ -32,7 +31,7 @@ void openEditor(Reader& reader, EditorMode mode) {
 void connectReplies(ScreenLinks& links) {
   links.newMessage = [](Reader& r) { openEditor(r, EditorMode::kNewMessage); };
   links.replyToMessage = [](Reader& r) { openEditor(r, EditorMode::kReply); };
-  links.replyIndex = [](Reader& r) { withoutSpeechEngine(r, [&] { replyIndex(r); }); };
+  links.replyIndex = [](Reader& r) { replyScreen(r, [&] { replyIndex(r); }); };
 }
 
 }  // namespace reader

@@ -35,11 +35,35 @@ std::string speechTroubleLine(pc::Machine& machine, const std::string& report) {
   return why;
 }
 
-void tellSpeechTrouble(pc::Machine& machine, const std::string& report) {
-  std::string line = ("No speech: " + speechTroubleLine(machine, report)).substr(0, 80);
+std::vector<std::string> speechTroubleRows(const std::string& reason) {
+  std::string text = "No speech: " + reason;
+  constexpr std::size_t kWidth = pc::Screen::kCols;
+  if (text.size() <= kWidth) return {text};
+  std::size_t cut = text.rfind(' ', kWidth);
+  if (cut == std::string::npos || cut < kWidth / 2) cut = kWidth;
+  std::string rest = text.substr(cut + (text[cut] == ' ' ? 1 : 0));
+  return {text.substr(0, cut), rest.substr(0, kWidth)};
+}
+
+SpeechTrouble tellSpeechTrouble(pc::Machine& machine, const std::string& report) {
+  SpeechTrouble shown{speechTroubleRows(speechTroubleLine(machine, report))};
   pc::Screen& screen = machine.screen();
-  putText(screen, kRow, centreColumn(static_cast<int>(line.size())), line, 15, 4);
+  int row = kRow - static_cast<int>(shown.rows.size()) + 1;
+  for (const std::string& line : shown.rows)
+    putText(screen, row++, centreColumn(static_cast<int>(line.size())), line, 15, 4);
   machine.refusalBeep();
+  return shown;
+}
+
+void clearSpeechTrouble(pc::Screen& screen, const SpeechTrouble& shown) {
+  int row = kRow - static_cast<int>(shown.rows.size()) + 1;
+  for (const std::string& line : shown.rows) {
+    int col = centreColumn(static_cast<int>(line.size()));
+    // A screen drawn since owns the row now.
+    if (screen.text(row, col, static_cast<int>(line.size())) == line)
+      putText(screen, row, col, std::string(line.size(), ' '), 7, 0);
+    ++row;
+  }
 }
 
 }  // namespace reader

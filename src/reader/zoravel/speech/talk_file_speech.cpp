@@ -228,10 +228,14 @@ void TalkFileSpeech::writeTalkFile(Reader&, const std::vector<std::string>& line
 
 void TalkFileSpeech::speakTalkFile(Reader& reader) {
   if (reader.silent) return;
+  if (troubleShown_) {
+    clearSpeechTrouble(reader.machine.screen(), *troubleShown_);
+    troubleShown_.reset();
+  }
   std::string report = reader.machine.runCapturing({pc::product::kSpeakingTool});
   if (report.empty() || troubleTold_) return;
   troubleTold_ = true;
-  tellSpeechTrouble(reader.machine, report);
+  troubleShown_ = tellSpeechTrouble(reader.machine, report);
 }
 
 VoiceUse voiceUse(const Reader& reader) {

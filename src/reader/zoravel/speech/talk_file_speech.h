@@ -11,6 +11,7 @@
 #include "reader/timbral/voice/voice_settings.h"
 #include "reader/voicefil/speech_cleanup.h"
 #include "reader/zoravel/packet/welcome.h"
+#include "reader/zoravel/speech/speech_trouble.h"
 
 namespace reader {
 
@@ -48,6 +49,7 @@ class TalkFileSpeech : public SpeechPath {
   std::size_t messageTextAt_ = std::string::npos;  // where its talk began in the open file
   std::string lastPage_;                           // what the last page's pause spoke
   bool troubleTold_ = false;                       // speech that cannot start is told once a run
+  std::optional<SpeechTrouble> troubleShown_;      // its line, until the next screen speaks
 };
 
 // A line of message text as it goes into the talk file: filtered, in small letters, one
