@@ -22,8 +22,7 @@ TEST(LetterCase, CapitalsWhereTheCodePageHasThem) {
       {"áíóúàèìòùâêîôûëïÿ"_cp, "áíóúàèìòùâêîôûëïÿ"_cp},  // no capital in CP437
       {"ß α Σσ ░▒ ½"_cp, "ß α Σσ ░▒ ½"_cp},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(pc::upperCp437(c.text), c.upper) << pc::cp437ToUtf8(c.text);
+  for (const Case& c : cases) EXPECT_EQ(pc::upperCp437(c.text), c.upper) << pc::cp437ToUtf8(c.text);
   // Every byte goes back to its small letter, so capitals compare as the text did.
   for (int b = 0; b < 256; ++b) {
     char c = static_cast<char>(b);

@@ -66,7 +66,8 @@ TEST(UserText, CharactersOutsideCp437BecomeLookAlikes) {
       {"\xE3\x81\x93\xE3\x82\x93\xE4\xB8\x96", "???"},  // one ? a character
       {"\xF0\x9F\x98\x80!", "?!"},                      // beyond the BMP
       {"\xCF\x80 r\xC2\xB2", "pi r\xFD"},               // π is never 0xE3
-      {"e\xCC\x81", "e"},                               // combining accent
+      {"e\xCC\x81", "\x82"},                            // a combining accent composes
+      {"q\xCC\x81", "q"},                               // or, with no composed form, goes
       {"\xC3", "?"},
       {"\xE2\x82", "??"},                 // a cut sequence: each byte
       {"\xC0\xAF\xED\xA0\x80", "?????"},  // over-long, surrogate

@@ -2,6 +2,7 @@
 
 #include "pc/terminal/screen.h"
 #include "pc/text/ascii_text.h"
+#include "pc/text/composed_text.h"
 #include "pc/text/user_text.h"
 
 namespace pc {
@@ -95,7 +96,7 @@ std::vector<std::string> screenRows(std::string_view line) {
 // The rows as wrapRows finds them in a stand-in text of one byte per column (blanks where
 // the line has blanks), mapped back onto the columns.
 std::vector<std::vector<ScreenCharacter>> utf8ScreenRows(std::string_view line, std::size_t width) {
-  std::vector<ScreenCharacter> columns = columnsOf(line);
+  std::vector<ScreenCharacter> columns = columnsOf(composedUtf8(line));
   std::string standIn;
   for (const ScreenCharacter& c : columns) standIn += c.unicode == 0 && c.byte == ' ' ? ' ' : 'x';
   while (!standIn.empty() && standIn.back() == ' ') standIn.pop_back();

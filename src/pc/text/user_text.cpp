@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "pc/text/ascii_text.h"
+#include "pc/text/composed_text.h"
 #include "pc/text/cp437.h"
 #include "pc/text/cp437_ascii.h"
 
@@ -151,6 +152,12 @@ std::string cp437ToUser(std::string_view cp437, Charset charset) {
 }
 
 std::string userToCp437(std::string_view text, Charset charset) {
+  // A letter sent as its letter and an accent of its own takes its CP437 form.
+  std::string composed;
+  if (charset == Charset::kUtf8) {
+    composed = composedUtf8(text);
+    text = composed;
+  }
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
