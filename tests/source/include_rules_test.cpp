@@ -198,8 +198,9 @@ const std::map<std::string, std::vector<std::string>>& layerHeaders() {
               "dlfcn.h",  "langinfo.h", "pthread.h", "pwd.h",    "grp.h",      "netdb.h",
               "locale.h", "stdlib.h",   "time.h",    "wchar.h",  "sys/",       "arpa/",
               "netinet/", "ncurses/",   "ncursesw/", "espeak/",  "espeak-ng/", "pcaudiolib/",
-              "curl/"}},
-      // SSE2 for the scans over a packet's blocks: the compiler's own, not the system's.
+              "curl/",    "emmintrin.h"}},
+      // SSE2 for the scans over a packet's blocks and text: the compiler's own, not the
+      // system's.
       {"qwk", {"emmintrin.h"}},
       {"mailstore", {"sqlite3.h"}},
   };
