@@ -74,6 +74,7 @@ bool MessageWalk::next(Message& message) {
     long long count = message.header.blockCountValue();
     current_ += count >= 1 ? count : 1;
     if (!isVoteRecord(message.header)) return true;
+    if (voting_ && voting_->pollForBlock(message.headerBlock)) return true;
   }
   return false;
 }

@@ -13,6 +13,7 @@
 
 #include "pc/files/record_reader.h"
 #include "qwk/header.h"
+#include "qwk/voting_dat.h"
 
 namespace qwk {
 
@@ -78,12 +79,15 @@ class MessageWalk {
   // The next message, or nothing once the walk has ended: at a header that is the last
   // block of the file (no full block follows it), at a message number whose value is
   // 0, or past the end of the file. A malformed block count moves on by one block.
-  // Vote records are stepped over: the walk goes on after them.
+  // Vote records are stepped over: the walk goes on after them, except at the polls of
+  // the file given to `showPolls`.
   std::optional<Message> next();
   // The same into `message`, reused from one message to the next; false once ended.
   bool next(Message& message);
   // Whether the walk ended because the file had no further message block.
   bool reachedEnd() const { return reachedEnd_; }
+  // The polls of this file are messages to the walk (none: no poll is).
+  void showPolls(const VotingDat* voting) { voting_ = voting; }
 
  private:
   bool atLastBlock() const;
@@ -92,6 +96,7 @@ class MessageWalk {
   long long current_;
   bool ended_ = false;
   bool reachedEnd_ = false;
+  const VotingDat* voting_ = nullptr;
 };
 
 struct WalkResult {

@@ -118,6 +118,7 @@ std::optional<Poll> pollOf(const Record& r) {
   poll.offset = r.offset;
   poll.messageId = r.name.substr(5);
   poll.question = r.text("Subject");
+  poll.sender = r.text("Sender");
   for (std::size_t i = 0; i < kMaxPollAnswers; ++i) {
     const std::string* answer = r.value("PollAnswer" + std::to_string(i));
     if (!answer) break;  // the board's reader stops at the first missing number

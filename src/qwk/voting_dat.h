@@ -23,6 +23,7 @@ struct Poll {
   std::uint64_t offset = 0;
   std::string messageId;
   std::string question;  // "Subject"
+  std::string sender;
   std::vector<std::string> answers;
   int maxVotes = 1;  // a missing or zero "MaxVotes" allows one
   int results = 0;   // who the board shows the results to; kept as sent

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "packet_fixture.h"
 #include "pc/files/files.h"
 #include "reader/zoravel/packet/closing.h"
 #include "reader/zoravel/packet/index_build.h"
 #include "reader/zoravel/packet/open_packet.h"
+#include "reader/zoravel/reading/reading_pass.h"
 
 namespace {
 
@@ -32,11 +34,12 @@ class CorpusPacketTest : public PacketTest {
 TEST_F(CorpusPacketTest, ABoardsPacketKeepsItsReadMarksFromOneRunToTheNext) {
   bring("sharpqwkreader-tbytecreator/HISPAMSX.qwk");
   reader::Packet first = openAndIndex("HISPAMSX.QWK");
-  EXPECT_EQ(first.totalMessages, 1880);  // its 157 vote records left out
+  // Its 155 ballots left out, its two polls messages of their own kind.
+  EXPECT_EQ(first.totalMessages, 1882);
   EXPECT_FALSE(first.available.bookmark);
   EXPECT_TRUE(first.available.newFiles);
   std::string head = work("head.lst");
-  ASSERT_EQ(head.size(), 1880u * 108);
+  ASSERT_EQ(head.size(), 1882u * 108);
   EXPECT_EQ(work("conf.cnt").size() % 25, 0u);
   head[0] = head[5 * 108] = '*';
   folder.write("ZORAVEL$/head.lst", head);
@@ -45,9 +48,71 @@ TEST_F(CorpusPacketTest, ABoardsPacketKeepsItsReadMarksFromOneRunToTheNext) {
 
   reader::Packet second = openAndIndex("HISPAMSX.QWK");
   EXPECT_TRUE(second.available.bookmark);
-  EXPECT_EQ(second.totalMessages, 1880);
+  EXPECT_EQ(second.totalMessages, 1882);
   EXPECT_EQ(work("head.lst"), head);
   reader::closePacket(reader, &second, false);
+}
+
+// The poll is read as its own kind of message with this packet's ballots counted, and a
+// message voted on shows its votes; each count is made here again from VOTING.DAT's text.
+TEST_F(CorpusPacketTest, APollShowsItsAnswersAndTheTallyAndVotedMessagesTheirVotes) {
+  bring("sharpqwkreader-tbytecreator/HISPAMSX.qwk");
+  reader::Packet p = openAndIndex("HISPAMSX.QWK");
+  std::string voting = work("VOTING.DAT");
+  const std::string poll = "<69559C3C.5533.dove-general@toolazy.synchro.net>";
+  auto escaped = [](const std::string& id) {
+    return std::regex_replace(id, std::regex("[.]"), "\\.");
+  };
+  std::regex ballot("Votes = 0x([0-9a-f]+)\nIn-Reply-To: " + escaped(poll));
+  long long yes = 0, no = 0;
+  for (auto it = std::sregex_iterator(voting.begin(), voting.end(), ballot);
+       it != std::sregex_iterator(); ++it) {
+    unsigned bits = std::stoul((*it)[1].str(), nullptr, 16);
+    yes += (bits & 1) != 0;
+    no += (bits & 2) != 0;
+  }
+  const std::string voted = "<6955DF30.5308.dove-general@outwest.synchro.net>";
+  auto count = [&](const std::string& pattern) {
+    std::regex re(pattern);
+    return static_cast<long long>(std::distance(
+        std::sregex_iterator(voting.begin(), voting.end(), re), std::sregex_iterator()));
+  };
+  long long ups = count("UpVote = true\nIn-Reply-To: " + escaped(voted));
+  ASSERT_GT(ups, 0);
+
+  // The poll's header block is named by the section before it; the voted message's by
+  // its Message-ID in HEADERS.DAT.
+  std::smatch at;
+  ASSERT_TRUE(
+      std::regex_search(voting, at, std::regex("\\[([0-9a-f]+)\\]\n\\[poll:" + escaped(poll))));
+  long long pollBlock = static_cast<long long>(std::stoul(at[1].str(), nullptr, 16) / 128 + 1);
+  std::string headers = work("HEADERS.DAT");
+  std::size_t id = headers.find("Message-ID: " + voted);
+  ASSERT_NE(id, std::string::npos);
+  std::size_t section = headers.rfind("\n[", id);
+  long long votedBlock = static_cast<long long>(
+      std::stoul(headers.substr(section + 2, headers.find(']', section) - section - 2), nullptr,
+                 16) /
+          128 +
+      1);
+
+  reader.packet = p;
+  reader.state.pickedBlocks = {pollBlock, votedBlock};
+  reader::readingPass(reader);
+  std::string shown = work("messages.txt");
+  EXPECT_NE(shown.find("Subject: Are you or did you drink New Year's Eve"), std::string::npos);
+  EXPECT_NE(shown.find("POLL: Are you or did you drink New Year's Eve\r\n  1. Yes\r\n  2. No\r\n"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("in this packet: Yes " + std::to_string(yes) + ", No " + std::to_string(no) +
+                       "\r\n"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("     Votes: +" + std::to_string(ups) + " / -0\r\n"), std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("Votes: +", shown.find("POLL:")),
+            shown.find("Votes: +"));  // none on the poll
+  reader::closePacket(reader, &reader.packet, false);
 }
 
 TEST_F(CorpusPacketTest, AnEarlierReplyPacketComesBackIntoTheReplyFile) {

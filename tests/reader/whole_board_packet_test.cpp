@@ -171,16 +171,17 @@ TEST(WholeBoardPacket, EveryCharacterOfEveryMessageBodyIsShown) {
     }
   }
   EXPECT_EQ(messages, 1880);                // 2,037 records, 157 of them votes
-  EXPECT_EQ(r.packet.totalMessages, 1880);  // no vote in the index
+  EXPECT_EQ(r.packet.totalMessages, 1882);  // no ballot in the index, its two polls are
   EXPECT_EQ(missing, 0) << "of " << characters << " characters in " << messages << " messages";
   EXPECT_GT(keys.pauses(), messages);
 
   // The conference list's counts are MultiMail's, measured once on this packet (its area
-  // list); conferences it shows as empty have no record.
+  // list), with the two polls of 4001 it leaves out; conferences it shows as empty have no
+  // record.
   const std::map<long long, long long> kMultiMailCounts = {
-      {2001, 1},   {4001, 837}, {4002, 77},  {4003, 2},  {4004, 35},
-      {4005, 126}, {4006, 2},   {4007, 24},  {4008, 20}, {4009, 123},
-      {4010, 9},   {4012, 46},  {4014, 144}, {4015, 1},  {4017, 433}};
+      {2001, 1},   {4001, 837 + 2}, {4002, 77},  {4003, 2},  {4004, 35},
+      {4005, 126}, {4006, 2},       {4007, 24},  {4008, 20}, {4009, 123},
+      {4010, 9},   {4012, 46},      {4014, 144}, {4015, 1},  {4017, 433}};
   std::map<long long, long long> counts;
   pc::files::RecordFile cnt(reader::workPath(reader::kConferenceCounts),
                             reader::count::kRecordLength);

@@ -224,7 +224,8 @@ FindResult searchText(Reader& reader, bool fromMessage) {
   printCentred(screen, 20, "SEARCHING...");
 
   TextSearch search(pc::files::resolve(workPath(kPacketMessageFile)), phrase, conference,
-                    reader.packet.headers ? &*reader.packet.headers : nullptr);
+                    reader.packet.headers ? &*reader.packet.headers : nullptr,
+                    reader.packet.votingFile());
   std::vector<long long> hits;
   PickList list;
   list.title = " MESSAGES HOLDING \"" + phrase + "\" ";

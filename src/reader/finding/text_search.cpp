@@ -11,12 +11,16 @@
 namespace reader {
 
 TextSearch::TextSearch(const std::string& messagesPath, const std::string& phrase,
-                       std::optional<long long> conference, const qwk::HeadersDat* headers)
+                       std::optional<long long> conference, const qwk::HeadersDat* headers,
+                       const qwk::VotingDat* voting)
     : file_(messagesPath),
       walk_(file_),
       phrase_(pc::foldCaseCp437(phrase)),
       conference_(conference),
-      headers_(headers) {}
+      headers_(headers),
+      voting_(voting) {
+  walk_.showPolls(voting);
+}
 
 std::optional<SearchHit> TextSearch::next() {
   if (phrase_.empty()) return std::nullopt;
@@ -34,6 +38,13 @@ std::optional<SearchHit> TextSearch::next() {
 // message screen shows them, so a phrase across a block's end is found too.
 std::optional<SearchHit> TextSearch::match(const qwk::Message& m) {
   const qwk::HeaderFields* fields = headers_ ? headers_->forBlock(m.headerBlock) : nullptr;
+  const qwk::Poll* poll = voting_ ? voting_->pollForBlock(m.headerBlock) : nullptr;
+  qwk::HeaderFields pollFields;
+  if (poll) {
+    pollFields.subject = poll->question;
+    pollFields.utf8 = poll->utf8;
+    fields = &pollFields;
+  }
   FullHeader full = fullHeaderOf(m.header, fields);
   const std::string& subject = full.subject.empty() ? m.header.subject : full.subject;
   std::size_t inSubject = pc::foldCaseCp437(subject).find(phrase_);

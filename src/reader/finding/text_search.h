@@ -23,10 +23,11 @@ class TextSearch {
  public:
   // Searches the body and the subject of every message, or of one conference's only. With
   // the packet's HEADERS.DAT the whole subject is searched, and a message it marks as
-  // UTF-8 is decoded first, so a CP437 phrase finds it too.
+  // UTF-8 is decoded first, so a CP437 phrase finds it too. With its VOTING.DAT the
+  // polls are searched too, by their whole question.
   TextSearch(const std::string& messagesPath, const std::string& phrase,
              std::optional<long long> conference = std::nullopt,
-             const qwk::HeadersDat* headers = nullptr);
+             const qwk::HeadersDat* headers = nullptr, const qwk::VotingDat* voting = nullptr);
 
   // The next message that holds the phrase, or nothing once the walk has ended.
   std::optional<SearchHit> next();
@@ -40,6 +41,7 @@ class TextSearch {
   std::string phrase_;  // case folded
   std::optional<long long> conference_;
   const qwk::HeadersDat* headers_;
+  const qwk::VotingDat* voting_;
   long long looked_ = 0;
   std::string text_;    // the message at hand
   std::string folded_;  // and folded

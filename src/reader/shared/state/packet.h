@@ -5,6 +5,7 @@
 #include <string>
 
 #include "qwk/headers_dat.h"
+#include "qwk/voting_dat.h"
 
 namespace reader {
 
@@ -48,6 +49,13 @@ struct Packet {
   // The full header fields of the message whose header is `headerBlock`, if any.
   const qwk::HeaderFields* fieldsOf(long long headerBlock) const {
     return headers ? headers->forBlock(headerBlock) : nullptr;
+  }
+  // The packet's VOTING.DAT, read when it is unpacked (before a reply packet's lands on
+  // it): its polls are messages of their own kind, its ballots no messages at all.
+  std::optional<qwk::VotingDat> voting;
+  const qwk::VotingDat* votingFile() const { return voting ? &*voting : nullptr; }
+  const qwk::Poll* pollOf(long long headerBlock) const {
+    return voting ? voting->pollForBlock(headerBlock) : nullptr;
   }
 };
 

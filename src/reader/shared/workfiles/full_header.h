@@ -8,6 +8,7 @@
 
 #include "qwk/header.h"
 #include "qwk/headers_dat.h"
+#include "qwk/voting_dat.h"
 
 namespace reader {
 
@@ -15,6 +16,7 @@ struct FullHeader {
   // Each one empty where the block's field already holds the whole value.
   std::string to, from, subject;
   bool utf8 = false;  // the text is UTF-8, its lines end in LF
+  qwk::UpDown votes;  // what others voted on the message, as the packet's ballots say
 };
 
 // What the message's HEADERS.DAT section adds to its block (none: nothing).

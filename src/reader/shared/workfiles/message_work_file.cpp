@@ -166,15 +166,22 @@ void appendMessageHeader(pc::TextBuffer& out, const qwk::Message& message,
   if (full.subject.empty()) {
     field(h.subject, qwk::kSubjectWidth);
     end();
-    return;
+  } else {
+    // A whole subject longer than the row goes on in the rows below.
+    std::vector<std::string> rows = pc::wrapRows(full.subject, pc::kScreenWidth - 12);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      if (row > 0) text("            ");
+      text(rows[row]);
+      if (row == 0 && rows[row].size() < qwk::kSubjectWidth)
+        out.append(qwk::kSubjectWidth - rows[row].size(), ' ');
+      end();
+    }
   }
-  // A whole subject longer than the row goes on in the rows below.
-  std::vector<std::string> rows = pc::wrapRows(full.subject, pc::kScreenWidth - 12);
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    if (row > 0) text("            ");
-    text(rows[row]);
-    if (row == 0 && rows[row].size() < qwk::kSubjectWidth)
-      out.append(qwk::kSubjectWidth - rows[row].size(), ' ');
+  if (full.votes.up != 0 || full.votes.down != 0) {
+    text("     Votes: +");
+    out += std::to_string(full.votes.up);
+    text(" / -");
+    out += std::to_string(full.votes.down);
     end();
   }
 }
@@ -188,7 +195,7 @@ std::string messageHeaderText(const qwk::Message& message, std::string_view conf
 
 void appendMessageEntry(pc::TextBuffer& out, qwk::MessageFile& file, const qwk::Message& message,
                         std::string_view conferenceName, bool firstOfPass, EntryPlaces* places,
-                        const qwk::HeaderFields* fields) {
+                        const qwk::HeaderFields* fields, qwk::UpDown votes) {
   static const std::string phiLine = line(pc::repeat(20, kPhi));
   static const std::string infinityLine = line(pc::repeat(80, kInfinity));
   // Room for the header lines and the text as the block count promises it (within reason).
@@ -197,6 +204,7 @@ void appendMessageEntry(pc::TextBuffer& out, qwk::MessageFile& file, const qwk::
   std::size_t begin = out.size();
   if (firstOfPass) out += phiLine;
   FullHeader full = fullHeaderOf(message.header, fields);
+  full.votes = votes;
   // The text goes straight to the output unless it is to be decoded or joined first, or
   // its long header lines must go into the header.
   bool flowed = fields && fields->flowed;
@@ -224,6 +232,49 @@ void appendMessageEntry(pc::TextBuffer& out, qwk::MessageFile& file, const qwk::
   at.end = out.size() - begin;
   out += phiLine;
   at.utf8 = full.utf8;
+  if (places) *places = at;
+}
+
+std::string pollText(const qwk::Poll& poll, const std::vector<long long>& counts) {
+  // A poll its board marks UTF-8 is decoded, as a UTF-8 message's header is.
+  auto shown = [&](std::string_view text) {
+    return poll.utf8 ? pc::userToCp437(text, pc::Charset::kUtf8) : std::string(text);
+  };
+  std::string out = line("POLL: " + shown(poll.question));
+  for (std::size_t i = 0; i < poll.answers.size(); ++i)
+    out += line("  " + std::to_string(i + 1) + ". " + shown(poll.answers[i]));
+  out += line(poll.maxVotes > 1 ? "Pick up to " + std::to_string(poll.maxVotes) + " answers."
+                                : std::string("Pick one answer."));
+  std::string tally = "in this packet: ";
+  for (std::size_t i = 0; i < poll.answers.size(); ++i) {
+    if (i > 0) tally += ", ";
+    tally += shown(poll.answers[i]) + " " + std::to_string(i < counts.size() ? counts[i] : 0);
+  }
+  return out + line("Votes counted " + tally);
+}
+
+void appendPollEntry(pc::TextBuffer& out, const qwk::Message& message,
+                     std::string_view conferenceName, bool firstOfPass, EntryPlaces* places,
+                     const qwk::Poll& poll, const std::vector<long long>& counts) {
+  static const std::string phiLine = line(pc::repeat(20, kPhi));
+  static const std::string infinityLine = line(pc::repeat(80, kInfinity));
+  std::size_t begin = out.size();
+  if (firstOfPass) out += phiLine;
+  qwk::HeaderFields fields;
+  fields.subject = poll.question;
+  if (pc::isBlank(message.header.from) && !poll.sender.empty()) fields.from = poll.sender;
+  fields.utf8 = poll.utf8;
+  FullHeader full = fullHeaderOf(message.header, &fields);
+  full.utf8 = false;  // the text below is CP437 already
+  EntryPlaces at;
+  at.start = out.size() - begin;
+  appendMessageHeader(out, message, conferenceName, firstOfPass, full);
+  at.headerEnd = out.size() - begin;
+  out += infinityLine;
+  at.text = out.size() - begin;
+  out += pollText(poll, counts);
+  at.end = out.size() - begin;
+  out += phiLine;
   if (places) *places = at;
 }
 

@@ -11,6 +11,7 @@
 #include "qwk/control.h"
 #include "qwk/headers_dat.h"
 #include "qwk/message_file.h"
+#include "qwk/voting_dat.h"
 #include "reader/shared/workfiles/full_header.h"
 
 namespace reader {
@@ -39,9 +40,21 @@ std::string messageEntryText(qwk::MessageFile& file, const qwk::Message& message
                              const qwk::HeaderFields* fields = nullptr);
 // The same, appended to `out`; `places` (when given) gets where its parts begin, counted
 // from where the entry begins in `out`.
+// `votes`, the up- and down-votes the packet's ballots cast on it, gives a line of the
+// header ("     Votes: +3 / -1") when there are any.
 void appendMessageEntry(pc::TextBuffer& out, qwk::MessageFile& file, const qwk::Message& message,
                         std::string_view conferenceName, bool firstOfPass,
-                        EntryPlaces* places = nullptr, const qwk::HeaderFields* fields = nullptr);
+                        EntryPlaces* places = nullptr, const qwk::HeaderFields* fields = nullptr,
+                        qwk::UpDown votes = {});
+
+// A poll as a message of its own kind: its header (the question as the subject, its
+// author as FROM), then its text: the question, the answers numbered from 1, how many it
+// may pick, and the tally of this packet's ballots ("in this packet: Yes 8, No 14").
+void appendPollEntry(pc::TextBuffer& out, const qwk::Message& message,
+                     std::string_view conferenceName, bool firstOfPass, EntryPlaces* places,
+                     const qwk::Poll& poll, const std::vector<long long>& counts);
+// The poll's text alone, CP437 lines ended CR LF.
+std::string pollText(const qwk::Poll& poll, const std::vector<long long>& counts);
 
 // The text of a message its section marks UTF-8 (lines ended by LF), its lines ended CR LF
 // and still UTF-8: the message screen shows characters CP437 lacks as they are.

@@ -125,7 +125,8 @@ class ConferenceCursor {
 }  // namespace
 
 long long writeIndexFiles(pc::Screen& screen, const std::string& dir, bool keepHeadList,
-                          const std::optional<qwk::HeadersDat>& headers) {
+                          const std::optional<qwk::HeadersDat>& headers,
+                          const qwk::VotingDat* voting) {
   screen.clear();
   qwk::MessageFile messages(pc::files::resolve(dir + "/" + kPacketMessageFile));
   ConferenceCursor conferences(dir + "/" + kConferenceList);
@@ -138,6 +139,7 @@ long long writeIndexFiles(pc::Screen& screen, const std::string& dir, bool keepH
   long long count = 0;
   long long previous = kNoConference;
   qwk::MessageWalk walk(messages);
+  walk.showPolls(voting);
   while (std::optional<qwk::Message> m = walk.next()) {
     progress.counted(++count);
     const qwk::Header& h = m->header;
@@ -163,7 +165,8 @@ void buildMessageIndex(Reader& reader, Packet& packet, const WelcomeSpeech& spee
   speechProgramOn(reader);
   showWelcome(machine, qwk::firstName(packet.userName), reader.silent, speech);
   packet.totalMessages =
-      writeIndexFiles(machine.screen(), kWorkDirectory, packet.available.bookmark, packet.headers);
+      writeIndexFiles(machine.screen(), kWorkDirectory, packet.available.bookmark, packet.headers,
+                      packet.votingFile());
   pc::Screen& screen = machine.screen();
   screen.clear();
   screen.setForeground(1);

@@ -18,7 +18,8 @@ namespace reader {
 // conf.lst. Returns the number of messages. A missing MESSAGES.DAT or conf.lst is
 // "File not found".
 long long writeIndexFiles(pc::Screen& screen, const std::string& dir, bool keepHeadList,
-                          const std::optional<qwk::HeadersDat>& headers = std::nullopt);
+                          const std::optional<qwk::HeadersDat>& headers = std::nullopt,
+                          const qwk::VotingDat* voting = nullptr);
 
 // The whole step: speech engine off and on again, the welcome, the index files, then
 // "Creating Message Count" and conf.cnt. Sets the packet's total message count.

@@ -16,6 +16,7 @@
 #include "reader/shared/workfiles/conference_list.h"
 #include "reader/shared/workfiles/headers_file.h"
 #include "reader/shared/workfiles/index_files.h"
+#include "reader/shared/workfiles/voting_file.h"
 #include "reader/shared/workfiles/work_directory.h"
 #include "reader/zoravel/packet/reply_rescue.h"
 #include "reader/zoravel/packet/work_cleanup.h"
@@ -226,6 +227,7 @@ Packet openPacket(Reader& reader, const std::string& fileName) {
       keepOwnReplyFile(workPath(e.realName), std::nullopt);
   if (!unsavedFor(unsaved, packet.replyFile)) keepOwnReplyHeaders(packet.replyFile, std::nullopt);
   packet.headers = readHeadersFile(kWorkDirectory);
+  packet.voting = readVotingFile(kWorkDirectory);
   // The board reads HEADERS.DAT in a reply packet: replies keep their records for it.
   if (packet.headers) qwk::ReplyHeaders(qwk::replyHeadersName(packet.replyFile)).create();
   machine.pause(kUnpackSeconds);

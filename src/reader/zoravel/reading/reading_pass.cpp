@@ -75,11 +75,20 @@ class WorkFileWriter {
   }
 
   void message(qwk::MessageFile& file, const qwk::Message& m, std::string_view conferenceName,
-               bool firstOfPass, const qwk::HeaderFields* fields) {
+               bool firstOfPass, const Packet& packet) {
     EntryPlaces places;
     std::uint64_t at = out_.written();
+    const qwk::HeaderFields* fields = packet.fieldsOf(m.headerBlock);
+    const qwk::VotingDat* voting = packet.votingFile();
     out_.writeWith([&](pc::TextBuffer& pending) {
-      appendMessageEntry(pending, file, m, conferenceName, firstOfPass, &places, fields);
+      if (const qwk::Poll* poll = voting ? voting->pollForBlock(m.headerBlock) : nullptr) {
+        appendPollEntry(pending, m, conferenceName, firstOfPass, &places, *poll,
+                        voting->answerCounts(*poll));
+        return;
+      }
+      qwk::UpDown votes;
+      if (voting && fields && fields->messageId) votes = voting->votesOn(*fields->messageId);
+      appendMessageEntry(pending, file, m, conferenceName, firstOfPass, &places, fields, votes);
     });
     if (firstOfPass) layout_.add(at, WorkLine::kPhi);
     layout_.add(at + places.start, WorkLine::kMessageStart);
@@ -222,6 +231,7 @@ void walk(Reader& reader, long long startBlock, WorkFileWriter& out, bool onBlue
   qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
   SearchScreen search(reader.machine.screen(), onBlueScreen);
   qwk::MessageWalk walk(messages, startBlock);
+  walk.showPolls(reader.packet.votingFile());
   qwk::Message m;
   while (walk.next(m)) {
     long long conference = m.header.conference;
@@ -234,7 +244,7 @@ void walk(Reader& reader, long long startBlock, WorkFileWriter& out, bool onBlue
     s.skipStatusBox = false;
     if (!passesNames(reader, m)) continue;
     ++s.foundCount;
-    out.message(messages, m, name, s.foundCount == 1, reader.packet.fieldsOf(m.headerBlock));
+    out.message(messages, m, name, s.foundCount == 1, reader.packet);
     if (s.indexMode) break;
   }
   search.finish();
@@ -250,8 +260,7 @@ void writePicked(Reader& reader, WorkFileWriter& out) {
   for (long long block : blocks) {
     qwk::Message m{block, messages.header(block)};
     ++s.foundCount;
-    out.message(messages, m, names.of(m.header.conference), s.foundCount == 1,
-                reader.packet.fieldsOf(m.headerBlock));
+    out.message(messages, m, names.of(m.header.conference), s.foundCount == 1, reader.packet);
   }
   if (s.foundCount > 0) s.boardBlockWritten = true;
 }
