@@ -1,6 +1,7 @@
 #include "speaker/engine_service.h"
 
 #include <fstream>
+#include <utility>
 
 #include "pc/speech/speech_trace.h"
 #include "speaker/engine_protocol.h"
@@ -20,10 +21,11 @@ void appendToLog(const std::string& logFile, const VoiceBytes& voice, std::strin
   log << protocol::logLine(voice, text, language);
 }
 
-// A stop request waiting on the connection, or a client that went away: nobody wants
-// the rest of the line.
-bool stopAsked(pc::LocalConnection& client, const pc::SteadyClock& clock) {
-  if (!client.inputWaiting()) return false;
+// A stop request on the connection, or a client that went away, by `until`: nobody
+// wants the rest of the line.
+bool stopAsked(pc::LocalConnection& client, const pc::SteadyClock& clock,
+               std::chrono::steady_clock::time_point until) {
+  if (!client.inputWaiting(until)) return false;
   std::optional<std::string> line = receiveLine(client, clock);
   return !line || *line == protocol::kStop;
 }
@@ -42,8 +44,14 @@ std::string_view answerFor(pc::SpeechEngine::Outcome outcome) {
 
 enum class Next { kRequest, kClose, kEnd };
 
-// Answers one request of a connection; `language` is the connection's language voice.
-Next answerRequest(pc::LocalConnection& client, Voice& voice, std::string& language,
+// What the engine keeps for one connection.
+struct Connection {
+  std::string language;  // its language voice; empty: the user's
+  bool spoken = false;   // a line has been said on it
+};
+
+// Answers one request of a connection.
+Next answerRequest(pc::LocalConnection& client, Voice& voice, Connection& connection,
                    const pc::SteadyClock& clock) {
   std::optional<ReceivedRequest> received = receiveRequest(client, clock);
   if (!received) return Next::kClose;
@@ -59,15 +67,20 @@ Next answerRequest(pc::LocalConnection& client, Voice& voice, std::string& langu
       return Next::kEnd;
     case Request::Kind::kSay: {
       pc::speechTraceMark("request received");
+      // A connection's first line starts a page: the listener has just pressed a key and
+      // is waiting, so the synthesiser's silence before the words is left out.
+      auto lead = std::exchange(connection.spoken, true) ? pc::SpeechEngine::Lead::kAsSynthesised
+                                                         : pc::SpeechEngine::Lead::kWordsAtOnce;
       pc::SpeechEngine::Outcome outcome = voice.say(
-          request.voice, received->text, [&client, &clock] { return stopAsked(client, clock); },
-          language);
+          request.voice, received->text,
+          [&client, &clock](auto until) { return stopAsked(client, clock, until); },
+          connection.language, lead);
       client.send(protocol::line(answerFor(outcome)));
       return Next::kRequest;
     }
     case Request::Kind::kLanguage: {
       bool known = request.language.empty() || voice.hasLanguage(request.language);
-      language = known ? request.language : std::string();
+      connection.language = known ? request.language : std::string();
       client.send(protocol::line(known ? protocol::kDone : protocol::kUnknown));
       return Next::kRequest;
     }
@@ -85,9 +98,9 @@ bool answer(pc::LocalConnection& client, Voice& voice, const pc::SteadyClock& cl
     return true;
   }
   client.setTimeout(kRequestSeconds);
-  std::string language;
+  Connection connection;
   for (;;) {
-    switch (answerRequest(client, voice, language, clock)) {
+    switch (answerRequest(client, voice, connection, clock)) {
       case Next::kRequest:
         continue;
       case Next::kClose:
@@ -101,11 +114,12 @@ bool answer(pc::LocalConnection& client, Voice& voice, const pc::SteadyClock& cl
 }  // namespace
 
 pc::SpeechEngine::Outcome Voice::say(const VoiceBytes& voice, std::string_view text,
-                                     const std::function<bool()>& stopAsked,
-                                     const std::string& language) {
+                                     const pc::SpeechEngine::StopAsked& stopAsked,
+                                     const std::string& language, pc::SpeechEngine::Lead lead) {
   pc::SpeechSettings settings = speechSettings(voice, files_);
   settings.language = language;
-  pc::SpeechEngine::Outcome outcome = engine_.speak(speechText(text), settings, output_, stopAsked);
+  pc::SpeechEngine::Outcome outcome =
+      engine_.speak(speechText(text), settings, output_, stopAsked, lead);
   appendToLog(logFile_, voice, text, language);
   return outcome;
 }

@@ -2,7 +2,6 @@
 // each line before answering.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,9 +22,10 @@ class Voice {
   // Speaks one talk line (8-bit text) with the five voice values until it has been
   // played or `stopAsked` says yes; with a `language`, in that language's voice at the
   // values' volume, pitch and speed.
-  pc::SpeechEngine::Outcome say(const VoiceBytes& voice, std::string_view text,
-                                const std::function<bool()>& stopAsked = {},
-                                const std::string& language = {});
+  pc::SpeechEngine::Outcome say(
+      const VoiceBytes& voice, std::string_view text,
+      const pc::SpeechEngine::StopAsked& stopAsked = {}, const std::string& language = {},
+      pc::SpeechEngine::Lead lead = pc::SpeechEngine::Lead::kAsSynthesised);
   // Whether the synthesiser has a voice for the language; it is made ready when it has.
   bool hasLanguage(const std::string& language) { return engine_.useLanguage(language); }
 

@@ -124,6 +124,19 @@ TEST_F(Engine, SpeaksEachLineIntoTheWavAndTheLog) {
   EXPECT_EQ(speaker_testing::readWav(temp.file("speech.wav")).sampleRate, 22050);
 }
 
+// A page is heard as soon as it is asked for: its first line starts with sound, not with
+// the synthesiser's silence before the words; the lines after it keep their pauses.
+TEST_F(Engine, APageStartsWithItsFirstWordAndKeepsThePausesBetweenItsLines) {
+  startEngine();
+  std::vector<std::int16_t> one = speak("press any key\r\n");
+  std::vector<std::int16_t> two = speak("press any key\r\npress any key\r\n");
+  ASSERT_FALSE(one.empty());
+  EXPECT_NE(one.front(), 0);
+  EXPECT_NE(two.front(), 0);
+  // The second line's silence before its words (about 40 ms) is still there.
+  EXPECT_GT(two.size(), 2 * one.size() + 22050 / 40);
+}
+
 // The driver keeps one connection: the greeting and the lines follow one another on it,
 // sent before the answers come, and a stop that comes after its line ended is passed over.
 TEST_F(Engine, RequestsFollowOneAnotherOnOneConnection) {

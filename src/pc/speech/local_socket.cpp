@@ -175,10 +175,18 @@ std::optional<std::string> LocalConnection::readLine(std::size_t maxLength) {
   }
 }
 
-bool LocalConnection::inputWaiting() {
+bool LocalConnection::inputWaiting(std::chrono::steady_clock::time_point until) {
   if (!buffer_.empty()) return true;
-  pollfd fd{fd_, POLLIN, 0};
-  return ::poll(&fd, 1, 0) > 0;
+  for (;;) {
+    auto left = std::max(until - std::chrono::steady_clock::now(),
+                         std::chrono::steady_clock::duration::zero());
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+    timespec wait{static_cast<time_t>(seconds.count()),
+                  static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
+    pollfd fd{fd_, POLLIN, 0};
+    int ready = ::ppoll(&fd, 1, &wait, nullptr);
+    if (ready >= 0 || errno != EINTR) return ready > 0;
+  }
 }
 
 std::optional<std::string> LocalConnection::readExactly(std::size_t count) {

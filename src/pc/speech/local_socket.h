@@ -3,6 +3,7 @@
 // run once per user.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -64,8 +65,9 @@ class LocalConnection {
   // the line grows beyond `maxLength`.
   std::optional<std::string> readLine(std::size_t maxLength);
   std::optional<std::string> readExactly(std::size_t count);
-  // True when a read would not wait: data is there, or the peer has gone.
-  bool inputWaiting();
+  // True when a read would not wait: data is there, or the peer has gone; waits for
+  // that until `until` at most.
+  bool inputWaiting(std::chrono::steady_clock::time_point until = {});
 
  private:
   bool fill();

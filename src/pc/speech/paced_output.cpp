@@ -4,28 +4,21 @@
 
 namespace pc {
 
-// A piece goes in at once and the write returns when the one before it has played, as a
-// card with room for one piece makes a writer wait; so what has been written is never
-// more than one piece ahead of the sound, and a stop asked during the wait is seen
-// before anything more is written.
+// A writer that waited for roomAt() itself does not wait here.
 bool PacedOutput::write(const std::int16_t* samples, std::size_t count) {
-  Clock::time_point now = Clock::now();
-  if (playedUntil_ < now) playedUntil_ = now;
+  std::this_thread::sleep_until(roomAt());
   if (!inner_->write(samples, count)) return false;
-  Clock::time_point previousPlayed = playedUntil_;
-  playedUntil_ += std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(static_cast<double>(count) / sampleRate_));
-  std::this_thread::sleep_until(previousPlayed);
+  clock_.handedOver(count, Clock::now());
   return true;
 }
 
 bool PacedOutput::finishUtterance() {
-  std::this_thread::sleep_until(playedUntil_);
+  std::this_thread::sleep_until(playedAt());
   return inner_->finishUtterance();
 }
 
 void PacedOutput::discardQueued() {
-  playedUntil_ = Clock::now();
+  clock_.dropped(Clock::now());
   inner_->discardQueued();
 }
 

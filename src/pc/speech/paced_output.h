@@ -2,29 +2,32 @@
 // sound card in front of a file, so tests and benchmarks hear speech take its real time.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "pc/speech/audio_output.h"
+#include "pc/speech/play_clock.h"
 
 namespace pc {
 
+// As a card with room for one piece beside the one playing: a piece goes in once the
+// piece before the last has played, so what has been written is never more than one
+// piece ahead of the sound.
 class PacedOutput : public AudioOutput {
  public:
   PacedOutput(std::unique_ptr<AudioOutput> inner, int sampleRate)
-      : inner_(std::move(inner)), sampleRate_(sampleRate) {}
+      : inner_(std::move(inner)), clock_(sampleRate) {}
 
   bool write(const std::int16_t* samples, std::size_t count) override;
   bool finishUtterance() override;
   void discardQueued() override;
+  Clock::time_point roomAt() const override { return clock_.beforeLastEnds(); }
+  Clock::time_point playedAt() const override { return clock_.playedAt(); }
 
  private:
-  using Clock = std::chrono::steady_clock;
   std::unique_ptr<AudioOutput> inner_;
-  int sampleRate_;
-  Clock::time_point playedUntil_{};  // when the samples written so far end playing
+  PlayClock clock_;
 };
 
 }  // namespace pc

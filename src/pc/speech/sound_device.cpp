@@ -50,12 +50,15 @@ bool SoundDevice::reopen() {
 
 bool SoundDevice::write(const std::int16_t* samples, std::size_t count) {
   std::size_t bytes = count * sizeof(std::int16_t);
-  if (audio_object_write(object_, samples, bytes) == 0) return true;
-  return reopen() && audio_object_write(object_, samples, bytes) == 0;
+  bool written = audio_object_write(object_, samples, bytes) == 0 ||
+                 (reopen() && audio_object_write(object_, samples, bytes) == 0);
+  if (written) clock_.handedOver(count, Clock::now());
+  return written;
 }
 
 void SoundDevice::discardQueued() {
   audio_object_flush(object_);
+  clock_.dropped(Clock::now());
 }
 
 bool SoundDevice::finishUtterance() {

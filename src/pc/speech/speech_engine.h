@@ -2,6 +2,7 @@
 // utterance, returning when the utterance's last sample has reached the output.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,11 +36,18 @@ class SpeechEngine {
   // and the voice in use is kept.
   bool useLanguage(const std::string& language);
   enum class Outcome { kPlayed, kStopped, kFailed };
-  // Speaks UTF-8 text. `stopAsked` is looked at before every piece of sound; when it
-  // says yes, synthesis ends there and what the output still holds is dropped. Failed
-  // when the voice cannot be loaded or the output failed.
+  // True once a stop has been asked; waits for one until `until` at most (not at all
+  // for a time past).
+  using StopAsked = std::function<bool(std::chrono::steady_clock::time_point until)>;
+  // Whether the silence the synthesiser puts before the first sound is sent: not when
+  // the listener is waiting for the words.
+  enum class Lead { kAsSynthesised, kWordsAtOnce };
+  // Speaks UTF-8 text. `stopAsked` is looked at before every piece of sound and waited
+  // on while the output has no room or is still playing; when it says yes, synthesis
+  // ends there and what the output still holds is dropped. Failed when the voice cannot
+  // be loaded or the output failed.
   Outcome speak(const std::string& utf8, const SpeechSettings& settings, AudioOutput& output,
-                const std::function<bool()>& stopAsked = {});
+                const StopAsked& stopAsked = {}, Lead lead = Lead::kAsSynthesised);
 
  private:
   explicit SpeechEngine(int sampleRate) : sampleRate_(sampleRate) {}
