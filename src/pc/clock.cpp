@@ -24,6 +24,13 @@ CalendarDate RealClock::today() {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+int RealClock::minutesEastOfUtc() {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return static_cast<int>(local.tm_gmtoff / 60);
+}
+
 void RealClock::idle(double seconds) {
   if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }

@@ -21,6 +21,8 @@ class Clock {
   virtual double secondsSinceMidnight() = 0;  // with fractions
   virtual void idle(double seconds) = 0;      // let time pass
   virtual CalendarDate today() = 0;           // the system date
+  // How far local time is ahead of UTC, in minutes (west of it: below zero).
+  virtual int minutesEastOfUtc() { return 0; }
 };
 
 class RealClock : public Clock {
@@ -28,6 +30,7 @@ class RealClock : public Clock {
   double secondsSinceMidnight() override;
   void idle(double seconds) override;
   CalendarDate today() override;
+  int minutesEastOfUtc() override;
 };
 
 class VirtualClock : public Clock {

@@ -10,9 +10,12 @@ namespace qwk {
 
 namespace {
 
-// FNV-1a over the header block: its date, time, counter, names and subject make it the
-// message's own.
-std::uint64_t recordKey(std::string_view headerBlock) {
+HeaderFields blockFields(const Header& header);
+
+}  // namespace
+
+// FNV-1a over the header block.
+std::uint64_t replyRecordKey(std::string_view headerBlock) {
   std::string block = fitField(headerBlock, kBlockSize);
   std::uint64_t hash = 14695981039346656037ull;
   for (char c : block) {
@@ -21,6 +24,8 @@ std::uint64_t recordKey(std::string_view headerBlock) {
   }
   return hash;
 }
+
+namespace {
 
 HeaderFields blockFields(const Header& header) {
   HeaderFields fields;
@@ -49,7 +54,7 @@ void ReplyHeaders::create() const {
 }
 
 void ReplyHeaders::add(std::string_view headerBlock, const HeaderFields& fields) const {
-  pc::files::append(path_, headersSection(recordKey(headerBlock), fields));
+  pc::files::append(path_, headersSection(replyRecordKey(headerBlock), fields));
 }
 
 HeadersDat ReplyHeaders::records() const {
@@ -58,7 +63,7 @@ HeadersDat ReplyHeaders::records() const {
 
 std::optional<HeaderFields> ReplyHeaders::find(std::string_view headerBlock) const {
   HeadersDat all = records();
-  const HeaderFields* record = all.find(recordKey(headerBlock));
+  const HeaderFields* record = all.find(replyRecordKey(headerBlock));
   if (!record) return std::nullopt;
   return *record;
 }
@@ -69,7 +74,8 @@ std::string ReplyHeaders::headersDat(const ReplyFile& replies) const {
   if (!replies.exists()) return out;
   MessageFile file(pc::files::resolve(replies.path()));
   for (const StoredReply& reply : replies.replies()) {
-    const HeaderFields* record = records.find(recordKey(file.block(reply.headerBlock)));
+    if (isVoteRecord(reply.header)) continue;  // a vote has its record in VOTING.DAT
+    const HeaderFields* record = records.find(replyRecordKey(file.block(reply.headerBlock)));
     out +=
         headersSection(offsetOf(reply.headerBlock), record ? *record : blockFields(reply.header));
   }

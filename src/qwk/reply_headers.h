@@ -6,6 +6,7 @@
 // record whose message is gone is never used.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ namespace qwk {
 
 // The name of the records file beside the reply message file `replyFileName`.
 std::string replyHeadersName(std::string_view replyFileName);
+
+// The key a record of a stored message is found by: a hash of its header block, whose
+// date, time, counter, names and subject make it the message's own.
+std::uint64_t replyRecordKey(std::string_view headerBlock);
 
 class ReplyHeaders {
  public:

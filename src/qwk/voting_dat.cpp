@@ -245,7 +245,7 @@ std::unordered_map<std::uint64_t, CastVote> readVoteRecords(std::string_view tex
       std::from_chars(z.data(), z.data() + z.size(), zone, 16);
       vote.zone = static_cast<std::int16_t>(static_cast<std::uint16_t>(zone));
     }
-    votes.try_emplace(r.offset, std::move(vote));
+    votes.insert_or_assign(r.offset, std::move(vote));  // a vote cast again counts last
   }
   return votes;
 }

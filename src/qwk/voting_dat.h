@@ -91,7 +91,8 @@ struct CastVote {
 // message file: the offset section, then the vote section with the keys the board's
 // import reads, then an empty line.
 std::string voteRecord(std::uint64_t offset, const CastVote& vote);
-// The vote sections of a file of such records, by offset; what is not a vote is left out.
+// The vote sections of a file of such records, by offset, the last for an offset counting;
+// what is not a vote is left out.
 std::unordered_map<std::uint64_t, CastVote> readVoteRecords(std::string_view text);
 
 // The Message-ID of a vote this reader casts: the time, a counter and the board's ID.

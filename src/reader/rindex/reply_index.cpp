@@ -176,7 +176,14 @@ class ReplyIndex {
       } else if (pc::isSpecial(key, pc::scan::kF9)) {
         if (const qwk::StoredReply* reply = highlighted()) return remove(*reply);
       } else if (c == pc::kEnter) {
-        if (const qwk::StoredReply* reply = highlighted()) return edit(*reply);
+        const qwk::StoredReply* reply = highlighted();
+        // A vote has no text: it is cast again at the message, or taken back here.
+        if (reply && qwk::isVoteRecord(reply->header)) {
+          machine_.refusalBeep();
+          machine_.say("A vote is not edited. F9 takes it back; W at the message casts it again.");
+          continue;
+        }
+        if (reply) return edit(*reply);
       } else if (pc::isSpecial(key, pc::scan::kUp)) {
         if (row_ == kFirstRow)
           machine_.refusalBeep();
@@ -211,7 +218,7 @@ class ReplyIndex {
   void remove(const qwk::StoredReply& reply) {
     putText(screen_, row_, 1, screen_.text(row_, 1, 61), 4, 0);
     putText(screen_, row_, 62, "**** DELETING **** ", 12, 0);
-    machine_.say("Reply deleted");
+    machine_.say(qwk::isVoteRecord(reply.header) ? "Vote taken back" : "Reply deleted");
     machine_.pause(kDeletingSeconds);
     qwk::ReplyFile(replyFile_).remove(reply, reader_.packet.boardId);
     reader_.state.replyDeleted = true;

@@ -1,6 +1,7 @@
 #include "reader/zoravel/packet/open_packet.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "pc/archive/archive.h"
@@ -11,6 +12,7 @@
 #include "qwk/header.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_headers.h"
+#include "qwk/reply_votes.h"
 #include "reader/shared/widgets/centre.h"
 #include "reader/shared/widgets/screen_frame.h"
 #include "reader/shared/workfiles/conference_list.h"
@@ -85,17 +87,22 @@ struct Unsaved {
   std::string name;
   std::string replies;
   std::optional<std::string> headers;
+  std::optional<std::string> votes;
 };
+
+std::optional<std::string> fileIfThere(const std::string& path) {
+  if (!pc::files::exists(path)) return std::nullopt;
+  return pc::files::readAll(pc::files::resolve(path));
+}
 
 std::vector<Unsaved> unsavedReplies() {
   std::vector<Unsaved> found;
   if (!pc::files::isDirectory(kWorkDirectory)) return found;
   for (const pc::files::DirEntry& e : pc::files::listDirectory(kWorkDirectory)) {
     if (e.directory || !holdsReplies(kWorkDirectory, e.realName)) continue;
-    Unsaved u{e.realName, pc::files::readAll(workPath(e.realName)), std::nullopt};
-    std::string headers = qwk::replyHeadersName(workPath(e.realName));
-    if (pc::files::exists(headers)) u.headers = pc::files::readAll(pc::files::resolve(headers));
-    found.push_back(std::move(u));
+    found.push_back(Unsaved{e.realName, pc::files::readAll(workPath(e.realName)),
+                            fileIfThere(qwk::replyHeadersName(workPath(e.realName))),
+                            fileIfThere(qwk::replyVotesName(workPath(e.realName)))});
   }
   return found;
 }
@@ -129,35 +136,57 @@ std::string boardIdOf(const std::string& baseName) {
 }
 
 // As with the reply file: a records file the packet brings is not this reader's.
-void keepOwnReplyHeaders(const std::string& replyFile, const std::optional<std::string>& unsaved) {
-  std::string path = pc::files::resolve(qwk::replyHeadersName(replyFile));
+void keepOwnRecords(const std::string& recordsFile, const std::optional<std::string>& unsaved) {
+  std::string path = pc::files::resolve(recordsFile);
   if (pc::files::isDirectory(path)) pc::files::removeTree(path);
   pc::files::removeFile(path);
   if (unsaved) pc::files::writeAll(path, *unsaved);
 }
 
-bool isHeadersFile(const std::string& name) {
-  return pc::equalsIgnoringCase(name, kHeadersFile);
+void keepOwnReplyRecords(const std::string& replyFile, const Unsaved* unsaved) {
+  keepOwnRecords(qwk::replyHeadersName(replyFile), unsaved ? unsaved->headers : std::nullopt);
+  keepOwnRecords(qwk::replyVotesName(replyFile), unsaved ? unsaved->votes : std::nullopt);
 }
 
-// Unpacks the reply packet. Its HEADERS.DAT (of replies packed before) lands where the
-// packet's own is: it becomes records for the replies, and the packet's file is put back.
+// A file of the reply packet that has the name of one of the packet's own: what the
+// reply packet held under it is handed to `take`, and the packet's file is put back.
+class SharedName {
+ public:
+  explicit SharedName(const char* name)
+      : name_(name), path_(workPath(name)), packets_(fileIfThere(path_)) {}
+
+  void takeReplyPackets(const std::vector<std::string>& extracted,
+                        const std::function<void(const std::string&)>& take) const {
+    auto named = [&](const std::string& n) { return pc::equalsIgnoringCase(n, name_); };
+    if (std::none_of(extracted.begin(), extracted.end(), named)) return;
+    take(pc::files::readAll(pc::files::resolve(path_)));
+    if (packets_)
+      pc::files::replaceAtomically(pc::files::resolve(path_), *packets_);
+    else
+      pc::files::removeFile(pc::files::resolve(path_));
+  }
+
+ private:
+  const char* name_;
+  std::string path_;
+  std::optional<std::string> packets_;
+};
+
+// Unpacks the reply packet. Its HEADERS.DAT and VOTING.DAT (of replies packed before)
+// land where the packet's own are: they become records for the replies.
 void unpackReplyPacket(const std::string& replyPacket, const Packet& packet) {
-  std::string headersPath = workPath(kHeadersFile);
-  std::optional<std::string> packetHeaders;
-  if (pc::files::exists(headersPath))
-    packetHeaders = pc::files::readAll(pc::files::resolve(headersPath));
+  SharedName headers(kHeadersFile), voting(kVotingFile);
   std::vector<std::string> names =
       pc::archive::extract(replyPacket, kWorkDirectory, [](std::string_view) {});
-  if (std::none_of(names.begin(), names.end(), isHeadersFile)) return;
-  std::string replyHeaders = pc::files::readAll(pc::files::resolve(headersPath));
-  qwk::ReplyHeaders records(qwk::replyHeadersName(packet.replyFile));
-  records.create();
-  records.takeFrom(qwk::ReplyFile(packet.replyFile), replyHeaders);
-  if (packetHeaders)
-    pc::files::replaceAtomically(pc::files::resolve(headersPath), *packetHeaders);
-  else
-    pc::files::removeFile(pc::files::resolve(headersPath));
+  qwk::ReplyFile replies(packet.replyFile);
+  headers.takeReplyPackets(names, [&](const std::string& text) {
+    qwk::ReplyHeaders records(qwk::replyHeadersName(packet.replyFile));
+    records.create();
+    records.takeFrom(replies, text);
+  });
+  voting.takeReplyPackets(names, [&](const std::string& text) {
+    qwk::ReplyVotes(qwk::replyVotesName(packet.replyFile)).takeFrom(replies, text);
+  });
 }
 
 }  // namespace
@@ -219,13 +248,13 @@ Packet openPacket(Reader& reader, const std::string& fileName) {
   packet.replyFile = workPath(qwk::replyFileName(packet.boardId));
   for (const Unsaved& u : unsaved) {
     keepOwnReplyFile(workPath(u.name), u.replies);
-    keepOwnReplyHeaders(workPath(u.name), u.headers);
+    keepOwnReplyRecords(workPath(u.name), &u);
   }
   // A reply file the packet brings, of whatever board, is none of the user's replies.
   for (const pc::files::DirEntry& e : pc::files::listDirectory(kWorkDirectory))
     if (pc::files::wildcardMatch("*.MSG", e.realName) && !unsavedFor(unsaved, e.realName))
       keepOwnReplyFile(workPath(e.realName), std::nullopt);
-  if (!unsavedFor(unsaved, packet.replyFile)) keepOwnReplyHeaders(packet.replyFile, std::nullopt);
+  if (!unsavedFor(unsaved, packet.replyFile)) keepOwnReplyRecords(packet.replyFile, nullptr);
   packet.headers = readHeadersFile(kWorkDirectory);
   packet.voting = readVotingFile(kWorkDirectory);
   // The board reads HEADERS.DAT in a reply packet: replies keep their records for it.

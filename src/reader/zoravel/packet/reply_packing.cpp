@@ -5,7 +5,9 @@
 #include "pc/files/files.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_headers.h"
+#include "qwk/reply_votes.h"
 #include "reader/shared/workfiles/headers_file.h"
+#include "reader/shared/workfiles/voting_file.h"
 
 namespace reader {
 
@@ -20,13 +22,14 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-void addHeadersFile(const std::string& replyPacket, const std::string& replyFile,
-                    const qwk::ReplyHeaders& records) {
+// A file of the reply packet beside the reply message file, `name` as the board reads it.
+void addPacketFile(const std::string& replyPacket, const std::string& replyFile,
+                   const std::string& name, const std::string& contents) {
   std::string folder = folderOf(replyFile) + "/" + kHeadersFolder;
   pc::files::makeDirectory(folder);
-  std::string path = folder + "/" + kHeadersFile;
+  std::string path = folder + "/" + name;
   try {
-    pc::files::writeAll(path, records.headersDat(qwk::ReplyFile(replyFile)));
+    pc::files::writeAll(path, contents);
     pc::archive::add(replyPacket, {path}, false);
   } catch (const pc::FileError&) {
     pc::files::removeTree(folder);
@@ -38,14 +41,24 @@ void addHeadersFile(const std::string& replyPacket, const std::string& replyFile
 }  // namespace
 
 void packReplies(const std::string& replyPacket, const std::string& replyFile) {
+  qwk::ReplyFile replies(replyFile);
   qwk::ReplyHeaders records(qwk::replyHeadersName(replyFile));
-  if (records.exists()) addHeadersFile(replyPacket, replyFile, records);
+  if (records.exists())
+    addPacketFile(replyPacket, replyFile, kHeadersFile, records.headersDat(replies));
+  // The votes' records: a reply packet that carries votes no longer carries none.
+  qwk::ReplyVotes votes(qwk::replyVotesName(replyFile));
+  std::string voting = votes.votingDat(replies);
+  if (!voting.empty())
+    addPacketFile(replyPacket, replyFile, kVotingFile, voting);
+  else
+    pc::archive::removeEntry(replyPacket, kVotingFile);
   pc::archive::move(replyPacket, replyFile);
 }
 
 void removeReplies(const std::string& replyPacket, const std::string& replyFileName) {
   pc::archive::removeEntry(replyPacket, replyFileName);
   pc::archive::removeEntry(replyPacket, kHeadersFile);
+  pc::archive::removeEntry(replyPacket, kVotingFile);
 }
 
 }  // namespace reader

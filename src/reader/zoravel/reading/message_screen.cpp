@@ -124,6 +124,7 @@ class MessageScreen {
   PauseStep quit();
   PauseStep replyIndex();
   PauseStep reply();
+  PauseStep vote();
   PauseStep capture();
   PauseStep mainMenu();
   PauseStep help();
@@ -163,6 +164,7 @@ const MessageScreen::PauseKey MessageScreen::kPauseKeys[] = {
     {'Q', &MessageScreen::quit},
     {'L', &MessageScreen::replyIndex},
     {'R', &MessageScreen::reply},
+    {'W', &MessageScreen::vote},
     {'P', &MessageScreen::capture},
     {'M', &MessageScreen::mainMenu},
     {'H', &MessageScreen::help},
@@ -483,6 +485,17 @@ PauseStep MessageScreen::reply() {
   if (!s_.messageShown || !r_.screens.replyToMessage) return {};
   r_.screens.replyToMessage(r_);
   return {PauseStep::kGoOn};
+}
+
+// The vote's questions take the rows of the command bar, which then comes back.
+PauseStep MessageScreen::vote() {
+  if (!s_.messageShown || !r_.screens.castVote) return {};
+  r_.screens.castVote(r_);
+  drawCommandBar(screen_);
+  drawIndicators();
+  screen_.setColor(kText, kTextBackground);
+  screen_.locate(23, 1);
+  return {};
 }
 
 PauseStep MessageScreen::capture() {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "reader/replymod/message_editor.h"
+#include "reader/replymod/vote_casting.h"
 #include "reader/replymod/work_file.h"
 #include "reader/rindex/reply_index.h"
 #include "reader/shared/state/reader.h"
@@ -32,6 +33,7 @@ void connectReplies(ScreenLinks& links) {
   links.newMessage = [](Reader& r) { openEditor(r, EditorMode::kNewMessage); };
   links.replyToMessage = [](Reader& r) { openEditor(r, EditorMode::kReply); };
   links.replyIndex = [](Reader& r) { replyScreen(r, [&] { replyIndex(r); }); };
+  links.castVote = [](Reader& r) { castVote(r); };
 }
 
 }  // namespace reader
