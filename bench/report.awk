@@ -152,6 +152,10 @@ END {
   line = sprintf("%-48s%11s", "   to the last sample written, median", shown(cell("any", "stop_sample_ms"))); print line
   line = sprintf("%-48s%11s", "   to the last sample written, worst", shown(cell("any", "stop_sample_worst_ms"))); print line
   line = sprintf("%-48s%11s", "   to the speaking tool's end, median", shown(cell("any", "stop_tool_end_ms"))); print line
+  print "6c. idle, processor seconds per minute"
+  line = sprintf("%-48s%11s", "   reader at the main menu", shown(cell("any", "idle_main_menu_cpu_s_per_min"))); print line
+  line = sprintf("%-48s%11s", "   reader at a message's pause", shown(cell("any", "idle_pause_cpu_s_per_min"))); print line
+  line = sprintf("%-48s%11s", "   MultiMail at its area list", shown(cell("any", "mm_idle_area_list_cpu_s_per_min"))); print line
   print "7. finding mail (ms)"
   row("chain_build_ms", "   reply chains' share of opening")
   row("chain_first_ms", "   the first < or >: chains read, links followed")
@@ -205,6 +209,13 @@ END {
   if (has("any", "stop_sample_worst_ms")) {
     r = cell("any", "stop_sample_worst_ms")
     print sprintf("%-48s%11.2f", "stop, worst key to last sample (ms, at most 50)", r) sprintf("%*s", 11 * (ns - 1), "") "   " verdict(1, r <= 50)
+  }
+  nt = split("idle_main_menu_cpu_s_per_min idle_pause_cpu_s_per_min", idle, " ")
+  for (i = 1; i <= nt; i++) {
+    label = idle[i] == "idle_pause_cpu_s_per_min" ? "idle at a pause (s/min, below 0.01)" : "idle at the main menu (s/min, below 0.01)"
+    if (!has("any", idle[i])) { print sprintf("%-48s%11s", label, "-") "   n/a"; continue }
+    r = cell("any", idle[i])
+    print sprintf("%-48s%11.3f", label, r) sprintf("%*s", 11 * (ns - 1), "") "   " verdict(1, r < 0.01)
   }
   if (has(size[1], "peak_mm_ratio")) {
     medianRatioRow("reader peak memory / MultiMail's (below 1)", "peak_mm_ratio", 1, 1)

@@ -59,7 +59,12 @@ std::string Machine::inkey() {
 }
 
 std::string Machine::waitKey() {
-  while (buffer_.empty()) poll(0.25);
+  while (buffer_.empty()) poll(kKeyWaitSeconds);
+  return inkey();
+}
+
+std::string Machine::keyWithin(double seconds) {
+  if (!pause(seconds)) return {};
   return inkey();
 }
 
@@ -79,7 +84,8 @@ bool Machine::pause(double seconds) {
   while (waited < seconds) {
     if (!buffer_.empty()) return true;
     double before = clock_.secondsSinceMidnight();
-    double step = std::min(0.25, seconds - waited);
+    // One wait on the input for the rest of it: a key or the time ends it.
+    double step = seconds - waited;
     poll(step);
     double after = clock_.secondsSinceMidnight();
     double passed = after >= before ? after - before : after + 86400.0 - before;

@@ -31,9 +31,11 @@ class Machine {
   Printer& printer() { return printer_; }
 
   // Keyboard. inkey() polls: a waiting key or "" (an empty poll waits a few
-  // milliseconds, so a polling loop does not spin the processor).
+  // milliseconds, so a polling loop does not spin the processor). waitKey() blocks on the
+  // input until a key comes; keyWithin() until one comes or `seconds` have passed ("").
   std::string inkey();
   std::string waitKey();
+  std::string keyWithin(double seconds);
   bool keyWaiting();
   void flushKeys();
 
@@ -109,5 +111,8 @@ class Machine {
 
 // A poll that finds no key waits this long for one.
 inline constexpr double kIdlePollSeconds = 0.01;
+// A wait for a key with nothing else due sleeps on the input this long at a time: an idle
+// reader wakes once an hour, not a hundred times a second.
+inline constexpr double kKeyWaitSeconds = 3600;
 
 }  // namespace pc

@@ -227,7 +227,7 @@ Go IndexBrowser::browsePage() {
   lastRowAsked_ = false;
   if (std::optional<Go> go = placeHighlight(start, start)) return *go;
   for (;;) {
-    std::string key = pc::upperKeyText(machine_.inkey());
+    std::string key = pc::upperKeyText(machine_.waitKey());
     std::optional<Go> go;
     if (pc::leaves(pc::upperKey(key), 'Q')) return quit();
     if (pc::isSpecial(key, pc::scan::kPgDn) && morePages_) return nextPage(true);

@@ -37,8 +37,7 @@ Next indexByPrompt(Reader& reader) {
   drawIndexBy(machine.screen());
   s.indexKey.clear();
   for (;;) {
-    std::string key = machine.inkey();
-    if (key.empty()) continue;
+    std::string key = machine.waitKey();
     s.indexKey = pc::upperAscii(key);
     if (s.indexKey == "T" || s.indexKey == "F") {
       s.pendingCommand = Pending::kNameSearch;

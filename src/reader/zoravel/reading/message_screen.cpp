@@ -1,5 +1,6 @@
 #include "reader/zoravel/reading/message_screen.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -410,13 +411,15 @@ std::optional<Next> MessageScreen::pause() {
   // The pause line has become the bar of keys: the cursor starts it, as it starts a menu.
   screen_.locate(23, 1);
   for (;;) {
-    std::string key = machine_.inkey();
+    // The input is waited on alone, up to the automatic cycle's next page when it is on.
+    long passed = wholeSeconds(machine_) - noted;
+    if (passed < 0) passed += kSecondsPerDay;  // midnight came in between
+    double cycleLeft = kAutomaticCycleSeconds - static_cast<double>(passed);
+    std::string key =
+        s_.automaticCycle ? machine_.keyWithin(std::max(cycleLeft, 0.0)) : machine_.waitKey();
     PauseStep step = react(key);
-    if (step.kind == PauseStep::kStay && key.empty() && s_.automaticCycle) {
-      long passed = wholeSeconds(machine_) - noted;
-      if (passed < 0) passed += kSecondsPerDay;  // midnight came in between
-      if (passed >= static_cast<long>(kAutomaticCycleSeconds)) step.kind = PauseStep::kGoOn;
-    }
+    if (step.kind == PauseStep::kStay && key.empty() && s_.automaticCycle && cycleLeft <= 0)
+      step.kind = PauseStep::kGoOn;
     if (step.kind != PauseStep::kStay) return carryOut(step);
   }
 }

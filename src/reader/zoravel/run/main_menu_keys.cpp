@@ -135,7 +135,7 @@ Next mainMenu(Reader& reader) {
   for (;;) {
     s.pendingCommand = Pending::kMainMenu;
     reader.machine.screen().setForeground(15);
-    char key = pc::upperKey(reader.machine.inkey());
+    char key = pc::upperKey(reader.machine.waitKey());
     if (key == '\0') continue;
     for (const MenuKey& k : kMenuKeys) {
       if (k.key != key) continue;
