@@ -84,8 +84,10 @@ std::string replyHeaderBlock(const ReplyFields& fields, std::optional<PartOf> pa
   header.number = pc::trimLeft(fields.conference);
   header.date = stamp.date;
   header.time = stamp.time;
-  header.to = lastPart ? pc::upperCp437(fields.to) : fields.to;
-  header.from = lastPart ? pc::upperCp437(fields.from) : fields.from;
+  // A board finds its user by a comparison of plain letters: on the wire only a-z take
+  // capitals, so "José" still reaches the user the board knows as "José".
+  header.to = lastPart ? pc::upperAscii(fields.to) : fields.to;
+  header.from = lastPart ? pc::upperAscii(fields.from) : fields.from;
   header.subject =
       part ? subjectOfPart(fields.subject, partSuffix(part->part, part->parts)) : fields.subject;
   // A stored reply's own reference field is kept exactly: another reader may have

@@ -81,6 +81,7 @@ class Newcomer : public ::testing::Test {
                              .cwd = mail,
                              .env = {{"PATH", "/usr/bin:/bin"},
                                      {"HOME", home.string()},
+                                     {"XDG_DATA_HOME", (home / ".local" / "share").string()},
                                      {"USER", "pat"},
                                      {"EDITOR", "nano"},
                                      {"BLASTER", "A220 I5 D1 H5 P330 T6"},
@@ -96,6 +97,7 @@ class Newcomer : public ::testing::Test {
                              .cwd = mail,
                              .env = {{"PATH", "/usr/bin:/bin"},
                                      {"HOME", home.string()},
+                                     {"XDG_DATA_HOME", (home / ".local" / "share").string()},
                                      {"XDG_RUNTIME_DIR", run.string()}}});
   }
 

@@ -169,7 +169,8 @@ T
             "a.\r\nJM> ??\r\n\r\n");
   std::vector<qwk::StoredReply> stored = qwk::ReplyFile(reader.packet.replyFile).replies();
   ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0].header.to.substr(0, 11), "JOS\x90 MU\xA5OZ ");  // CP437 capitals
+  // Only a-z take capitals on the wire: the board matches its users by plain letters.
+  EXPECT_EQ(stored[0].header.to.substr(0, 11), "JOS\x82 MU\xA4OZ ");
   EXPECT_EQ(stored[0].header.subject.substr(0, 7),
             "Espa\xA4"
             "a ");

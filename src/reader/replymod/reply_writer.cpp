@@ -67,7 +67,8 @@ class PartWriter {
   std::string wholeTo(bool lastPart) const {
     std::string to =
         message_.whole.to.empty() ? pc::trimBlanks(message_.fields.to) : message_.whole.to;
-    return lastPart ? pc::upperCp437(to) : to;
+    // As the header block: only a-z in capitals, so the board still finds its user.
+    return lastPart ? pc::upperAscii(to) : to;
   }
 
   // Only what the board's own fields cannot hold: its readers would show the rest twice.
