@@ -6,6 +6,7 @@
 
 #include "pc/files/files.h"
 #include "pc/text/ascii_text.h"
+#include "pc/text/cp437.h"
 
 namespace pc {
 
@@ -47,7 +48,9 @@ void Machine::poll(double seconds) {
   speakSaid();
   display_.present(screen_);
   std::string key = keys_.readKey(seconds);
-  if (!key.empty()) buffer_.push_back(std::move(key));
+  if (key.empty()) return;
+  buffer_.push_back(std::move(key));
+  typed_.push_back(keys_.typedOfLastKey());
 }
 
 std::string Machine::inkey() {
@@ -55,6 +58,8 @@ std::string Machine::inkey() {
   if (buffer_.empty()) return {};
   std::string key = std::move(buffer_.front());
   buffer_.pop_front();
+  lastKeyTyped_ = std::move(typed_.front());
+  typed_.pop_front();
   return key;
 }
 
@@ -75,6 +80,7 @@ bool Machine::keyWaiting() {
 
 void Machine::flushKeys() {
   buffer_.clear();
+  typed_.clear();
   for (std::string k = keys_.readKey(0); !k.empty(); k = keys_.readKey(0)) {
   }
 }
@@ -119,6 +125,7 @@ std::string Machine::lineInput(int maxLength) {
   say(questionAtCursor());
   screen_.print("? ");
   std::string typed;
+  std::string asTyped;  // UTF-8
   for (;;) {
     std::string key = waitKey();
     if (key.size() != 1) continue;
@@ -127,6 +134,9 @@ std::string Machine::lineInput(int maxLength) {
     if (c == kBackspace || c == 127) {
       if (typed.empty()) continue;
       typed.pop_back();
+      while (!asTyped.empty() && (static_cast<unsigned char>(asTyped.back()) & 0xC0) == 0x80)
+        asTyped.pop_back();
+      if (!asTyped.empty()) asTyped.pop_back();
       int col = screen_.cursorCol() - (screen_.col() > Screen::kCols ? 0 : 1);
       screen_.locate(screen_.row(), col);
       screen_.print(" ");
@@ -135,9 +145,11 @@ std::string Machine::lineInput(int maxLength) {
     }
     if (static_cast<unsigned char>(c) < 32 || static_cast<int>(typed.size()) >= maxLength) continue;
     typed += c;
+    asTyped += lastKeyTyped_.empty() ? cp437ToUtf8(std::string_view(&c, 1)) : lastKeyTyped_;
     screen_.print(std::string_view(&c, 1));
   }
   screen_.newLine();
+  lastLineTyped_ = trimBlanks(asTyped);
   return trimBlanks(typed);
 }
 

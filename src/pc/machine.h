@@ -54,6 +54,9 @@ class Machine {
   // The same, taking no more than fits on the rest of the cursor's row, so what is
   // typed never runs on into the rows below.
   std::string lineInputWithinRow();
+  // What the last line input took as the user typed it, in UTF-8: characters CP437 lacks
+  // are themselves, not their look-alikes (a search compares the text as written).
+  const std::string& lastLineTyped() const { return lastLineTyped_; }
 
   // Outside programs; the terminal is handed over to those that use it.
   void run(const std::vector<std::string>& argv, Output output = Output::kDiscard);
@@ -102,6 +105,9 @@ class Machine {
   Programs& programs_;
   Printer& printer_;
   std::deque<std::string> buffer_;
+  std::deque<std::string> typed_;  // beside each key, the character it stands for
+  std::string lastKeyTyped_;       // of the key inkey() gave last
+  std::string lastLineTyped_;
   Charset userCharset_ = Charset::kUtf8;
   std::vector<std::string> said_;
   std::function<void(std::vector<std::string>)> speaker_;

@@ -1,5 +1,7 @@
 #include "qwk/header.h"
 
+#include <cstring>
+
 #include "pc/text/ascii_text.h"
 #include "pc/text/numbers.h"
 
@@ -25,8 +27,13 @@ constexpr std::size_t kConferenceOffset = 123;
 constexpr std::size_t kLogicalOffset = 125;
 constexpr std::size_t kTagOffset = 127;
 
+// A field of the width it had copied in place: a walk decodes every header of a packet.
 void takeField(std::string& into, std::string_view block, Layout layout) {
-  into.assign(block.substr(layout.offset, layout.width));
+  std::string_view field = block.substr(layout.offset, layout.width);
+  if (into.size() == field.size())
+    std::memcpy(into.data(), field.data(), field.size());
+  else
+    into.assign(field);
 }
 
 void put(std::string& block, Layout layout, std::string_view text) {

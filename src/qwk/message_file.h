@@ -55,7 +55,11 @@ class MessageFile {
     long long last = std::min(headerBlock + (blockCount - 1), this->blockCount());
     for (long long n = headerBlock + 1; n <= last;) {
       std::string_view run = blocks_.records(n, last - n + 1);
-      use(run);
+      if constexpr (std::is_same_v<decltype(use(std::string_view())), bool>) {
+        if (!use(run)) return;  // a use that answers false has seen enough
+      } else {
+        use(run);
+      }
       n += static_cast<long long>(run.size() / kBlockSize);
     }
   }

@@ -2,6 +2,8 @@
 // messages that hold a phrase; each picked message is read through a pass of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pc/terminal/keys.h"
 #include "reader/finding/finding.h"
 #include "reader/finding/reply_chains.h"
@@ -207,6 +209,38 @@ TEST(Finding, TextSearchFindsAPhraseInAUtf8MessageTypedInCp437) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->text(13, 1, 2), "1 ");
   EXPECT_NE(list->row(13).find("España"), std::string::npos) << list->row(13);
+}
+
+// The phrase as typed, characters CP437 lacks included: never compared as "?" or as a
+// look-alike; the hits show the whole, decoded sender and subject.
+TEST(Finding, APhraseTypedInUnicodeIsComparedAsWritten) {
+  Reading t(
+      "message\nnumber: 1\nfrom: ANN\nsubject: Questions\ntext: What??? Why?\n"
+      "message\nnumber: 2\nfrom: \"Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m\"\nsubject: Clases\n"
+      "headers <<END\nUtf8 = true\nSubject: Clases de coreano para principiantes absolutos\n"
+      "END\n"
+      "text lf <<END\n\xEC\xA0\x80\xEB\x8A\x94 "
+      "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4\xEB\xA5\xBC\nEND\n"
+      "message\nnumber: 3\nfrom: BOB\nsubject: Viagem\ntext: en Florian\xA2polis\n");
+  t.keys().type("/");
+  t.keys().typeUtf8("한국어\r");
+  t.keys().type("q/");
+  t.keys().typeUtf8("FLORIANÓPOLIS\r");
+  t.keys().type("q/");
+  t.keys().typeUtf8("😀\r");
+  t.keys().type("x");
+  t.run();
+  std::vector<std::string> firstRows;
+  for (std::size_t k = 0; k < t.wm.keysTaken(); ++k)
+    if (t.wm.atKey(k).shows("MESSAGES HOLDING")) firstRows.push_back(t.wm.atKey(k).row(13));
+  ASSERT_FALSE(firstRows.empty());
+  EXPECT_TRUE(firstRows.front().starts_with("2       0     Zoë Ångström  ")) << firstRows.front();
+  const testing_support::Shot* korean = t.wm.firstShowing("MESSAGES HOLDING");
+  EXPECT_EQ(korean->row(14), "") << "no CP437 message holds it";
+  EXPECT_EQ(korean->row(24), "Subject: Clases de coreano para principiantes absolutos");
+  EXPECT_TRUE(std::any_of(firstRows.begin(), firstRows.end(),
+                          [](const std::string& r) { return r.starts_with("3 "); }));
+  EXPECT_NE(t.wm.firstShowing("No Matches Found"), nullptr) << "an emoji is no question mark";
 }
 
 TEST(Finding, ASearchThatFindsNothingSaysSo) {

@@ -54,6 +54,7 @@ class WatchedMachine {
    public:
     explicit Keys(WatchedMachine& owner) : owner_(owner) {}
     std::string readKey(double seconds) override;
+    std::string typedOfLastKey() const override { return owner_.script.typedOfLastKey(); }
 
    private:
     WatchedMachine& owner_;

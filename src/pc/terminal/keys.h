@@ -32,6 +32,10 @@ class KeySource {
   virtual ~KeySource() = default;
   // The next key, waiting at most `seconds` for one; "" when none came.
   virtual std::string readKey(double seconds) = 0;
+  // The character the key just read stands for, as UTF-8, when CP437 lacks it (the key
+  // is then its look-alike or "?"); empty for every other key. A search keeps the text
+  // as typed through it.
+  virtual std::string typedOfLastKey() const { return {}; }
 };
 
 }  // namespace pc

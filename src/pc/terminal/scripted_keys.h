@@ -22,6 +22,9 @@ class ScriptedKeys : public KeySource {
 
   // Text is typed key by key; "\r" is Enter.
   void type(const std::string& text);
+  // UTF-8 text typed as a terminal gives it: a character CP437 lacks comes as its
+  // look-alike key, the character itself beside it.
+  void typeUtf8(const std::string& text);
   void key(const std::string& key);
   void special(int scanCode);
   // The next keys arrive only after this many seconds without keys.
@@ -30,6 +33,7 @@ class ScriptedKeys : public KeySource {
   std::size_t remaining() const { return script_.size(); }
 
   std::string readKey(double seconds) override;
+  std::string typedOfLastKey() const override { return lastTyped_; }
 
   // Virtual seconds an exhausted script may be waited on before the test fails.
   double patience = 3600;
@@ -37,13 +41,15 @@ class ScriptedKeys : public KeySource {
  private:
   struct Entry {
     std::string key;
-    double delay;  // seconds of no keys before this one
+    double delay;       // seconds of no keys before this one
+    std::string typed;  // the character CP437 lacks it stands for
   };
   VirtualClock& clock_;
   std::deque<Entry> script_;
   double pendingDelay_ = 0;
   double waitedForFront_ = 0;
   double idleAfterEnd_ = 0;
+  std::string lastTyped_;
 };
 
 }  // namespace pc

@@ -23,6 +23,7 @@
 #include "pc/terminal/terminal_keys.h"
 #include "pc/text/cp437.h"
 #include "pc/text/cp437_ascii.h"
+#include "pc/text/user_text.h"
 
 namespace pc {
 
@@ -195,6 +196,7 @@ bool inputLooksEnded() {
 struct Terminal::State {
   SCREEN* screen = nullptr;
   bool utf8 = false;
+  std::string lastTyped;  // the last key's character, where CP437 lacks it
   ColourMode colours = ColourMode::kNone;
   bool suspended = false;
   bool plain = false;  // decoration drawn as blanks
@@ -459,6 +461,9 @@ std::string Terminal::readKey(double seconds) {
       continue;
     }
     state_->emptyReads = 0;
+    state_->lastTyped.clear();
+    if (got != KEY_CODE_YES && ch > 127 && !cp437Byte(static_cast<char32_t>(ch)))
+      appendUtf8(state_->lastTyped, static_cast<char32_t>(ch));
     if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
       state_->handleResize();
     } else {
@@ -467,6 +472,10 @@ std::string Terminal::readKey(double seconds) {
     }
     if (SteadyClock::now() >= deadline) return {};
   }
+}
+
+std::string Terminal::typedOfLastKey() const {
+  return state_->lastTyped;
 }
 
 }  // namespace pc

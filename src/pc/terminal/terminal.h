@@ -30,6 +30,7 @@ class Terminal : public Display, public KeySource {
   void drawPlain(bool on) override;
 
   std::string readKey(double seconds) override;
+  std::string typedOfLastKey() const override;
 
   static constexpr int kMinimumRows = Screen::kRows;
   static constexpr int kMinimumCols = Screen::kCols;

@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "pc/text/composed_text.h"
 #include "pc/text/cp437.h"
@@ -155,7 +158,8 @@ void FoldedPhrase::chooseAnchors() {
   if (cp437_.empty()) return;
   auto score = [&](std::size_t i) {
     Anchor a = anchorAt(i);
-    return rarity(static_cast<unsigned char>(cp437_[i])) * 2 - (a.rest ? 1 : 0);
+    // A class with members in the upper half costs a look-up where such bytes are.
+    return rarity(static_cast<unsigned char>(cp437_[i])) * 2 - (a.rest ? 8 : 0);
   };
   std::size_t best = 0;
   for (std::size_t i = 1; i < cp437_.size(); ++i)
@@ -182,27 +186,144 @@ bool FoldedPhrase::matchesAt(const unsigned char* text) const {
 #if defined(__SSE2__)
 namespace {
 
-// A bit for each of the sixteen bytes that is a member of the anchor's class.
-template <typename Anchor>
-unsigned membersOf(const Anchor& a, const unsigned char* at,
-                   const std::array<unsigned char, 256>& classes, unsigned char cls) {
-  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  __m128i hit;
-  if (a.letter)
-    hit = _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)),
-                         _mm_set1_epi8(static_cast<char>(a.byte)));
-  else
-    hit = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(a.byte))),
-                       _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(a.other))));
-  auto bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
-  if (a.rest) {
+// One anchor's test, set up once: a bit for each of sixteen bytes in the anchor's class.
+class AnchorTest {
+ public:
+  AnchorTest(bool letter, unsigned char byte, unsigned char other, bool rest, unsigned char cls)
+      : letter_(letter),
+        rest_(rest),
+        cls_(cls),
+        byte_(_mm_set1_epi8(static_cast<char>(byte))),
+        other_(_mm_set1_epi8(static_cast<char>(other))),
+        lowCase_(_mm_set1_epi8(letter ? 0x20 : 0)) {}
+
+  // The members compared whole: ASCII letters either case, and up to two bytes.
+  unsigned wholeBytes(__m128i x) const {
+    __m128i hit =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(x, lowCase_), byte_), _mm_cmpeq_epi8(x, other_));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  }
+  // Bytes of the upper half where the class has further members there; the line
+  // separator, in every line of CP437 mail, is none of them.
+  unsigned upperHalf(__m128i x) const {
+    if (!rest_) return 0;
     auto high = static_cast<unsigned>(_mm_movemask_epi8(x));
+    auto separators = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(kLineSeparator)))));
+    return high & ~separators;
+  }
+  // Of those, the class's members, looked up.
+  unsigned upperMembers(const unsigned char* at, unsigned high,
+                        const std::array<unsigned char, 256>& classes) const {
+    unsigned found = 0;
     for (; high; high &= high - 1) {
       int j = __builtin_ctz(high);
-      if (classes[at[j]] == cls) bits |= 1u << j;
+      if (classes[at[j]] == cls_) found |= 1u << j;
+    }
+    return found;
+  }
+
+ private:
+  bool letter_, rest_;
+  unsigned char cls_;
+  __m128i byte_, other_, lowCase_;
+};
+
+}  // namespace
+#endif
+
+#if defined(__x86_64__)
+namespace {
+
+// The same test thirty-two bytes at a time, on processors that have AVX2.
+struct WideAnchor {
+  std::size_t offset;
+  unsigned char byte, other, lowCase, cls;
+  bool rest;
+};
+
+bool sameClasses(const unsigned char* text, std::string_view phrase,
+                 const std::array<unsigned char, 256>& classes) {
+  for (std::size_t i = 0; i < phrase.size(); ++i)
+    if (classes[text[i]] != static_cast<unsigned char>(phrase[i])) return false;
+  return true;
+}
+
+// The members of a class among 32 bytes: a small ASCII letter matches its capital too
+// (one bit apart), any other class its one or two whole bytes.
+template <bool Letter>
+__attribute__((target("avx2"))) inline unsigned wholeMembers(__m256i x, __m256i lowCase,
+                                                             __m256i byte, __m256i other) {
+  if constexpr (Letter)
+    return static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(x, lowCase), byte)));
+  else
+    return static_cast<unsigned>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(x, byte), _mm256_cmpeq_epi8(x, other))));
+}
+
+// The first start below `starts` (32 at least; the text holds the phrase's length past
+// each) where `phrase`'s classes stand, or npos.
+template <bool LetterA, bool LetterB>
+__attribute__((target("avx2"))) std::size_t wideScan(
+    const unsigned char* text, std::size_t starts, const WideAnchor& a, const WideAnchor& b,
+    std::string_view phrase, const std::array<unsigned char, 256>& classes) {
+  const __m256i lowA = _mm256_set1_epi8(static_cast<char>(a.lowCase));
+  const __m256i byteA = _mm256_set1_epi8(static_cast<char>(a.byte));
+  const __m256i otherA = _mm256_set1_epi8(static_cast<char>(a.other));
+  const __m256i lowB = _mm256_set1_epi8(static_cast<char>(b.lowCase));
+  const __m256i byteB = _mm256_set1_epi8(static_cast<char>(b.byte));
+  const __m256i otherB = _mm256_set1_epi8(static_cast<char>(b.other));
+  const __m256i separator = _mm256_set1_epi8(static_cast<char>(kLineSeparator));
+  auto members = [&](const unsigned char* at, unsigned high, unsigned char cls) {
+    unsigned found = 0;
+    for (; high; high &= high - 1) {
+      int j = __builtin_ctz(high);
+      if (classes[at[j]] == cls) found |= 1u << j;
+    }
+    return found;
+  };
+  for (std::size_t next = 0; next < starts; next += 32) {
+    std::size_t q = std::min(next, starts - 32);  // the last step ends with the last start
+    const unsigned char* atA = text + q + a.offset;
+    const unsigned char* atB = text + q + b.offset;
+    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(atA));
+    __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(atB));
+    unsigned bitsA = wholeMembers<LetterA>(x, lowA, byteA, otherA);
+    unsigned bitsB = wholeMembers<LetterB>(y, lowB, byteB, otherB);
+    // Bytes of the upper half other than line separators, where a class has members
+    // there.
+    unsigned highA = 0, highB = 0;
+    if (a.rest)
+      highA = static_cast<unsigned>(_mm256_movemask_epi8(x)) &
+              ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, separator)));
+    if (b.rest)
+      highB = static_cast<unsigned>(_mm256_movemask_epi8(y)) &
+              ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(y, separator)));
+    if (highA | highB) {
+      bitsA |= members(atA, highA, a.cls);
+      bitsB |= members(atB, highB, b.cls);
+    }
+    for (unsigned bits = bitsA & bitsB; bits; bits &= bits - 1) {
+      std::size_t start = q + static_cast<std::size_t>(__builtin_ctz(bits));
+      if (sameClasses(text + start, phrase, classes)) return start;
     }
   }
-  return bits;
+  return std::string_view::npos;
+}
+
+std::size_t wideScan(const unsigned char* text, std::size_t starts, const WideAnchor& a,
+                     const WideAnchor& b, std::string_view phrase,
+                     const std::array<unsigned char, 256>& classes, bool letterA, bool letterB) {
+  if (letterA && letterB) return wideScan<true, true>(text, starts, a, b, phrase, classes);
+  if (letterA) return wideScan<true, false>(text, starts, a, b, phrase, classes);
+  if (letterB) return wideScan<false, true>(text, starts, a, b, phrase, classes);
+  return wideScan<false, false>(text, starts, a, b, phrase, classes);
+}
+
+bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
 }
 
 }  // namespace
@@ -216,17 +337,59 @@ std::size_t FoldedPhrase::findInCp437(std::string_view text) const {
   std::size_t p = 0;
 #if defined(__SSE2__)
   const std::array<unsigned char, 256>& classes = cp437FoldClasses();
-  auto firstClass = static_cast<unsigned char>(cp437_[first_.offset]);
-  auto secondClass = static_cast<unsigned char>(cp437_[second_.offset]);
-  std::size_t reach = std::max({first_.offset, second_.offset, k - 1});
-  for (; p + reach + 16 <= n; p += 16) {
-    unsigned bits = membersOf(first_, bytes + p + first_.offset, classes, firstClass);
-    if (!bits) continue;
-    bits &= membersOf(second_, bytes + p + second_.offset, classes, secondClass);
-    for (; bits; bits &= bits - 1) {
-      std::size_t start = p + static_cast<std::size_t>(__builtin_ctz(bits));
-      if (matchesAt(bytes + start)) return start;
+  auto testOf = [&](const Anchor& a) {
+    return AnchorTest(a.letter, a.byte, a.letter ? a.byte : a.other, a.rest,
+                      static_cast<unsigned char>(cp437_[a.offset]));
+  };
+  const AnchorTest first = testOf(first_), second = testOf(second_);
+  // The starts below `starts` of `text`, sixteen at a time; the last step moves back so
+  // it ends with the last start (looking again at a few), so no start is left over.
+  // `starts` is 16 at least, or the text is padded to 16 past its last start.
+  auto scan = [&](const unsigned char* text, std::size_t starts) -> std::size_t {
+    for (std::size_t q = 0; q < starts; q += 16) {
+      std::size_t step = starts >= 16 ? std::min(q, starts - 16) : 0;
+      const unsigned char* at1 = text + step + first_.offset;
+      const unsigned char* at2 = text + step + second_.offset;
+      __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at1));
+      __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at2));
+      unsigned bits1 = first.wholeBytes(x1), bits2 = second.wholeBytes(x2);
+      unsigned high1 = first.upperHalf(x1), high2 = second.upperHalf(x2);
+      if (high1 | high2) {
+        bits1 |= first.upperMembers(at1, high1, classes);
+        bits2 |= second.upperMembers(at2, high2, classes);
+      }
+      unsigned bits = bits1 & bits2;
+      if (starts < 16) bits &= (1u << starts) - 1;
+      for (; bits; bits &= bits - 1) {
+        std::size_t start = step + static_cast<std::size_t>(__builtin_ctz(bits));
+        if (matchesAt(text + start)) return start;
+      }
     }
+    return std::string_view::npos;
+  };
+  std::size_t starts = n - k + 1;
+#if defined(__x86_64__)
+  if (hasAvx2() && starts >= 32) {
+    auto wideOf = [&](const Anchor& a) {
+      return WideAnchor{a.offset,
+                        a.byte,
+                        a.letter ? a.byte : a.other,
+                        static_cast<unsigned char>(a.letter ? 0x20 : 0),
+                        static_cast<unsigned char>(cp437_[a.offset]),
+                        a.rest};
+    };
+    return wideScan(bytes, starts, wideOf(first_), wideOf(second_), cp437_, classes, first_.letter,
+                    second_.letter);
+  }
+#endif
+  if (starts >= 16) return scan(bytes, starts);
+  // A short text from a copy padded with a byte no phrase holds.
+  constexpr std::size_t kRoom = 128;
+  if (n + 16 <= kRoom) {
+    unsigned char padded[kRoom];
+    std::memcpy(padded, bytes, n);
+    std::memset(padded + n, 0x01, kRoom - n);
+    return scan(padded, starts);
   }
 #endif
   for (; p + k <= n; ++p)

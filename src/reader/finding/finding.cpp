@@ -6,12 +6,14 @@
 #include "pc/text/ascii_text.h"
 #include "pc/text/cp437.h"
 #include "pc/text/numbers.h"
+#include "pc/text/user_text.h"
 #include "reader/finding/message_picker.h"
 #include "reader/finding/reply_chains.h"
 #include "reader/finding/text_search.h"
 #include "reader/shared/widgets/centre.h"
 #include "reader/shared/widgets/screen_frame.h"
 #include "reader/shared/widgets/screen_text.h"
+#include "reader/shared/workfiles/full_header.h"
 #include "reader/shared/workfiles/index_files.h"
 #include "reader/shared/workfiles/work_directory.h"
 
@@ -48,19 +50,31 @@ FindResult refuse(Reader& reader, const std::string& text) {
   return FindResult::kStayed;
 }
 
+// A message's sender and subject as its board meant them: whole, and a UTF-8 message's
+// decoded into CP437.
+struct ShownHeader {
+  std::string from, subject;
+};
+
+ShownHeader shownHeader(const Reader& reader, long long block, const qwk::Header& h) {
+  FullHeader full = fullHeaderOf(h, reader.packet.fieldsOf(block));
+  return {full.from.empty() ? pc::trimBlanks(h.from) : full.from,
+          full.subject.empty() ? pc::trimBlanks(h.subject) : full.subject};
+}
+
 // The list row of a message: number at 1, conference at 8 (as the message index shows
 // them), the sender at 15 and from column 36 `rest`.
-std::string listRow(const qwk::Header& h, const std::string& rest) {
+std::string listRow(const qwk::Header& h, const std::string& from, const std::string& rest) {
   std::string row = fitted(h.number, 7);
   row += fitted(pc::fieldNumber(h.conference), 6);
   row += ' ';
-  row += fitted(pc::trimBlanks(h.from).substr(0, 20), 21);
+  row += fitted(from.substr(0, 20), 21);
   row += rest;
   return row.substr(0, 80);
 }
 
-std::string byLine(const qwk::Header& h) {
-  return "message " + pc::trimBlanks(h.number) + " by " + pc::lowerAscii(pc::trimBlanks(h.from));
+std::string byLine(const qwk::Header& h, const std::string& from) {
+  return "message " + pc::trimBlanks(h.number) + " by " + pc::lowerAscii(from);
 }
 
 ReplyChains loadChains() {
@@ -94,7 +108,8 @@ FindResult readAnsweredMessage(Reader& reader) {
   if (const ChainRecord* answered = chains.answered(*current)) {
     qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
     qwk::Header h = messages.header(answered->block);
-    sayLines(reader, {"answers " + byLine(h) + ", " + repliesSaid(chains.answerCount(*answered))});
+    sayLines(reader, {"answers " + byLine(h, shownHeader(reader, answered->block, h).from) + ", " +
+                      repliesSaid(chains.answerCount(*answered))});
     return readPicked(reader, {answered->block});
   }
   if (current->reference == 0 && current->answers == 0)
@@ -113,27 +128,28 @@ FindResult listAnswers(Reader& reader) {
 
   qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
   qwk::Header root = messages.header(current->block);
+  std::string rootFrom = shownHeader(reader, current->block, root).from;
   PickList list;
-  list.title = " ANSWERS TO MESSAGE " + pc::trimBlanks(root.number) + " BY " +
-               pc::trimBlanks(root.from) + " ";
+  list.title = " ANSWERS TO MESSAGE " + pc::trimBlanks(root.number) + " BY " + rootFrom + " ";
   list.columnHeader = kChainColumns;
-  list.spokenTitle = repliesSaid(tree.size()) + " in the chain of " + byLine(root);
+  list.spokenTitle = repliesSaid(tree.size()) + " in the chain of " + byLine(root, rootFrom);
   std::size_t next = 0;
   list.next = [&]() -> std::optional<PickEntry> {
     if (next == tree.size()) return std::nullopt;
     const ChainEntry& e = tree[next++];
     const ChainRecord& r = chains.records()[e.record];
     qwk::Header h = messages.header(r.block);
+    ShownHeader shown = shownHeader(reader, r.block, h);
     std::string indent(static_cast<std::size_t>(2 * std::min(e.depth - 1, 10)), ' ');
     std::string branch = e.depth > 1 ? std::string(kBranch) : std::string();
     PickEntry entry;
     entry.block = r.block;
-    entry.row = listRow(h, indent + branch + pc::trimBlanks(h.subject));
+    entry.row = listRow(h, shown.from, indent + branch + shown.subject);
     entry.detail = "To: " + pc::trimBlanks(h.to) + "   Date: " + h.date + " " + h.time;
     const ChainRecord* parent = chains.answered(r);
     std::string answers =
         parent ? ", answers message " + pc::trimBlanks(pc::numberText(parent->number)) : "";
-    entry.spoken = byLine(h) + ", " + pc::lowerAscii(pc::trimBlanks(h.subject)) + answers + ", " +
+    entry.spoken = byLine(h, shown.from) + ", " + pc::lowerAscii(shown.subject) + answers + ", " +
                    repliesSaid(chains.answerCount(r));
     return entry;
   };
@@ -163,6 +179,7 @@ std::string excerpt(const SearchHit& hit) {
   return shown.substr(0, kExcerptWidth);
 }
 
+// The phrase as typed, in UTF-8 (the screen shows its CP437 form).
 std::string askPhrase(Reader& reader) {
   pc::Machine& machine = reader.machine;
   pc::Screen& screen = machine.screen();
@@ -172,7 +189,8 @@ std::string askPhrase(Reader& reader) {
   screen.setForeground(0);
   screen.locate(16, 16);
   sayLines(reader, {"text to search for in the messages, or enter to cancel"});
-  return pc::trimBlanks(machine.lineInput(static_cast<int>(kPhraseLength)));
+  machine.lineInput(static_cast<int>(kPhraseLength));
+  return machine.lastLineTyped();
 }
 
 // "Y" limits the search to the conference of the message being read, or the one chosen.
@@ -216,14 +234,15 @@ FindResult noMatches(Reader& reader, bool fromMessage) {
 }  // namespace
 
 FindResult searchText(Reader& reader, bool fromMessage) {
-  std::string phrase = askPhrase(reader);
-  if (phrase.empty()) return fromMessage ? FindResult::kBackToMessage : FindResult::kStayed;
+  std::string typed = askPhrase(reader);
+  std::string phrase = pc::userToCp437(typed, pc::Charset::kUtf8);  // as shown and said
+  if (typed.empty()) return fromMessage ? FindResult::kBackToMessage : FindResult::kStayed;
   std::optional<long long> conference = askConference(reader, fromMessage);
   pc::Screen& screen = reader.machine.screen();
   screen.setForeground(8);
   printCentred(screen, 20, "SEARCHING...");
 
-  TextSearch search(pc::files::resolve(workPath(kPacketMessageFile)), phrase, conference,
+  TextSearch search(pc::files::resolve(workPath(kPacketMessageFile)), typed, conference,
                     reader.packet.headers ? &*reader.packet.headers : nullptr,
                     reader.packet.votingFile());
   std::vector<long long> hits;
@@ -237,9 +256,10 @@ FindResult searchText(Reader& reader, bool fromMessage) {
     hits.push_back(hit->block);
     PickEntry entry;
     entry.block = hit->block;
-    entry.row = listRow(hit->header, excerpt(*hit));
-    entry.detail = "Subject: " + pc::trimBlanks(hit->header.subject);
-    entry.spoken = byLine(hit->header) + ": " + pc::lowerAscii(pc::trimBlanks(hit->line));
+    entry.row = listRow(hit->header, hit->from, excerpt(*hit));
+    entry.detail = "Subject: " + hit->subject;
+    entry.spoken =
+        byLine(hit->header, hit->from) + ": " + pc::lowerAscii(pc::trimBlanks(hit->line));
     return entry;
   };
   Picked picked = pickMessage(reader, std::move(list));

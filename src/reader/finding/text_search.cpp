@@ -1,21 +1,43 @@
 #include "reader/finding/text_search.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "pc/text/ascii_text.h"
-#include "pc/text/case_fold.h"
+#include "pc/text/composed_text.h"
 #include "pc/text/user_text.h"
 #include "qwk/text.h"
 #include "reader/shared/workfiles/full_header.h"
 
 namespace reader {
 
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// The line of `text` around `at`, lines ending in CR or LF.
+std::pair<std::string, std::size_t> lineAround(const std::string& text, std::size_t at) {
+  std::size_t begin = text.find_last_of("\r\n", at);
+  begin = begin == std::string::npos ? 0 : begin + 1;
+  std::size_t end = text.find_first_of("\r\n", at);
+  std::string line = text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+  return {pc::trimRight(line), at - begin};
+}
+
+// A UTF-8 line and a place in it, in CP437: the place moves with the look-alikes.
+std::pair<std::string, std::size_t> cp437Line(std::string_view line, std::size_t at) {
+  return {pc::userToCp437(line, pc::Charset::kUtf8),
+          pc::userToCp437(line.substr(0, at), pc::Charset::kUtf8).size()};
+}
+
+}  // namespace
+
 TextSearch::TextSearch(const std::string& messagesPath, const std::string& phrase,
                        std::optional<long long> conference, const qwk::HeadersDat* headers,
                        const qwk::VotingDat* voting)
     : file_(messagesPath),
       walk_(file_),
-      phrase_(pc::foldCaseCp437(phrase)),
+      phrase_(phrase),
       conference_(conference),
       headers_(headers),
       voting_(voting) {
@@ -24,51 +46,136 @@ TextSearch::TextSearch(const std::string& messagesPath, const std::string& phras
 
 std::optional<SearchHit> TextSearch::next() {
   if (phrase_.empty()) return std::nullopt;
-  while (std::optional<qwk::Message> m = walk_.next()) {
-    if (conference_ && m->header.conference != *conference_) continue;
+  while (walk_.next(message_)) {
+    if (conference_ && message_.header.conference != *conference_) continue;
     ++looked_;
-    if (std::optional<SearchHit> hit = match(*m)) return hit;
+    if (std::optional<SearchHit> hit = match(message_)) return hit;
   }
   return std::nullopt;
 }
 
-// The blocks are taken as they stand, each line separator a line end and each zero byte a
-// blank, and folded in the same step; folding keeps every byte in its place, so a hit's
-// position is the same in the text as stored. Blocks run on into each other as the
-// message screen shows them, so a phrase across a block's end is found too.
 std::optional<SearchHit> TextSearch::match(const qwk::Message& m) {
   const qwk::HeaderFields* fields = headers_ ? headers_->forBlock(m.headerBlock) : nullptr;
-  const qwk::Poll* poll = voting_ ? voting_->pollForBlock(m.headerBlock) : nullptr;
+  // A poll is found by its whole question.
   qwk::HeaderFields pollFields;
-  if (poll) {
+  if (const qwk::Poll* poll = voting_ ? voting_->pollForBlock(m.headerBlock) : nullptr) {
     pollFields.subject = poll->question;
     pollFields.utf8 = poll->utf8;
     fields = &pollFields;
   }
+  if (fields && fields->utf8) return utf8Hit(m, fields);
+  if (!phrase_.fitsCp437()) return std::nullopt;  // CP437 text cannot hold it
+  return cp437Hit(m, fields);
+}
+
+SearchHit TextSearch::hitOf(const qwk::Message& m, const qwk::HeaderFields* fields) const {
   FullHeader full = fullHeaderOf(m.header, fields);
-  const std::string& subject = full.subject.empty() ? m.header.subject : full.subject;
-  std::size_t inSubject = pc::foldCaseCp437(subject).find(phrase_);
-  if (inSubject != std::string::npos) return SearchHit{m.headerBlock, m.header, subject, inSubject};
+  SearchHit hit;
+  hit.block = m.headerBlock;
+  hit.header = m.header;
+  hit.from = full.from.empty() ? pc::trimBlanks(m.header.from) : full.from;
+  hit.subject = full.subject.empty() ? pc::trimBlanks(m.header.subject) : full.subject;
+  return hit;
+}
+
+// The blocks are looked through as they lie in the piece read, each line separator a
+// line end and each zero byte a blank; blocks run on into each other as the message
+// screen shows them, so a phrase across a block's end is found too, and where a piece
+// ends the bytes on either side are looked through together. The line of a hit is taken
+// where it lies when its piece holds it whole, else from the text put together.
+std::optional<SearchHit> TextSearch::cp437TextHit(const qwk::Message& m) {
+  std::size_t reach = phrase_.cp437Length() - 1;
+  std::optional<std::pair<std::string, std::size_t>> line;
+  bool acrossPieces = false;
+  bool first = true;
+  long long blocks = m.header.blockCountValue();
+  std::size_t textBytes = static_cast<std::size_t>(std::max(blocks - 1, 0LL)) * qwk::kBlockSize;
+  std::size_t before = 0;  // text bytes in the pieces before this one
+  seam_.clear();
+  file_.forEachTextRun(m.headerBlock, blocks, [&](std::string_view run) {
+    if (!seam_.empty()) {
+      std::size_t kept = seam_.size();
+      seam_.append(run.substr(0, reach));
+      if (phrase_.findInCp437(seam_) != npos) return !(acrossPieces = true);
+      seam_.erase(kept);
+    }
+    if (std::size_t at = phrase_.findInCp437(run); at != npos) {
+      std::size_t begin = run.find_last_of(static_cast<char>(qwk::kLineSeparator), at);
+      std::size_t end = run.find(static_cast<char>(qwk::kLineSeparator), at);
+      bool whole = (begin != std::string_view::npos || first) &&
+                   (end != std::string_view::npos || before + run.size() >= textBytes);
+      if (!whole) return !(acrossPieces = true);
+      begin = begin == std::string_view::npos ? 0 : begin + 1;
+      std::string text(run.substr(begin, end == std::string_view::npos ? end : end - begin));
+      std::replace(text.begin(), text.end(), '\0', ' ');
+      line = {pc::trimRight(text), at - begin};
+      return false;
+    }
+    seam_.append(run.substr(run.size() - std::min(reach, run.size())));
+    if (seam_.size() > reach) seam_.erase(0, seam_.size() - reach);
+    before += run.size();
+    first = false;
+    return true;
+  });
+  if (!line && acrossPieces) line = lineOfWholeText(m);
+  if (!line) return std::nullopt;
+  SearchHit hit;
+  std::tie(hit.line, hit.at) = std::move(*line);
+  return hit;
+}
+
+std::optional<std::pair<std::string, std::size_t>> TextSearch::lineOfWholeText(
+    const qwk::Message& m) {
   text_.clear();
   file_.forEachTextBlock(m.headerBlock, m.header.blockCountValue(),
                          [&](std::string_view block) { text_.append(block); });
-  // In UTF-8 text the separator byte is part of characters; its lines end in LF.
-  if (full.utf8) text_ = pc::userToCp437(text_, pc::Charset::kUtf8);
-  folded_.resize(text_.size());
-  for (std::size_t i = 0; i < text_.size(); ++i) {
-    char& c = text_[i];
-    if (c == qwk::kLineSeparator && !full.utf8) c = '\n';
-    if (c == '\0') c = ' ';
-    folded_[i] = pc::foldCaseCp437(c);
+  std::replace(text_.begin(), text_.end(), static_cast<char>(qwk::kLineSeparator), '\n');
+  std::replace(text_.begin(), text_.end(), '\0', ' ');
+  std::size_t at = phrase_.findInCp437(text_);
+  if (at == npos) return std::nullopt;
+  return lineAround(text_, at);
+}
+
+std::optional<SearchHit> TextSearch::cp437Hit(const qwk::Message& m,
+                                              const qwk::HeaderFields* fields) {
+  std::string_view subject = fields && fields->subject && !fields->subject->empty()
+                                 ? std::string_view(*fields->subject)
+                                 : std::string_view(m.header.subject);
+  if (std::size_t at = phrase_.findInCp437(subject); at != npos) {
+    SearchHit hit = hitOf(m, fields);
+    hit.line = std::string(subject);
+    hit.at = at;
+    return hit;
   }
-  std::size_t at = folded_.find(phrase_);
-  if (at == std::string::npos) return std::nullopt;
-  std::size_t begin = text_.find_last_of("\r\n", at);
-  begin = begin == std::string::npos ? 0 : begin + 1;
-  std::size_t end = text_.find_first_of("\r\n", at);
-  std::string line =
-      text_.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-  return SearchHit{m.headerBlock, m.header, pc::trimRight(line), at - begin};
+  std::optional<SearchHit> found = cp437TextHit(m);
+  if (!found) return std::nullopt;
+  SearchHit hit = hitOf(m, fields);
+  hit.line = std::move(found->line);
+  hit.at = found->at;
+  return hit;
+}
+
+// A UTF-8 message is compared in UTF-8, composed as the screen shows it.
+std::optional<SearchHit> TextSearch::utf8Hit(const qwk::Message& m,
+                                             const qwk::HeaderFields* fields) {
+  std::string subject = pc::composedUtf8(
+      fields->subject ? *fields->subject : pc::trimRight(std::string_view(m.header.subject)));
+  if (std::size_t at = phrase_.findInUtf8(subject); at != npos) {
+    SearchHit hit = hitOf(m, fields);
+    std::tie(hit.line, hit.at) = cp437Line(subject, at);
+    return hit;
+  }
+  text_.clear();
+  file_.forEachTextBlock(m.headerBlock, m.header.blockCountValue(),
+                         [&](std::string_view block) { text_.append(block); });
+  std::replace(text_.begin(), text_.end(), '\0', ' ');
+  text_ = pc::composedUtf8(text_);
+  std::size_t at = phrase_.findInUtf8(text_);
+  if (at == npos) return std::nullopt;
+  SearchHit hit = hitOf(m, fields);
+  auto [line, place] = lineAround(text_, at);
+  std::tie(hit.line, hit.at) = cp437Line(line, place);
+  return hit;
 }
 
 }  // namespace reader

@@ -1,30 +1,36 @@
-// Full-text search over MESSAGES.DAT: the messages are walked one at a time, each one's
-// text put together and compared line by line with the phrase, letter case aside. Only
-// the message at hand is held, so a packet of any size costs the same memory, and the
-// first hits are there long before the walk has ended.
+// Full-text search over MESSAGES.DAT: the messages are walked one at a time and each
+// one's subject and text compared with the phrase as the user typed it, letter case and
+// accents aside (pc/text/text_fold.h). The text is looked through where it lies in the
+// piece of the file read, with no copy; only a message that holds the phrase is put
+// together, for its line. A packet of any size costs the same memory, and the first hits
+// are there long before the walk has ended.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "pc/text/text_fold.h"
 #include "qwk/headers_dat.h"
 #include "qwk/message_file.h"
+#include "qwk/voting_dat.h"
 
 namespace reader {
 
 struct SearchHit {
   long long block = 0;
   qwk::Header header;
-  std::string line;    // the line that matched, as the message holds it
-  std::size_t at = 0;  // where in the line the phrase starts
+  std::string from;     // the whole sender, decoded into CP437
+  std::string subject;  // the whole subject, decoded into CP437
+  std::string line;     // the line that matched, in CP437
+  std::size_t at = 0;   // where in the line the phrase starts
 };
 
 class TextSearch {
  public:
-  // Searches the body and the subject of every message, or of one conference's only. With
-  // the packet's HEADERS.DAT the whole subject is searched, and a message it marks as
-  // UTF-8 is decoded first, so a CP437 phrase finds it too. With its VOTING.DAT the
-  // polls are searched too, by their whole question.
+  // Searches the body and the subject of every message, or of one conference's only.
+  // `phrase` is UTF-8, as typed. With the packet's HEADERS.DAT the whole subject is
+  // searched, and a message it marks as UTF-8 is compared in UTF-8, a CP437 one in CP437.
+  // With its VOTING.DAT the polls are searched too, by their whole question.
   TextSearch(const std::string& messagesPath, const std::string& phrase,
              std::optional<long long> conference = std::nullopt,
              const qwk::HeadersDat* headers = nullptr, const qwk::VotingDat* voting = nullptr);
@@ -35,16 +41,22 @@ class TextSearch {
 
  private:
   std::optional<SearchHit> match(const qwk::Message& message);
+  std::optional<SearchHit> cp437TextHit(const qwk::Message& message);
+  std::optional<std::pair<std::string, std::size_t>> lineOfWholeText(const qwk::Message& message);
+  std::optional<SearchHit> cp437Hit(const qwk::Message& message, const qwk::HeaderFields* fields);
+  std::optional<SearchHit> utf8Hit(const qwk::Message& message, const qwk::HeaderFields* fields);
+  SearchHit hitOf(const qwk::Message& message, const qwk::HeaderFields* fields) const;
 
   qwk::MessageFile file_;
   qwk::MessageWalk walk_;
-  std::string phrase_;  // case folded
+  pc::FoldedPhrase phrase_;
   std::optional<long long> conference_;
   const qwk::HeadersDat* headers_;
   const qwk::VotingDat* voting_;
   long long looked_ = 0;
-  std::string text_;    // the message at hand
-  std::string folded_;  // and folded
+  qwk::Message message_;  // the message at hand, its strings reused
+  std::string seam_;      // the end of the text before a piece of the file ends
+  std::string text_;      // the text of a message that holds the phrase
 };
 
 }  // namespace reader
