@@ -1,5 +1,6 @@
 // lektaro: speaks the talk file line by line through the text-to-speech driver with
-// the voice values of zoravel.cfg; a key stops it at once and stays waiting. It
+// the voice values of zoravel.cfg, or through the user's speech-dispatcher when item
+// 13 or ZORAVEL_SPEECH sends speech there; a key stops it at once and stays waiting. It
 // takes no arguments and ends with status 0 on every path, an unreadable configuration
 // or talk file included: it says what went wrong, and the reader never looks at the
 // status.
@@ -17,13 +18,16 @@
 #include "pc/product.h"
 #include "pc/programs/command_line.h"
 #include "pc/speech/console_keys.h"
+#include "pc/speech/dispatcher_speech.h"
 #include "pc/speech/program_location.h"
 #include "pc/speech/shared_library.h"
 #include "pc/speech/speech_trace.h"
 #include "pc/talk_voice.h"
 #include "speaker/card_description.h"
+#include "speaker/dispatcher_settings.h"
 #include "speaker/driver_finder.h"
 #include "speaker/driver_interface.h"
+#include "speaker/speech_text.h"
 #include "speaker/talk_lines.h"
 #include "speaker/voice_values.h"
 
@@ -109,18 +113,60 @@ std::optional<Driver> readyDriver(const std::string& blaster) {
   return driver;
 }
 
+// Where the talk lines go: the driver and the own engine, or speech-dispatcher.
+class Speaker {
+ public:
+  virtual ~Speaker() = default;
+  virtual void say(const std::string& line) = 0;
+  // From the keyboard's thread, while say() runs or before it is called.
+  virtual void stop() = 0;
+  // The language voice of the lines after it; empty: the user's own.
+  virtual void useLanguage(const std::string& language) = 0;
+  // The lines were all said, no key came.
+  virtual void end() {}
+};
+
+class DriverSpeaker : public Speaker {
+ public:
+  explicit DriverSpeaker(Driver& driver) : driver_(driver) {}
+  void say(const std::string& line) override { driver_.call(speaker::op::kSay, line.c_str()); }
+  void stop() override { driver_.call(speaker::op::kStop); }
+  void useLanguage(const std::string& language) override {
+    driver_.call(speaker::op::kSetLanguage, language.c_str());
+  }
+  void end() override { driver_.call(speaker::op::kTerminate); }
+
+ private:
+  Driver& driver_;
+};
+
+// The service gets the text as UTF-8; an empty line is a pause only the own engine makes.
+class DispatcherSpeaker : public Speaker {
+ public:
+  explicit DispatcherSpeaker(pc::DispatcherSpeech& speech) : speech_(speech) {}
+  void say(const std::string& line) override {
+    if (line.find_first_not_of(" \t\r\n") == std::string::npos) return;
+    pc::speechTraceMark("request");
+    speech_.say(speaker::speechText(line));
+  }
+  void stop() override { speech_.cancel(); }
+  void useLanguage(const std::string& language) override { speech_.setLanguage(language); }
+
+ private:
+  pc::DispatcherSpeech& speech_;
+};
+
 // A voice line names the language of the lines after it; one that names none valid
 // means the user's own voice, as does any other instruction.
-void chooseVoice(Driver& driver, const std::string& line) {
-  std::string language = pc::talk_voice::languageOf(line).value_or(std::string());
-  driver.call(speaker::op::kSetLanguage, language.c_str());
+void chooseVoice(Speaker& speaker, const std::string& line) {
+  speaker.useLanguage(pc::talk_voice::languageOf(line).value_or(std::string()));
 }
 
 // Speaks the lines while a second thread watches the keyboard: a key stops the sound at
 // once and ends the run without terminate. The key is left waiting, so the program
 // that started us does with it what it does after the speech. The first line goes out
 // from this thread at once, while the watcher is still starting.
-void speakTalkFile(Driver& driver, const std::string& content, pc::ConsoleKeys& keys) {
+void speakTalkFile(Speaker& speaker, const std::string& content, pc::ConsoleKeys& keys) {
   if (keys.keyWaiting(0)) return;
   speaker::TalkLines lines(content);
   std::atomic<bool> stopped = false, finished = false;
@@ -128,26 +174,50 @@ void speakTalkFile(Driver& driver, const std::string& content, pc::ConsoleKeys& 
     while (!finished) {
       if (!keys.keyWaiting(kKeyWatchMs)) continue;
       stopped = true;
-      driver.call(speaker::op::kStop);
+      speaker.stop();
       break;
     }
   });
   while (!lines.atEnd() && !stopped) {
     std::string line = lines.next();
     if (pc::talk_voice::isInstruction(line))
-      chooseVoice(driver, line);
+      chooseVoice(speaker, line);
     else
-      driver.call(speaker::op::kSay, line.c_str());
+      speaker.say(line);
   }
   finished = true;
   watcher.join();
-  if (!stopped) driver.call(speaker::op::kTerminate);
+  if (!stopped) speaker.end();
 }
 
 // The reader never looks at our exit status, and nothing we report is worth more than
 // the message itself: every path ends with 0.
 int reportFileError(const pc::FileError& error, const std::string& shownName) {
   tell(std::string(error.name()) + ": " + shownName + "\n");
+  return 0;
+}
+
+// The card and the driver play no part: the service has its own sound output. The
+// user's voice, rate, pitch and volume there stay unless ours were set on purpose.
+int speakThroughDispatcher(const pc::speech_choice::Choice& choice, const VoiceBytes& voice,
+                           pc::ConsoleKeys& keys) {
+  std::string why;
+  std::unique_ptr<pc::DispatcherSpeech> speech =
+      pc::DispatcherSpeech::connect(pc::product::kReader, why);
+  if (!speech) {
+    tell(std::string(pc::speech_choice::kDispatcherName) + ": " + why + "\n");
+    return 0;
+  }
+  pc::speechTraceMark("speech-dispatcher ready");
+  if (choice.ownVoiceValues) speech->setVoice(speaker::dispatcherVoice(voice));
+  std::string talk;
+  try {
+    talk = pc::files::readAll(pc::product::kTalkFile);
+  } catch (const pc::FileError& error) {
+    return reportFileError(error, kTalkFileShown);
+  }
+  DispatcherSpeaker speaker(*speech);
+  speakTalkFile(speaker, talk, keys);
   return 0;
 }
 
@@ -158,6 +228,8 @@ current folder a line at a time, with the voice values of zoravel.cfg, through
 the driver CTTS.DRV and the resident engine vokaris. A key stops it at once
 and is left waiting. BLASTER describes the sound card (unset: the usual one);
 SOUND names the folder of DRV/CTTS.DRV to use instead of the installed driver.
+ZORAVEL_SPEECH=speech-dispatcher (or item 13 of zoravel.cfg) speaks through the
+user's speech-dispatcher instead.
 
 )";
 
@@ -171,12 +243,17 @@ int main(int argc, char** argv) {
   pc::speechTraceMark("tool started");
   pc::ConsoleKeys keys;
   VoiceBytes voice;
+  pc::speech_choice::Choice choice;
   try {
-    voice = speaker::voiceBytes(speaker::readVoiceValues(
-        pc::files::readSettings(pc::product::kConfigFile), pc::product::kConfigFile));
+    std::string config = pc::files::readAll(pc::product::kConfigFile);
+    voice = speaker::voiceBytes(speaker::readVoiceValues(config, pc::product::kConfigFile));
+    choice = pc::speech_choice::withVariable(speaker::readSpeechChoice(config),
+                                             std::getenv(pc::speech_choice::kVariable));
   } catch (const pc::FileError& error) {
     return reportFileError(error, pc::product::kConfigFile);
   }
+  if (choice.output == pc::speech_choice::Output::kDispatcher)
+    return speakThroughDispatcher(choice, voice, keys);
   const char* blaster = std::getenv("BLASTER");
   if (blaster == nullptr || *blaster == '\0') blaster = speaker::kDefaultCardDescription;
   std::optional<Driver> driver = readyDriver(blaster);
@@ -189,6 +266,7 @@ int main(int argc, char** argv) {
   } catch (const pc::FileError& error) {
     return reportFileError(error, kTalkFileShown);
   }
-  speakTalkFile(*driver, talk, keys);
+  DriverSpeaker speaker(*driver);
+  speakTalkFile(speaker, talk, keys);
   return 0;
 }

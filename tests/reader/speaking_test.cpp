@@ -420,6 +420,54 @@ TEST(Speaking, SpeechThatCannotStartIsToldOnceWithABeepAndWhy) {
   }
 }
 
+// speech-dispatcher out of reach: the reason once, and with the own engine installed
+// the offer on the row above it; yes starts the engine, sends the run's speech to it and says the
+// page again, anything else leaves the run as it was; the row is given back either way.
+TEST(Speaking, SpeechDispatcherOutOfReachOffersTheOwnEngine) {
+  const char* why = "speech-dispatcher: Can't connect to unix socket /run/x: No such file\n";
+  struct Case {
+    const char* answer;
+    bool engineInstalled;
+    bool offered, taken;
+  };
+  for (const Case& c :
+       {Case{"y", true, true, true}, {"n", true, true, false}, {"y", false, false, false}}) {
+    SCOPED_TRACE(std::string(c.answer) + (c.engineInstalled ? " installed" : " missing"));
+    Speaking t(kMessage);
+    t.r.speechOutput.output = pc::speech_choice::Output::kDispatcher;
+    t.wm.programs.capturedOutputOf = {{"lektaro", why}};
+    if (!c.engineInstalled) t.wm.programs.missing = {"vokaris"};
+    t.keys().type("x");  // typed during the speech: flushed, no answer
+    t.keys().wait(1);
+    t.keys().type(c.answer);
+    std::string before = t.screen().rowText(24);
+    t.r.speech->writeTalkFile(t.r, {"welcome"});
+    t.r.speech->speakTalkFile(t.r);
+    EXPECT_NE(testing_support::trimmedRow(t.screen(), 25)
+                  .find("No speech: speech-dispatcher: Can't connect to unix socket"),
+              std::string::npos);
+    const Shot* asked = t.wm.firstShowing("own speech engine instead (Y/N)?");
+    EXPECT_EQ(asked != nullptr, c.offered);
+    if (asked) {
+      EXPECT_EQ(asked->cursorRow, 24);
+      EXPECT_EQ(asked->cursorCol, 58);
+    }
+    EXPECT_EQ(t.screen().rowText(24), before);
+    std::vector<pc::ProgramRun> runs = {kTool};
+    if (c.taken) runs = {kTool, kEngineOn, kTool};
+    EXPECT_EQ(t.runs(), runs);
+    EXPECT_EQ(t.r.speechOutput.output, c.taken ? pc::speech_choice::Output::kOwnEngine
+                                               : pc::speech_choice::Output::kDispatcher);
+    EXPECT_EQ(t.wm.programs.variables.contains("ZORAVEL_SPEECH"), c.taken);
+    if (c.taken) {
+      EXPECT_EQ(t.wm.programs.variables["ZORAVEL_SPEECH"], "own");
+    }
+    // Told once a run: the next trouble says nothing and asks nothing.
+    t.r.speech->speakTalkFile(t.r);
+    EXPECT_EQ(t.wm.tones.played, pc::kRefusalBeep);
+  }
+}
+
 struct EngineRuleCase {
   const char* activity;
   std::function<void(pc::ScriptedKeys&)> keys;

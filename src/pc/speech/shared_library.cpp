@@ -12,6 +12,12 @@ std::unique_ptr<SharedLibrary> SharedLibrary::open(const std::string& path) {
   return std::unique_ptr<SharedLibrary>(new SharedLibrary(handle));
 }
 
+std::unique_ptr<SharedLibrary> SharedLibrary::openSystem(const std::string& name) {
+  void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return nullptr;
+  return std::unique_ptr<SharedLibrary>(new SharedLibrary(handle));
+}
+
 SharedLibrary::~SharedLibrary() {
   ::dlclose(handle_);
 }

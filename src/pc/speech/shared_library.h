@@ -1,4 +1,5 @@
-// A shared object loaded at run time: the speaking tool's driver.
+// A shared object loaded at run time: the speaking tool's driver, or a library only
+// one way of speaking needs.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,9 @@ class SharedLibrary {
  public:
   // Nothing when the file cannot be loaded as a shared object.
   static std::unique_ptr<SharedLibrary> open(const std::string& path);
+  // A library of the system by its name ("libspeechd.so.2"), found where the dynamic
+  // linker finds the libraries a program is linked with.
+  static std::unique_ptr<SharedLibrary> openSystem(const std::string& name);
   ~SharedLibrary();  // unloads it
   SharedLibrary(const SharedLibrary&) = delete;
   SharedLibrary& operator=(const SharedLibrary&) = delete;

@@ -1,6 +1,8 @@
 #include "reader/zoravel/speech/speech_trouble.h"
 
 #include "pc/product.h"
+#include "pc/speech_choice.h"
+#include "pc/text/ascii_text.h"
 #include "reader/shared/state/speech_program.h"
 #include "reader/shared/widgets/centre.h"
 #include "reader/shared/widgets/screen_text.h"
@@ -10,6 +12,7 @@ namespace reader {
 namespace {
 
 constexpr int kRow = 25;
+constexpr std::string_view kOffer = "Speak through ZORAVEL's own speech engine instead (Y/N)? ";
 constexpr std::string_view kEngineMissing = "Error initalizing driver";
 constexpr std::string_view kAlreadyResident = "already resident";
 
@@ -64,6 +67,35 @@ void clearSpeechTrouble(pc::Screen& screen, const SpeechTrouble& shown) {
       putText(screen, row, col, std::string(line.size(), ' '), 7, 0);
     ++row;
   }
+}
+
+bool offerOwnEngine(Reader& reader, const std::string& report, const SpeechTrouble& shown) {
+  pc::Machine& machine = reader.machine;
+  bool dispatcherFailed = reader.speechOutput.output == pc::speech_choice::Output::kDispatcher &&
+                          report.starts_with(std::string(pc::speech_choice::kDispatcherName) + ":");
+  if (!dispatcherFailed || !machine.installed(pc::product::kSpeechEngine)) return false;
+  pc::Screen& screen = machine.screen();
+  const int offerRow = kRow - static_cast<int>(shown.rows.size());
+  std::string kept = screen.rowText(offerRow);
+  std::vector<std::uint8_t> colours;
+  for (int col = 1; col <= pc::Screen::kCols; ++col)
+    colours.push_back(screen.attrAt(offerRow, col));
+  int row = screen.row(), col = screen.col();
+  // A key typed during the speech that did not come is no answer to this.
+  machine.flushKeys();
+  putText(screen, offerRow, 1, std::string(pc::Screen::kCols, ' '), 15, 4);
+  putText(screen, offerRow, 1, kOffer, 15, 4);
+  screen.locate(offerRow, static_cast<int>(kOffer.size()) + 1);
+  std::string key = machine.waitKey();
+  for (int c = 1; c <= pc::Screen::kCols; ++c)
+    screen.put(offerRow, c, static_cast<std::uint8_t>(kept[c - 1]), colours[c - 1]);
+  screen.locate(row, col);
+  if (key.size() != 1 || pc::upperAscii(key[0]) != 'Y') return false;
+  reader.speechOutput = {};
+  machine.setProgramVariable(pc::speech_choice::kVariable,
+                             std::string(pc::speech_choice::kOwnEngineName));
+  speechProgramOn(reader);
+  return true;
 }
 
 }  // namespace reader

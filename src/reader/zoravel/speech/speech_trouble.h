@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "reader/shared/state/reader.h"
 
 namespace reader {
 
@@ -25,5 +26,10 @@ std::vector<std::string> speechTroubleRows(const std::string& reason);
 // The one line shown: the first line of the report, or the engine's own reason when the
 // tool only found it missing.
 std::string speechTroubleLine(pc::Machine& machine, const std::string& report);
+
+// When speech-dispatcher could not be reached and the own engine is installed, asks on
+// the row above the reason whether to speak through the own engine; yes starts it for
+// the rest of the run. True when it speaks now.
+bool offerOwnEngine(Reader& reader, const std::string& report, const SpeechTrouble& shown);
 
 }  // namespace reader

@@ -236,6 +236,8 @@ void TalkFileSpeech::speakTalkFile(Reader& reader) {
   if (report.empty() || troubleTold_) return;
   troubleTold_ = true;
   troubleShown_ = tellSpeechTrouble(reader.machine, report);
+  if (offerOwnEngine(reader, report, *troubleShown_))
+    reader.machine.runCapturing({pc::product::kSpeakingTool});
 }
 
 VoiceUse voiceUse(const Reader& reader) {
