@@ -153,9 +153,10 @@ TEST_F(Capture, BinaryCaptureNumbersItsFilesAndKeepsOnlyTheEncodedLines) {
   EXPECT_EQ(reader::nextBinaryNumber(), 11);
 }
 
-// A file encoded the way uuencode does it, 45 bytes to a line.
-std::string uuencoded(const std::string& name, const std::string& bytes) {
-  auto character = [](unsigned value) { return static_cast<char>(value ? value + 32 : '`'); };
+// A file encoded the way uuencode does it, 45 bytes to a line, zero bits as a backquote
+// or (as the classic encoders write them) as a blank.
+std::string uuencoded(const std::string& name, const std::string& bytes, char zero = '`') {
+  auto character = [zero](unsigned value) { return static_cast<char>(value ? value + 32 : zero); };
   std::string out = "begin 644 " + name + "\n";
   for (std::size_t at = 0; at < bytes.size(); at += 45) {
     std::string piece = bytes.substr(at, 45);
@@ -171,7 +172,7 @@ std::string uuencoded(const std::string& name, const std::string& bytes) {
     }
     out += "\n";
   }
-  return out + "`\nend\n";
+  return out + zero + "\nend\n";
 }
 
 // A file sent in two messages: the second carries words of its own, one of them a line
@@ -203,6 +204,46 @@ TEST_F(Capture, APartedFileDecodesWholeAndItsStatedSizeIsChecked) {
     EXPECT_EQ(told != nullptr, notice);
     EXPECT_EQ(watched.keysTaken() - before, 4u);
   }
+}
+
+// Bytes whose encoding ends many lines in zeros: with blanks for zeros, those lines end
+// in blanks, which are data and no line end's padding.
+std::string endingInZeros(std::size_t size) {
+  std::string bytes;
+  for (std::size_t i = 0; i < size; ++i)
+    bytes += i % 45 >= 30 ? '\0' : static_cast<char>((i * 131 + 7) % 256);
+  return bytes;
+}
+
+TEST_F(Capture, EveryDataLineDecodesWhicheverZeroTheEncoderWrote) {
+  const std::string bytes = endingInZeros(15536);
+  for (char zero : {' ', '`'}) {
+    SCOPED_TRACE(std::string("zero as '") + zero + "'");
+    std::filesystem::remove(temp.file("ZEROS.BIN"));
+    const std::string encoded = uuencoded("ZEROS.BIN", bytes, zero);
+    const std::size_t cut = encoded.find('\n', encoded.size() / 2) + 1;
+    packet(messageEntry("part 1", encoded.substr(0, cut)) +
+           messageEntry("part 2", "\n" + encoded.substr(cut)));
+    watched.programs.effect = [](const pc::ProgramRun& run) {
+      if (run.argv[0] == reader::kDecoder) pc::PosixPrograms().run(run.argv, run.output);
+    };
+    capture("2\ryy");
+    EXPECT_EQ(temp.read("ZEROS.BIN"), bytes);
+    EXPECT_EQ(watched.firstShowing("EXPECTED"), nullptr);
+  }
+}
+
+// Without a size line, the lines' own counts say how long the file is.
+TEST_F(Capture, AFileShorterThanItsLinesSayIsTold) {
+  const std::string bytes = endingInZeros(1000);
+  packet(messageEntry("binary", uuencoded("CUT.BIN", bytes, ' ')));
+  watched.programs.effect = [](const pc::ProgramRun& run) {
+    if (run.argv[0] != reader::kDecoder) return;
+    pc::PosixPrograms().run(run.argv, run.output);
+    std::filesystem::resize_file(run.argv[2], 900);  // a decoder that stopped early
+  };
+  capture("\ryy");
+  EXPECT_NE(watched.firstShowing("CUT.BIN HAS 900 BYTES, 1000 EXPECTED"), nullptr);
 }
 
 TEST(BinaryCounter, MissingEmptyOrZeroMeansOne) {

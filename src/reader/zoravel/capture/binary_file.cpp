@@ -1,5 +1,8 @@
 #include "reader/zoravel/capture/binary_file.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "pc/files/files.h"
 #include "pc/files/line_reader.h"
 #include "pc/text/ascii_text.h"
@@ -75,17 +78,25 @@ std::string binaryFileName(long long number) {
 
 namespace {
 
-// A uuencoded data line: its first character counts the bytes it carries, and the
-// characters that carry them follow (an encoder may drop trailing blanks, another may
-// add a check character).
-bool isUuencodedData(std::string_view line) {
-  if (line.empty()) return false;
+// How many bytes a uuencoded line's count character says it carries.
+std::size_t uuencodedCount(std::string_view line) {
+  return static_cast<std::size_t>((line[0] - ' ') & 63);
+}
+
+// A uuencoded data line as the decoder is to read it, or nothing when `line` cannot be
+// one: its first character counts the bytes it carries and the characters that carry
+// them follow, blanks and backquotes both zeros. An encoder may drop the blanks that end
+// its last group or add a check character; blanks past that are a block's padding.
+std::optional<std::string_view> uuencodedData(std::string_view line) {
+  if (line.empty()) return std::nullopt;
   for (char c : line)
-    if (c < ' ' || c > '`') return false;
-  const std::size_t bytes = static_cast<std::size_t>((line[0] - ' ') & 63);
+    if (c < ' ' || c > '`') return std::nullopt;
+  const std::size_t bytes = uuencodedCount(line);
   const std::size_t fewest = 1 + (bytes * 4 + 2) / 3;
-  const std::size_t most = 1 + (bytes + 2) / 3 * 4 + 1;
-  return line.size() >= fewest && line.size() <= most;
+  const std::size_t full = 1 + (bytes + 2) / 3 * 4;
+  while (line.size() > full && line.back() == ' ') line.remove_suffix(1);
+  if (line.size() < fewest || line.size() > full + 1) return std::nullopt;
+  return line;
 }
 
 bool isDigit(char c) {
@@ -104,6 +115,12 @@ bool isBase64Data(std::string_view line) {
   return true;
 }
 
+// Every four characters carry three bytes, less one for each '=' that pads the last.
+long long base64Bytes(std::string_view line) {
+  long long padding = static_cast<long long>(std::count(line.begin(), line.end(), '='));
+  return static_cast<long long>(line.size() / 4 * 3) - padding;
+}
+
 // "size 1043": the decoded size some encoders add after the end line.
 long long sizeStated(std::string_view line) {
   std::string_view text = withoutLeadingBlanks(line);
@@ -117,7 +134,7 @@ long long sizeStated(std::string_view line) {
 
 }  // namespace
 
-bool EncodedLines::keeps(std::string_view raw) {
+std::vector<std::string> EncodedLines::take(std::string_view raw) {
   std::string_view line = raw.substr(0, raw.find_last_not_of(" \r") + 1);
   if (line.find_first_not_of(' ') == std::string_view::npos) line = {};
   if (inside_ == Inside::kNo) {
@@ -125,19 +142,37 @@ bool EncodedLines::keeps(std::string_view raw) {
       justEnded_ = false;
       if (long long size = sizeStated(line); size >= 0) statedSize_ = size;
     }
-    if (!isBeginLine(line)) return false;
+    if (!isBeginLine(line)) return {};
     inside_ = beginKeyword(line) == "begin-base64" ? Inside::kBase64 : Inside::kUuencode;
     statedSize_ = -1;
-    return true;
+    sizeInLines_ = 0;
+    return {std::string(line)};
   }
-  const bool ends =
-      inside_ == Inside::kBase64 ? line == "====" : withoutLeadingBlanks(line) == "end";
-  if (ends) {
+  if (inside_ == Inside::kBase64) {
+    if (line == "====") {
+      inside_ = Inside::kNo;
+      justEnded_ = true;
+      return {std::string(line)};
+    }
+    if (!isBase64Data(line)) return {};
+    sizeInLines_ += base64Bytes(line);
+    return {std::string(line)};
+  }
+  if (withoutLeadingBlanks(line) == "end") {
     inside_ = Inside::kNo;
     justEnded_ = true;
-    return true;
+    // The decoder reads to a line that counts no bytes, else "end" would be data: the one
+    // the encoder wrote may have lost its blank on the way, so it is always written here.
+    return {"`", std::string(line)};
   }
-  return inside_ == Inside::kBase64 ? isBase64Data(line) : isUuencodedData(line);
+  // Only the line end goes: trailing blanks are data here.
+  std::string_view whole = raw.substr(0, raw.find_last_not_of('\r') + 1);
+  std::optional<std::string_view> data = uuencodedData(whole);
+  // A line that counts no bytes ends the data for the decoder; a blank line between two
+  // parts would look like one, so it is left out and the one before "end" written anew.
+  if (!data || uuencodedCount(*data) == 0) return {};
+  sizeInLines_ += static_cast<long long>(uuencodedCount(*data));
+  return {std::string(*data)};
 }
 
 std::string decodedFileName(const std::string& extractedFile, long long number) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/machine.h"
 
@@ -23,18 +24,25 @@ std::string binaryFileName(long long number);
 // line from a "begin" line to its end line ("end", or "====" after "begin-base64"), the
 // short last data line included. Between those, lines that cannot be data (the header
 // and words of the message that carries the next part) are left out, since the decoder
-// would stop at them. A "size" line after the end line states the decoded size.
+// would stop at them. A uuencoded line's trailing blanks are data (blank is a zero, as
+// the backquote is); blanks past its full length are the padding of a message's last
+// block and are cut. A "size" line after the end line states the decoded size.
 class EncodedLines {
  public:
-  bool keeps(std::string_view line);
+  // The lines to keep for `line`, as the decoder is to read them: none, the line, or at a
+  // uuencoded file's end line the line that counts no bytes, then the end line.
+  std::vector<std::string> take(std::string_view line);
   // The size the last encoded file states, or -1 where it states none.
   long long statedSize() const { return statedSize_; }
+  // The bytes the data lines of the last encoded file carry, by their own counts.
+  long long sizeInLines() const { return sizeInLines_; }
 
  private:
   enum class Inside { kNo, kUuencode, kBase64 };
   Inside inside_ = Inside::kNo;
   bool justEnded_ = false;
   long long statedSize_ = -1;
+  long long sizeInLines_ = 0;
 };
 
 // The name the file decodes under, in the current directory: the name of its first

@@ -101,27 +101,34 @@ void appendBinaryText(SpinningBar& bar, qwk::MessageFile& messages, const qwk::M
   pc::files::append(workPath(kBinaryText), text);
 }
 
-// Copies the lines of the gathered text that belong to the encoded file; the size the
-// encoding states comes back, -1 where it states none.
-long long extractEncodedLines(pc::Screen& screen, const std::string& fileName) {
+// The sizes an encoded file gives itself: the one a "size" line states (-1 for none), and
+// the sum of its data lines' counts.
+struct EncodedSizes {
+  long long stated = -1;
+  long long inLines = 0;
+};
+
+// Copies the lines of the gathered text that belong to the encoded file.
+EncodedSizes extractEncodedLines(pc::Screen& screen, const std::string& fileName) {
   SpinningBar bar = progressLine(screen, "Translating\\Writing " + pc::upperAscii(fileName) + ": ");
   std::string kept;
   EncodedLines encoded;
   pc::files::LineReader text(workPath(kBinaryText));
   while (auto line = text.next()) {
     bar.step();
-    if (encoded.keeps(*line)) kept += *line + kLineEnd;
+    for (const std::string& k : encoded.take(*line)) kept += k + kLineEnd;
   }
   pc::files::writeAll(fileName, kept);
-  return encoded.statedSize();
+  return {encoded.statedSize(), encoded.sizeInLines()};
 }
 
-// A decoded file shorter or longer than its encoding states lost or gained bytes on the
-// way: say so rather than leave a broken file looking whole.
-void checkDecodedSize(pc::Machine& machine, const std::string& decoded, long long stated) {
-  if (stated < 0 || !pc::files::exists(decoded)) return;
-  const long long size = static_cast<long long>(pc::files::size(decoded));
-  if (size == stated) return;
+// A decoded file other than its encoding states, or shorter than its lines say, lost or
+// gained bytes on the way: say so rather than leave a broken file looking whole.
+void checkDecodedSize(pc::Machine& machine, const std::string& decoded, EncodedSizes sizes) {
+  const long long size =
+      pc::files::exists(decoded) ? static_cast<long long>(pc::files::size(decoded)) : 0;
+  const long long stated = sizes.stated >= 0 ? sizes.stated : sizes.inLines;
+  if (sizes.stated >= 0 ? size == stated : size >= stated) return;
   pc::Screen& screen = machine.screen();
   screen.setColor(4, 7);
   blankRow(screen, kPromptRow);
@@ -163,13 +170,13 @@ void captureMessages(Reader& r) {
   speechProgramOn(r);
   if (binary) {
     storeNextBinaryNumber(number + 1);
-    long long stated = extractEncodedLines(screen, fileName);
+    EncodedSizes sizes = extractEncodedLines(screen, fileName);
     if (decode) {
       progressLine(screen, "Decoding " + pc::upperAscii(fileName) + "..... ");
       screen.setColor(15, 0);
       screen.setFullWindow();
       screen.clear();
-      checkDecodedSize(machine, decodeBinary(machine, fileName, number), stated);
+      checkDecodedSize(machine, decodeBinary(machine, fileName, number), sizes);
     }
   }
   screen.setColor(0, 7);
