@@ -83,6 +83,30 @@ std::vector<OfferedArea> readOfferedAreas(std::string_view text) {
   return areas;
 }
 
+std::string replyAreasName(std::string_view replyFileName) {
+  std::string_view base = replyFileName.substr(0, replyFileName.rfind('.'));
+  return std::string(base) + ".are";
+}
+
+DoorId readDoorId(std::string_view text) {
+  DoorId door;
+  forEachLine(text, [&](std::string_view line) {
+    std::optional<KeyLine> entry = splitKeyLine(trimmedKeyText(line));
+    if (!entry) return;
+    if (pc::equalsIgnoringCase(entry->key, "CONTROLNAME") && door.controlName.empty()) {
+      std::string name;
+      for (char c : entry->value)
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) name += c;
+      // A name with anything else in it is none a control message could safely go to.
+      if (name.size() == entry->value.size() && name.size() <= 25) door.controlName = name;
+    } else if (pc::equalsIgnoringCase(entry->key, "CONTROLTYPE")) {
+      if (pc::equalsIgnoringCase(entry->value, "ADD")) door.add = true;
+      if (pc::equalsIgnoringCase(entry->value, "DROP")) door.drop = true;
+    }
+  });
+  return door;
+}
+
 std::string toDoorText(const std::vector<AreaChange>& changes) {
   std::string out;
   for (const AreaChange& c : changes)

@@ -1,6 +1,9 @@
-// The QWKE conference lists: TOREADER.EXT, which the board sends ("AREA 4001 aOwFRLH":
-// the conference number and its flags), and TODOOR.EXT, which the reply packet carries
-// back ("AREA 4001 a" to subscribe, "AREA 4001 D" to unsubscribe). Lines end in CR LF.
+// Subscribing to conferences offline. A board that speaks QWKE sends TOREADER.EXT ("AREA
+// 4001 aOwFRLH": the conference number and its flags) and reads TODOOR.EXT in the reply
+// packet ("AREA 4001 a" to subscribe, "AREA 4001 D" to unsubscribe); lines end in CR LF.
+// Another board names in DOOR.ID the name its control messages go to ("CONTROLNAME =
+// SBBS") and the commands it takes ("CONTROLTYPE = ADD", "CONTROLTYPE = DROP"): a message
+// to that name, in the conference, with the command as its subject.
 #pragma once
 
 #include <string>
@@ -32,6 +35,19 @@ struct AreaChange {
   bool subscribe = false;
   bool operator==(const AreaChange&) const = default;
 };
+
+// The reader's own file of changes not yet sent (TODOOR.EXT's lines), beside the reply
+// message file `replyFileName`.
+std::string replyAreasName(std::string_view replyFileName);
+
+struct DoorId {
+  std::string controlName;  // nothing when the file names none
+  bool add = false;         // "CONTROLTYPE = ADD"
+  bool drop = false;        // "CONTROLTYPE = DROP"
+  bool takesSubscriptions() const { return !controlName.empty() && add && drop; }
+};
+// The control name (letters and digits only, at most 25) and commands of DOOR.ID.
+DoorId readDoorId(std::string_view text);
 
 // TODOOR.EXT for these changes, as the board's import reads it.
 std::string toDoorText(const std::vector<AreaChange>& changes);

@@ -121,7 +121,7 @@ TEST(MainMenu, BoxTitleAndCommandRows) {
   EXPECT_TRUE(CellsAre(s, 24, 1, 80, kBlank, -1, 7));
 
   EXPECT_TRUE(TextAt(s, 14, 29, "ZORAVEL (tm) MAIN MENU", 1, 7));
-  EXPECT_TRUE(TextAt(s, 16, 23, "(E)nter a Message ■ Edit Rep(L)ies"));
+  EXPECT_TRUE(TextAt(s, 16, 16, "(E)nter a Message ■ Edit Rep(L)ies ■ S(U)bscribe"));
   EXPECT_TRUE(TextAt(s, 18, 14, "Search (N)ame ■ Search (I)ndex ■ Search (C)onference"));
   EXPECT_TRUE(TextAt(s, 20, 13, "(A)uto Toggle ■ (V)oice Utls ■ (Q)uit ■ (D)OS ■ (H)elp"));
   EXPECT_TRUE(TextAt(s, 22, 8, "Files: (B)lts ■ New (F)iles ■ (W)elcome ■ New(S) ■ A(T)tachments"));
@@ -138,9 +138,10 @@ TEST(MainMenu, PieceColours) {
     int foreground;
   };
   for (Case c : {
-           Case{16, 23, "(", 0},   {16, 24, "E", 4},         {16, 25, ")nter a Message ", 0},
-           {16, 41, "■ ", 1},      {16, 43, "Edit Rep(", 0}, {16, 52, "L", 4},
-           {16, 53, ")ies", 0},    {18, 28, "■ ", 1},        {18, 55, "C", 4},
+           Case{16, 16, "(", 0},   {16, 17, "E", 4},         {16, 18, ")nter a Message ", 0},
+           {16, 34, "■ ", 1},      {16, 36, "Edit Rep(", 0}, {16, 45, "L", 4},
+           {16, 46, ")ies", 0},    {16, 51, "■ ", 1},        {16, 53, "S(", 0},
+           {16, 55, "U", 4},       {18, 28, "■ ", 1},        {18, 55, "C", 4},
            {20, 27, "■ ", 1},      {20, 51, "■ ", 1},        {20, 45, "Q", 4},
            {20, 59, "■", 1},  // the last separator's blank is a word's
            {20, 60, " (", 0},      {20, 62, "H", 15},        {20, 63, ")elp", 0},

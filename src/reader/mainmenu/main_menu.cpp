@@ -19,7 +19,7 @@ constexpr std::string_view kTitle = "ZORAVEL (tm) MAIN MENU";
 
 // The menu's keys as they are said: each letter, then what it does.
 constexpr std::string_view kSpokenKeys[] = {
-    "E, enter a message. L, edit replies.",
+    "E, enter a message. L, edit replies. U, subscriptions.",
     "N, search name. I, search index. C, search conference.",
     "A, auto toggle. V, voice utilities. Q, quit. D, DOS. H, help.",
     "Files: B, bulletins. F, new files. W, welcome. S, news. T, attachments.",
@@ -96,7 +96,7 @@ void drawMainMenu(pc::Machine& machine) {
   screen.clear();
   drawBox(screen);
   printCentred(screen, kTitleRow, {{std::string(kTitle), 1}});
-  printCentred(screen, 16, commandRowPieces("(E)nter a Message ■ Edit Rep(L)ies"_cp));
+  printCentred(screen, 16, commandRowPieces("(E)nter a Message ■ Edit Rep(L)ies ■ S(U)bscribe"_cp));
   printCentred(screen, 18,
                commandRowPieces("Search (N)ame ■ Search (I)ndex ■ Search (C)onference"_cp));
   printCentred(screen, 20, helpRowPieces());

@@ -29,6 +29,7 @@ struct ScreenLinks {
   Screen replyToMessage;  // pause "R": the message editor answering the current message
   Screen replyIndex;      // "L": the replies written so far
   Screen castVote;        // pause "W": a vote on the current message or poll
+  Screen subscriptions;   // main menu "U": the conferences to subscribe to offline
   Screen voiceSettings;   // "V": the voice settings screen itself
   Screen ansiView;        // pause "I": the current message with its colour codes
   Screen capture;         // pause "P": the current message to the capture file

@@ -115,7 +115,8 @@ RepliesOutcome closePacket(Reader& reader, const Packet* packet, bool repliesWri
   if (packet != nullptr) qwk::ReplyFile(pc::files::resolve(packet->replyFile)).cutToWholeMessages();
   bool holdsNew = packet != nullptr && (repliesWritten || packet->leftoverReplies) &&
                   pc::files::exists(packet->replyFile) &&
-                  pc::files::size(packet->replyFile) >= kReplyPacketMinimum;
+                  (pc::files::size(packet->replyFile) >= kReplyPacketMinimum ||
+                   holdsAreaChanges(packet->replyFile));
   if (holdsNew) {
     screen.setForeground(0);
     showStep(screen, 0, "Creating Rep Packet");

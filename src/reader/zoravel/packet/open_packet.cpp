@@ -10,6 +10,7 @@
 #include "pc/text/ascii_text.h"
 #include "qwk/control.h"
 #include "qwk/header.h"
+#include "qwk/qwke_areas.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_headers.h"
 #include "qwk/reply_votes.h"
@@ -20,6 +21,7 @@
 #include "reader/shared/workfiles/index_files.h"
 #include "reader/shared/workfiles/voting_file.h"
 #include "reader/shared/workfiles/work_directory.h"
+#include "reader/zoravel/packet/reply_packing.h"
 #include "reader/zoravel/packet/reply_rescue.h"
 #include "reader/zoravel/packet/work_cleanup.h"
 #include "reader/zoravel/reading/auto_cycle.h"
@@ -88,6 +90,7 @@ struct Unsaved {
   std::string replies;
   std::optional<std::string> headers;
   std::optional<std::string> votes;
+  std::optional<std::string> areas;
 };
 
 std::optional<std::string> fileIfThere(const std::string& path) {
@@ -102,7 +105,8 @@ std::vector<Unsaved> unsavedReplies() {
     if (e.directory || !holdsReplies(kWorkDirectory, e.realName)) continue;
     found.push_back(Unsaved{e.realName, pc::files::readAll(workPath(e.realName)),
                             fileIfThere(qwk::replyHeadersName(workPath(e.realName))),
-                            fileIfThere(qwk::replyVotesName(workPath(e.realName)))});
+                            fileIfThere(qwk::replyVotesName(workPath(e.realName))),
+                            fileIfThere(qwk::replyAreasName(workPath(e.realName)))});
   }
   return found;
 }
@@ -146,6 +150,7 @@ void keepOwnRecords(const std::string& recordsFile, const std::optional<std::str
 void keepOwnReplyRecords(const std::string& replyFile, const Unsaved* unsaved) {
   keepOwnRecords(qwk::replyHeadersName(replyFile), unsaved ? unsaved->headers : std::nullopt);
   keepOwnRecords(qwk::replyVotesName(replyFile), unsaved ? unsaved->votes : std::nullopt);
+  keepOwnRecords(qwk::replyAreasName(replyFile), unsaved ? unsaved->areas : std::nullopt);
 }
 
 // A file of the reply packet that has the name of one of the packet's own: what the
@@ -175,7 +180,7 @@ class SharedName {
 // Unpacks the reply packet. Its HEADERS.DAT and VOTING.DAT (of replies packed before)
 // land where the packet's own are: they become records for the replies.
 void unpackReplyPacket(const std::string& replyPacket, const Packet& packet) {
-  SharedName headers(kHeadersFile), voting(kVotingFile);
+  SharedName headers(kHeadersFile), voting(kVotingFile), toDoor(kToDoorFile);
   std::vector<std::string> names =
       pc::archive::extract(replyPacket, kWorkDirectory, [](std::string_view) {});
   qwk::ReplyFile replies(packet.replyFile);
@@ -186,6 +191,10 @@ void unpackReplyPacket(const std::string& replyPacket, const Packet& packet) {
   });
   voting.takeReplyPackets(names, [&](const std::string& text) {
     qwk::ReplyVotes(qwk::replyVotesName(packet.replyFile)).takeFrom(replies, text);
+  });
+  toDoor.takeReplyPackets(names, [&](const std::string& text) {
+    if (!qwk::readToDoor(text).empty())
+      pc::files::writeAll(qwk::replyAreasName(packet.replyFile), text);
   });
 }
 

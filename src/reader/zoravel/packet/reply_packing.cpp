@@ -3,6 +3,7 @@
 #include "pc/archive/archive.h"
 #include "pc/files/file_error.h"
 #include "pc/files/files.h"
+#include "qwk/qwke_areas.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_headers.h"
 #include "qwk/reply_votes.h"
@@ -52,7 +53,19 @@ void packReplies(const std::string& replyPacket, const std::string& replyFile) {
     addPacketFile(replyPacket, replyFile, kVotingFile, voting);
   else
     pc::archive::removeEntry(replyPacket, kVotingFile);
+  pc::archive::removeEntry(replyPacket, kToDoorFile);
+  // Subscriptions waiting: the board reads TODOOR.EXT after the messages.
+  std::string areas = qwk::replyAreasName(replyFile);
+  if (pc::files::exists(areas))
+    addPacketFile(replyPacket, replyFile, kToDoorFile,
+                  pc::files::readAll(pc::files::resolve(areas)));
+  else
+    pc::archive::removeEntry(replyPacket, kToDoorFile);
   pc::archive::move(replyPacket, replyFile);
+}
+
+bool holdsAreaChanges(const std::string& replyFile) {
+  return pc::files::exists(qwk::replyAreasName(replyFile));
 }
 
 void removeReplies(const std::string& replyPacket, const std::string& replyFileName) {

@@ -1,6 +1,7 @@
-// The replies of a run going into their reply packet: the reply message file, and for a
+// The replies of a run going into their reply packet: the reply message file; for a
 // board that reads HEADERS.DAT the one its records make (a section for every message, by
-// its place in the reply message file as packed).
+// its place in the reply message file as packed); VOTING.DAT for the votes among them;
+// TODOOR.EXT for the subscriptions waiting to be sent.
 #pragma once
 
 #include <string>
@@ -11,7 +12,14 @@ namespace reader {
 // pc::FileError as the archive does; the reply file then stays where it was.
 void packReplies(const std::string& replyPacket, const std::string& replyFile);
 
-// Takes the replies out of the reply packet: its reply message file and HEADERS.DAT.
+// Takes the replies out of the reply packet: its reply message file, HEADERS.DAT,
+// VOTING.DAT and TODOOR.EXT.
 void removeReplies(const std::string& replyPacket, const std::string& replyFileName);
+
+inline constexpr const char* kToDoorFile = "TODOOR.EXT";
+
+// Whether subscriptions wait beside the reply message file: the reply packet then goes to
+// the board even with no message in it.
+bool holdsAreaChanges(const std::string& replyFile);
 
 }  // namespace reader

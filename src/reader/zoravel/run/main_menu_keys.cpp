@@ -57,6 +57,10 @@ std::optional<Next> replyIndex(Reader& r) {
   return runScreen(r, r.screens.replyIndex);
 }
 
+std::optional<Next> subscriptions(Reader& r) {
+  return runScreen(r, r.screens.subscriptions);
+}
+
 std::optional<Next> index(Reader& r) {
   ReaderState& s = r.state;
   s.browser.currentIndexRecord = 0;
@@ -112,6 +116,7 @@ constexpr MenuKey kMenuKeys[] = {
     {'B', [](Reader& r) { return files(r, FileScreen::kBulletins); }},
     {'H', help},
     {'L', replyIndex},
+    {'U', subscriptions},
     {'I', index},
     {'C', conference},
     {'T', [](Reader& r) { return files(r, FileScreen::kAttachments); }},

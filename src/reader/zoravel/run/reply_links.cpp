@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "reader/mainmenu/subscriptions.h"
 #include "reader/replymod/message_editor.h"
 #include "reader/replymod/vote_casting.h"
 #include "reader/replymod/work_file.h"
@@ -34,6 +35,7 @@ void connectReplies(ScreenLinks& links) {
   links.replyToMessage = [](Reader& r) { openEditor(r, EditorMode::kReply); };
   links.replyIndex = [](Reader& r) { replyScreen(r, [&] { replyIndex(r); }); };
   links.castVote = [](Reader& r) { castVote(r); };
+  links.subscriptions = [](Reader& r) { subscriptionsScreen(r); };
 }
 
 }  // namespace reader
