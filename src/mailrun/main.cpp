@@ -14,9 +14,11 @@
 #include "mailrun/progress_bar.h"
 #include "pc/files/file_error.h"
 #include "pc/files/files.h"
+#include "pc/files/folder_lock.h"
 #include "pc/files/user_folders.h"
 #include "pc/net/curl_transfer.h"
 #include "pc/net/login_prompt.h"
+#include "pc/net/stop_signals.h"
 #include "pc/product.h"
 #include "pc/programs/command_line.h"
 #include "pc/text/text_sink.h"
@@ -92,8 +94,10 @@ std::string timeStamp() {
 // ten times a second.
 class TerminalAttendant : public mailrun::Attendant {
  public:
+  bool canAsk() const override { return pc::net::someoneAtTerminal(); }
+
   std::optional<pc::net::Login> loginFor(const qwk::Board& board) override {
-    if (!pc::net::someoneAtTerminal()) return std::nullopt;
+    if (!canAsk()) return std::nullopt;
     std::string host = qwk::urlHost(board.url);
     pc::net::Login login;
     login.user = qwk::urlUser(board.url);
@@ -166,13 +170,22 @@ int run(const Arguments& args) {
   qwk::BoardList list =
       qwk::readBoardList(pc::files::readAll(pc::files::resolve(listPath)), listPath);
   mailrun::MailFolders folders = mailrun::mailFolders(listPath);
+  // Two runs at once would take each other's downloads and send the replies twice.
+  pc::files::FolderLock lock(folders.mailFolder + pc::product::kMailRunLockFile);
+  if (!lock.held()) {
+    std::cerr << kProgram << ": a mail run is already running in this mail folder";
+    if (lock.holder() > 0) std::cerr << " (process " << lock.holder() << ")";
+    std::cerr << "; this one ends\n";
+    return 1;
+  }
   if (args.insecure)
     std::cerr << kProgram << ": WARNING: --insecure: no certificate or host key is checked; "
               << "anyone on the way can read your password and your mail\n";
   std::unique_ptr<pc::net::Transfer> transfer =
       pc::net::curlTransfer({.caFile = args.caFile, .insecure = args.insecure});
   TerminalAttendant attendant;
-  mailrun::RunSettings settings{.dryRun = args.dryRun, .timeStamp = timeStamp()};
+  mailrun::RunSettings settings{
+      .dryRun = args.dryRun, .timeStamp = timeStamp(), .limits = list.limits};
 
   std::vector<std::string> failures = list.problems;
   if (list.boards.empty() && list.problems.empty())
@@ -187,8 +200,10 @@ int run(const Arguments& args) {
     std::cout << board.id << ": " << joined(said) << std::endl;
     for (const std::string& failure : outcome.failures)
       failures.push_back(board.id + ": " + failure);
+    if (pc::net::stopSignal() != 0) break;
   }
   for (const std::string& failure : failures) std::cerr << kProgram << ": " << failure << "\n";
+  if (int signal = pc::net::stopSignal()) pc::net::endBySignal(signal);
   return failures.empty() ? 0 : 1;
 }
 
@@ -198,6 +213,7 @@ int main(int argc, char** argv) {
   int status = 0;
   std::optional<Arguments> args = parseArguments(argc, argv, status);
   if (!args) return status;
+  pc::net::stopOnSignals();
   try {
     return run(*args);
   } catch (const pc::FileError& e) {

@@ -22,6 +22,10 @@ inline constexpr const char* kConfigFile = "zoravel.cfg";
 inline constexpr const char* kWorkFolder = "ZORAVEL$";
 inline constexpr const char* kTalkFileName = "TALK.TXT";
 inline constexpr const char* kTalkFile = "ZORAVEL$/TALK.TXT";
+// The locks that keep one reader and one mail run to a mail folder; the two may run side
+// by side.
+inline constexpr const char* kReaderLockFile = ".zoravel-reader.lock";
+inline constexpr const char* kMailRunLockFile = ".zoravel-mailrun.lock";
 // The folder below the user's configuration and data folders.
 inline constexpr std::string_view kUserFolderName = "zoravel";
 

@@ -5,6 +5,7 @@
 
 #include "pc/files/text_reader.h"
 #include "pc/text/ascii_text.h"
+#include "pc/text/numbers.h"
 
 namespace qwk {
 namespace {
@@ -48,7 +49,76 @@ std::string_view authorityOf(std::string_view url) {
   return rest.substr(0, rest.find('/'));
 }
 
+struct Unit {
+  std::string_view name;
+  std::uint64_t size;
+};
+constexpr std::array<Unit, 4> kSizeUnits = {
+    {{"bytes", 1}, {"kB", 1024}, {"MB", 1024 * 1024}, {"GB", 1024 * 1024 * 1024}}};
+constexpr std::array<Unit, 3> kTimeUnits = {{{"s", 1}, {"min", 60}, {"h", 3600}}};
+
+// "64 MB" or "64MB": a whole number above zero and a unit of `units`, as a count of the
+// smallest unit.
+template <std::size_t N>
+std::optional<std::uint64_t> amount(std::string value, const std::array<Unit, N>& units) {
+  value.erase(std::remove_if(value.begin(), value.end(), [](char c) { return c == ' '; }),
+              value.end());
+  std::size_t digits = 0;
+  while (digits < value.size() && isAsciiDigit(value[digits])) ++digits;
+  std::optional<std::uint64_t> number = pc::wholeNumber<std::uint64_t>(value.substr(0, digits));
+  std::string unit = value.substr(digits);
+  for (const Unit& u : units)
+    if (number && *number > 0 && pc::equalsIgnoringCase(unit, u.name) &&
+        *number <= UINT64_MAX / u.size)
+      return *number * u.size;
+  return std::nullopt;
+}
+
+template <std::size_t N>
+std::string amountText(std::uint64_t count, const std::array<Unit, N>& units) {
+  for (std::size_t i = N; i-- > 1;)
+    if (count % units[i].size == 0)
+      return std::to_string(count / units[i].size) + " " + std::string(units[i].name);
+  return std::to_string(count) + " " + std::string(units[0].name);
+}
+
+// A "NAME = VALUE" line: a board ID never holds "=".
+bool isSetting(const std::vector<std::string>& fields) {
+  return fields[0].find('=') != std::string::npos ||
+         (fields.size() > 1 && fields[1].front() == '=');
+}
+
+// What is wrong with the setting line; nothing when `limits` took it.
+std::optional<std::string> takeSetting(std::string_view line, RunLimits& limits) {
+  std::size_t equals = line.find('=');
+  std::string name = pc::trimBlanks(line.substr(0, equals));
+  std::string value = pc::trimBlanks(line.substr(equals + 1));
+  if (name == kPacketSizeSetting) {
+    std::optional<std::uint64_t> bytes = amount(value, kSizeUnits);
+    if (!bytes) return std::string(kPacketSizeSetting) + " is a size such as 64 MB (kB, MB, GB)";
+    limits.packetBytes = *bytes;
+    return std::nullopt;
+  }
+  if (name == kBoardTimeSetting) {
+    std::optional<std::uint64_t> seconds = amount(value, kTimeUnits);
+    if (!seconds || *seconds > INT64_MAX)
+      return std::string(kBoardTimeSetting) + " is a time such as 15 min (s, min, h)";
+    limits.boardSeconds = static_cast<std::int64_t>(*seconds);
+    return std::nullopt;
+  }
+  return "no setting " + name + " (there are " + kPacketSizeSetting + " and " + kBoardTimeSetting +
+         ")";
+}
+
 }  // namespace
+
+std::string sizeText(std::uint64_t bytes) {
+  return amountText(bytes, kSizeUnits);
+}
+
+std::string timeText(std::int64_t seconds) {
+  return amountText(static_cast<std::uint64_t>(seconds), kTimeUnits);
+}
 
 std::string urlHost(std::string_view url) {
   std::string_view authority = authorityOf(url);
@@ -93,11 +163,16 @@ BoardList readBoardList(std::string_view text, const std::string& fileName) {
   pc::TextReader in{std::string(text), fileName};
   for (int number = 1; !in.atEnd(); ++number) {
     std::string line = in.readLine();
-    std::vector<std::string> fields = words(withoutComment(line));
+    std::string_view text = withoutComment(line);
+    std::vector<std::string> fields = words(text);
     if (fields.empty()) continue;
     auto problem = [&](const std::string& what) {
       list.problems.push_back(fileName + " line " + std::to_string(number) + ": " + what);
     };
+    if (isSetting(fields)) {
+      if (std::optional<std::string> wrong = takeSetting(text, list.limits)) problem(*wrong);
+      continue;
+    }
     if (fields.size() != 2) {
       problem("expected a board ID and a URL, such as MYBOARD ftps://bbs.example.org/");
       continue;

@@ -15,6 +15,10 @@ std::string replyPacketName(std::string_view boardId) {
   return pc::lowerAscii(boardId) + ".rep";
 }
 
+std::string replyPacketLockName(std::string_view boardId) {
+  return "." + replyPacketName(boardId) + ".lock";
+}
+
 bool ReplyFile::exists() const {
   return pc::files::exists(path_);
 }

@@ -23,6 +23,11 @@ std::string replyFileName(std::string_view boardId);
 // earlier reply packet is found in any case.
 std::string replyPacketName(std::string_view boardId);
 
+// The lock beside the reply packet that the reader holds while a packet of the board is
+// open (it packs the replies it brought in back with the new ones), and the mail run while
+// it moves the reply packet away to send it: so no reply is sent twice.
+std::string replyPacketLockName(std::string_view boardId);
+
 struct StoredReply {
   long long headerBlock = 0;
   long long blocks = 0;  // header block included

@@ -6,6 +6,7 @@
 
 #include "pc/clock.h"
 #include "pc/files/file_error.h"
+#include "pc/files/folder_lock.h"
 #include "pc/files/user_folders.h"
 #include "pc/machine.h"
 #include "pc/programs/command_line.h"
@@ -41,20 +42,24 @@ int runOnThisMachine(const std::string& commandLine, const std::string& givenPac
   return reader::runProgram(machine, commandLine, givenPacket);
 }
 
-// Enters the mail folder (or the demo's) and puts a packet named on the command line in
-// its packet folder, before the terminal is taken: what is said here stays readable. The
-// status to end with when the run cannot start.
+// Enters the mail folder (or the demo's), takes its reading lock and puts a packet named
+// on the command line in its packet folder, before the terminal is taken: what is said
+// here stays readable. The status to end with when the run cannot start.
 std::optional<int> prepareRun(const reader::Arguments& arguments, std::string& givenPacket,
-                              pc::TextSink& out, pc::TextSink& err) {
+                              std::optional<pc::files::FolderLock>& lock, pc::TextSink& out,
+                              pc::TextSink& err) {
   // Named from where the user is, before the mail folder is entered.
   std::string packet = arguments.packet.empty() ? "" : pc::user_folders::absolute(arguments.packet);
   if (arguments.demo) {
     std::optional<std::string> demo = reader::enterDemoFolder(err);
     if (!demo) return 1;
-    givenPacket = *demo;
+    if (!(lock = reader::lockMailFolder(err))) return 1;
+    givenPacket = reader::placeDemoPacket(*demo);
     return std::nullopt;
   }
   if (!reader::enterMailFolder(err)) return 1;
+  // Before anything of the folder is touched: a second reader leaves it as it is.
+  if (!(lock = reader::lockMailFolder(err))) return 1;
   if (!packet.empty()) {
     reader::Config config = reader::readConfig();
     givenPacket = reader::placeGivenPacket(packet, config.packetDirectory, out);
@@ -72,7 +77,9 @@ int main(int argc, char** argv) {
   if (arguments.endWith) return *arguments.endWith;
   try {
     std::string givenPacket;
-    if (std::optional<int> status = prepareRun(arguments, givenPacket, out, err)) return *status;
+    std::optional<pc::files::FolderLock> lock;  // held until the reader ends
+    if (std::optional<int> status = prepareRun(arguments, givenPacket, lock, out, err))
+      return *status;
     return runOnThisMachine(reader::runCommandLine(arguments), givenPacket);
   } catch (const pc::FileError& e) {
     err << "ZORAVEL: " << e.name() << ": " << e.path() << '\n';

@@ -27,10 +27,12 @@ const std::string kCommandBar = "(<┘)Next ■ (R)eply";
 
 using testing_support::fileText;
 
+// The programs' lock files aside.
 std::vector<std::string> namesIn(const fs::path& dir) {
   std::vector<std::string> names;
   for (const fs::directory_entry& e : fs::directory_iterator(dir))
-    names.push_back(e.path().filename().string());
+    if (!testing_support::isLockFile(e.path().filename().string()))
+      names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

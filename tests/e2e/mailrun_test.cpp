@@ -3,11 +3,15 @@
 // zoravel reading it and writing an answer, and the next run sending that answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "e2e/demo_session.h"
 #include "e2e/tmux.h"
 #include "mailrun/test_board.h"
+#include "pc/archive/archive.h"
+#include "pc/files/files.h"
+#include "qwk/reply_file.h"
 #include "support/headless.h"
 #include "support/packets.h"
 
@@ -73,14 +77,52 @@ class MailRunJourney : public ::testing::Test {
     ASSERT_EQ(fileText(mail / "mailrun.cfg"), "MYBOARD " + board.url() + "\n");
   }
 
-  // Runs the mail run at the terminal; its screen when it ended.
+  // Runs the mail run at the terminal; its screen when it ended, as one text (a line
+  // wrapped at the edge reads whole).
   std::string mailRun(int expectedStatus = 0) const {
     e2e::TmuxSession s = start({ZORAVEL_MAILRUN});
     EXPECT_TRUE(s.waitForExit(30s)) << s.screenText();
     EXPECT_EQ(s.exitStatus(), expectedStatus) << s.screenText();
-    std::string screen = s.screenText();
+    std::string screen = wholeScreen(s);
     EXPECT_EQ(screen.find(kPassword), std::string::npos) << screen;
     return screen;
+  }
+
+  static std::string wholeScreen(const e2e::TmuxSession& s) {
+    std::string text;
+    for (std::string row : s.capture())
+      text += row.size() < static_cast<std::size_t>(s.cols())
+                  ? row.append(s.cols() - row.size(), ' ')
+                  : row;
+    return text;
+  }
+
+  // A mail folder with the packet already fetched, and the editor that adds a line.
+  void setUpWithPacket(const TestBoard& board) {
+    writeFile(mail / "zoravel.cfg",
+              "./add-a-line\nNONE\nSparky\n./packets/\nX\nX\n1\n0\n5\n5\n5\n");
+    writeFile(mail / "mailrun.cfg", "MYBOARD " + board.url() + "\n");
+    writeFile(home / ".netrc",
+              "machine 127.0.0.1 login " + std::string(kUser) + " password " + kPassword + "\n");
+    fs::permissions(home / ".netrc", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directories(mail / "packets");
+    testing_support::buildPacket(myBoardPacket(), (mail / "packets/MYBOARD.QWK").string());
+  }
+
+  // The replies a reply packet holds.
+  std::size_t repliesIn(const fs::path& replyPacket) const {
+    fs::path unpacked = folder.path() / "unpacked";
+    fs::remove_all(unpacked);
+    fs::create_directories(unpacked);
+    pc::archive::extract(replyPacket.string(), unpacked.string(), [](std::string_view) {});
+    return qwk::ReplyFile(pc::files::resolve((unpacked / "MYBOARD.MSG").string())).replies().size();
+  }
+
+  std::vector<fs::path> sentPackets() const {
+    std::vector<fs::path> sent;
+    for (const fs::directory_entry& e : fs::directory_iterator(mail / "sent")) sent.push_back(e);
+    std::sort(sent.begin(), sent.end());
+    return sent;
   }
 
   void answerTheFirstMessage() {
@@ -161,6 +203,86 @@ TEST_F(MailRunJourney, WithoutANetrcTheTerminalAsksAndThePasswordIsNeverShown) {
   EXPECT_EQ(s.screenText().find(kPassword), std::string::npos) << s.screenText();
   EXPECT_EQ(fileText(mail / "packets/MYBOARD.QWK"), packet);
   EXPECT_EQ(fileText(mail / "mailrun.cfg"), "MYBOARD " + board.url() + "\n");
+}
+
+// The reply packet is moved to a sending name before the upload: an answer written while
+// the board holds the upload makes a new reply packet, which the next run sends; only what
+// was uploaded goes to sent/.
+TEST_F(MailRunJourney, AnAnswerWrittenWhileTheUploadIsHeldIsSentByTheNextRun) {
+  TestBoard board({.holdUploads = true});
+  ASSERT_TRUE(board.running());
+  setUpWithPacket(board);
+  ASSERT_NO_FATAL_FAILURE(answerTheFirstMessage());
+  std::string first = fileText(mail / "packets/myboard.rep");
+
+  e2e::TmuxSession run = start({ZORAVEL_MAILRUN});
+  ASSERT_TRUE(board.waitForHeldUpload()) << run.screenText();
+  ASSERT_NO_FATAL_FAILURE(answerTheFirstMessage());
+  board.releaseUploads();
+  ASSERT_TRUE(run.waitForExit(30s)) << run.screenText();
+  EXPECT_EQ(run.exitStatus(), 0) << run.screenText();
+  EXPECT_EQ(fileText(board.root() / "MYBOARD.REP"), first);
+  ASSERT_EQ(sentPackets().size(), 1u);
+  EXPECT_EQ(fileText(sentPackets()[0]), first);
+  // The new packet holds the new answer alone: the first one is not sent twice.
+  ASSERT_TRUE(fs::exists(mail / "packets/myboard.rep"));
+  EXPECT_EQ(repliesIn(mail / "packets/myboard.rep"), 1u);
+  std::string second = fileText(mail / "packets/myboard.rep");
+
+  std::string next = mailRun();
+  EXPECT_NE(next.find("MYBOARD: sent myboard.rep"), std::string::npos) << next;
+  EXPECT_EQ(fileText(board.root() / "MYBOARD.REP"), second);
+  EXPECT_EQ(sentPackets().size(), 2u);
+  EXPECT_FALSE(fs::exists(mail / "packets/myboard.rep"));
+}
+
+// While the reader has the board's packet open, the replies it brought in go back into the
+// reply packet on leaving: the mail run leaves that packet for its next run.
+TEST_F(MailRunJourney, AReplyPacketTheReaderHasOpenWaitsForTheNextRun) {
+  TestBoard board;
+  ASSERT_TRUE(board.running());
+  setUpWithPacket(board);
+  ASSERT_NO_FATAL_FAILURE(answerTheFirstMessage());
+  std::string reply = fileText(mail / "packets/myboard.rep");
+
+  e2e::TmuxSession reader = start({ZORAVEL_READER, "/S"});
+  ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(reader));
+  std::string during = mailRun();
+  EXPECT_NE(during.find("MYBOARD: myboard.rep waits: zoravel has MYBOARD's packet open (process "),
+            std::string::npos)
+      << during;
+  EXPECT_FALSE(fs::exists(board.root() / "MYBOARD.REP"));
+  reader.sendKeys("q");
+  ASSERT_TRUE(reader.waitForExit(30s)) << reader.screenText();
+  EXPECT_EQ(fileText(mail / "packets/myboard.rep"), reply);
+
+  std::string after = mailRun();
+  EXPECT_NE(after.find("MYBOARD: sent myboard.rep"), std::string::npos) << after;
+  EXPECT_EQ(fileText(board.root() / "MYBOARD.REP"), reply);
+}
+
+// A password typed at the prompt and refused is said to be so, not sent to a terminal the
+// person is already at.
+TEST_F(MailRunJourney, ARefusedTypedPasswordIsSaidToBeWrong) {
+  TestBoard board;
+  ASSERT_TRUE(board.running());
+  writeFile(mail / "zoravel.cfg", "nano\nNONE\nPat\n./packets/\nF\nS\n1\n0\n5\n5\n5\n");
+  fs::create_directories(mail / "packets");
+  writeFile(mail / "mailrun.cfg", "MYBOARD " + board.url() + "\n");
+
+  e2e::TmuxSession s = start({ZORAVEL_MAILRUN});
+  ASSERT_TRUE(s.waitForText("User name at 127.0.0.1:")) << s.screenText();
+  s.sendKeys(kUser);
+  s.sendKeys(e2e::key::Enter);
+  ASSERT_TRUE(s.waitForText("Password for pat at 127.0.0.1:")) << s.screenText();
+  s.sendKeys("not-the-password");
+  s.sendKeys(e2e::key::Enter);
+  ASSERT_TRUE(s.waitForExit(30s)) << s.screenText();
+  EXPECT_EQ(s.exitStatus(), 1) << s.screenText();
+  std::string screen = wholeScreen(s);
+  EXPECT_NE(screen.find("the board refused the login typed"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("check the user name and the password"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("at a terminal"), std::string::npos) << screen;
 }
 
 }  // namespace

@@ -44,32 +44,34 @@ class DemoReply : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(*s));
   }
 
-  void quitFromTheMainMenu() {
-    ASSERT_TRUE(s->waitForText(kMainMenu, 20s)) << s->screenText();
-    s->sendKeys("q");
-    ASSERT_TRUE(s->waitForExit(30s)) << s->screenText();
+  void quitFromTheMainMenu() { quitFromTheMainMenu(*s); }
+  static void quitFromTheMainMenu(e2e::TmuxSession& t) {
+    ASSERT_TRUE(t.waitForText(kMainMenu, 20s)) << t.screenText();
+    t.sendKeys("q");
+    ASSERT_TRUE(t.waitForExit(30s)) << t.screenText();
   }
 
   // R at the first message's pause, the editor, F10 twice, back to the main menu and out.
-  void answerTheFirstMessage() {
-    s->sendKeys("c");
-    ASSERT_TRUE(s->waitForText("Conf # to Scan:", 20s)) << s->screenText();
-    s->sendKeys(e2e::key::Enter);
-    ASSERT_TRUE(s->waitForText("Search Name [FROM]: ALL", 20s)) << s->screenText();
-    s->sendKeys(e2e::key::Enter);  // past the board block to the first message
-    ASSERT_TRUE(s->waitForText("Welcome to the new mail door", 20s)) << s->screenText();
-    ASSERT_TRUE(s->waitForText(kCommandBar, 20s)) << s->screenText();
+  void answerTheFirstMessage() { answerTheFirstMessage(*s); }
+  static void answerTheFirstMessage(e2e::TmuxSession& t) {
+    t.sendKeys("c");
+    ASSERT_TRUE(t.waitForText("Conf # to Scan:", 20s)) << t.screenText();
+    t.sendKeys(e2e::key::Enter);
+    ASSERT_TRUE(t.waitForText("Search Name [FROM]: ALL", 20s)) << t.screenText();
+    t.sendKeys(e2e::key::Enter);  // past the board block to the first message
+    ASSERT_TRUE(t.waitForText("Welcome to the new mail door", 20s)) << t.screenText();
+    ASSERT_TRUE(t.waitForText(kCommandBar, 20s)) << t.screenText();
 
-    s->sendKeys("r");
-    ASSERT_TRUE(s->waitForText("* ZORAVEL *", 20s)) << s->screenText();
-    EXPECT_NE(s->row(14).find("TO: MAREN OKAFOR"), std::string::npos) << s->screenText();
-    s->sendKeys(e2e::key::F10);  // the first pass; the editor runs
-    ASSERT_TRUE(s->waitForText("<F1> Redit", 20s)) << s->screenText();
-    s->sendKeys(e2e::key::F10);
-    ASSERT_TRUE(s->waitForTextGone("<F1> Redit", 20s)) << s->screenText();
-    ASSERT_TRUE(s->waitForText(kCommandBar, 20s)) << s->screenText();
-    s->sendKeys("m");
-    quitFromTheMainMenu();
+    t.sendKeys("r");
+    ASSERT_TRUE(t.waitForText("* ZORAVEL *", 20s)) << t.screenText();
+    EXPECT_NE(t.row(14).find("TO: MAREN OKAFOR"), std::string::npos) << t.screenText();
+    t.sendKeys(e2e::key::F10);  // the first pass; the editor runs
+    ASSERT_TRUE(t.waitForText("<F1> Redit", 20s)) << t.screenText();
+    t.sendKeys(e2e::key::F10);
+    ASSERT_TRUE(t.waitForTextGone("<F1> Redit", 20s)) << t.screenText();
+    ASSERT_TRUE(t.waitForText(kCommandBar, 20s)) << t.screenText();
+    t.sendKeys("m");
+    quitFromTheMainMenu(t);
   }
 
   testing_support::TempFolder folder;
@@ -111,6 +113,35 @@ TEST_F(DemoReply, AnAnswerGoesIntoTheReplyPacketAndTheIndexListsIt) {
   quitFromTheMainMenu();
 }
 
+// Two readers started at once in one mail folder: one reads, the other says so and ends
+// before it touches anything of the folder, and the first one's answer reaches the reply
+// packet whole.
+TEST_F(DemoReply, ASecondReaderInTheSameFolderRefusesAndTheFirstsAnswerIsKept) {
+  e2e::TmuxOptions options{.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel", "/S"},
+                           .cwd = folder.path()};
+  e2e::TmuxSession first(options), second(options);
+  const std::string refusal = "ZORAVEL is already reading this mail folder (process ";
+  e2e::TmuxSession* refused = nullptr;
+  for (auto deadline = std::chrono::steady_clock::now() + 20s;
+       refused == nullptr && std::chrono::steady_clock::now() < deadline;)
+    for (e2e::TmuxSession* t : {&first, &second})
+      if (refused == nullptr && t->waitForText(refusal, 100ms)) refused = t;
+  ASSERT_NE(refused, nullptr) << first.screenText() << second.screenText();
+  ASSERT_TRUE(refused->waitForExit()) << refused->screenText();
+  EXPECT_EQ(refused->exitStatus(), 1) << refused->screenText();
+  e2e::TmuxSession& reading = refused == &first ? second : first;
+
+  ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(reading));
+  ASSERT_NO_FATAL_FAILURE(answerTheFirstMessage(reading));
+  fs::path unpacked = folder.path() / "unpacked";
+  fs::create_directory(unpacked);
+  pc::archive::extract((folder.path() / "packets" / "demo.rep").string(), unpacked.string(),
+                       [](std::string_view) {});
+  std::vector<qwk::StoredReply> stored = qwk::ReplyFile((unpacked / "DEMO.MSG").string()).replies();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].header.to.substr(0, 13), "MAREN OKAFOR ");
+}
+
 // A packet saved under a name of a browser's making: the answer goes into the board's
 // own reply packet, demo.rep holding DEMO.MSG whose block 1 is DEMO, the ID of CONTROL.DAT.
 TEST_F(DemoReply, APacketSavedUnderAnOddNameIsAnsweredUnderTheBoardsId) {
@@ -122,7 +153,9 @@ TEST_F(DemoReply, APacketSavedUnderAnOddNameIsAnsweredUnderTheBoardsId) {
   for (const fs::directory_entry& e : fs::directory_iterator(folder.path() / "packets"))
     names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"demo.rep", "harbor-lights (1).qwk"}));
+  // The lock beside it is the board's: the mail run sends demo.rep only when it can have it.
+  EXPECT_EQ(names,
+            (std::vector<std::string>{".demo.rep.lock", "demo.rep", "harbor-lights (1).qwk"}));
   fs::path unpacked = folder.path() / "unpacked";
   fs::create_directory(unpacked);
   pc::archive::extract((folder.path() / "packets" / "demo.rep").string(), unpacked.string(),

@@ -52,6 +52,33 @@ TEST(BoardList, EachUnusableLineIsNamedAndTheRestAreRead) {
             std::string::npos);
 }
 
+TEST(BoardList, LimitLinesSetTheRunsLimitsAndAWrongOneIsNamed) {
+  qwk::BoardList defaults = qwk::readBoardList("MYBOARD ftp://a/\n", "mailrun.cfg");
+  EXPECT_EQ(defaults.limits.packetBytes, std::uint64_t{64} << 20);
+  EXPECT_EQ(defaults.limits.boardSeconds, 15 * 60);
+
+  qwk::BoardList set = qwk::readBoardList(
+      "packet-size-limit = 512 kB  # small boards\nboard-time-limit=2min\nMYBOARD ftp://a/\n",
+      "mailrun.cfg");
+  EXPECT_TRUE(set.problems.empty()) << set.problems[0];
+  EXPECT_EQ(set.limits.packetBytes, 512u * 1024);
+  EXPECT_EQ(set.limits.boardSeconds, 120);
+  EXPECT_EQ(set.boards.size(), 1u);
+  EXPECT_EQ(qwk::sizeText(set.limits.packetBytes), "512 kB");
+  EXPECT_EQ(qwk::timeText(90), "90 s");
+  EXPECT_EQ(qwk::timeText(7200), "2 h");
+
+  for (const char* wrong : {"packet-size-limit = 0 MB", "packet-size-limit = 64",
+                            "packet-size-limit = -1 MB", "packet-size-limit = 99999999999 GB",
+                            "board-time-limit = 15 days", "board-time-limit =", "speed = 1"}) {
+    qwk::BoardList list = qwk::readBoardList(std::string(wrong) + "\n", "mailrun.cfg");
+    ASSERT_EQ(list.problems.size(), 1u) << wrong;
+    EXPECT_EQ(list.problems[0].rfind("mailrun.cfg line 1: ", 0), 0u) << list.problems[0];
+    EXPECT_EQ(list.limits.packetBytes, defaults.limits.packetBytes) << wrong;
+    EXPECT_EQ(list.limits.boardSeconds, defaults.limits.boardSeconds) << wrong;
+  }
+}
+
 TEST(ProgressLine, BarBytesRateAndTimeLeftInOneTerminalLine) {
   EXPECT_EQ(mailrun::progressLine("MYBOARD.QWK", 51200, 102400, 2.0),
             "MYBOARD.QWK [########........] 51,200 of 102,400 bytes  25.0 kB/s  0:02 left");

@@ -29,19 +29,20 @@ class FakeTransfer : public pc::net::Transfer {
   std::map<std::string, std::string> files;  // by URL
   std::optional<std::string> password;       // the one it takes; nothing takes any login
   std::optional<std::uint64_t> sizeShown;    // what a size query answers, if set
+  Outcome missing = Outcome::kNoNewMail;     // its answer for a packet it does not have
   int calls = 0;
 
   Result download(const std::string& url, const std::string& localPath, const Login& login,
-                  const pc::net::ProgressFn&) override {
+                  const pc::net::ProgressFn&, const pc::net::Limits&) override {
     ++calls;
     if (!accepts(login)) return {Outcome::kLoginRefused, "530 Login incorrect.", 0};
     auto file = files.find(url);
-    if (file == files.end()) return {Outcome::kNotThere, "550 No such file", 0};
+    if (file == files.end()) return {missing, "550 No such file", 0};
     pc::files::writeAll(localPath, file->second);
     return {Outcome::kDone, "", file->second.size()};
   }
   Result upload(const std::string& localPath, const std::string& url, const Login& login,
-                const pc::net::ProgressFn&) override {
+                const pc::net::ProgressFn&, const pc::net::Limits&) override {
     ++calls;
     if (!accepts(login)) return {Outcome::kLoginRefused, "530 Login incorrect.", 0};
     files[url] = pc::files::readAll(localPath);
@@ -61,7 +62,9 @@ class FakeTransfer : public pc::net::Transfer {
 class FakeAttendant : public mailrun::Attendant {
  public:
   std::optional<Login> typed;
+  bool someoneThere = true;
   int asked = 0;
+  bool canAsk() const override { return someoneThere; }
   std::optional<Login> loginFor(const qwk::Board&) override {
     ++asked;
     return typed;
@@ -79,7 +82,7 @@ class BoardRun : public ::testing::Test {
                                  .packetFolder = (mail / "packets").string() + "/",
                                  .sentFolder = (mail / "sent").string() + "/"};
     return mailrun::runBoard(board, folders, transfer, attendant,
-                             {.dryRun = dryRun, .timeStamp = "20261225-143000"});
+                             {.dryRun = dryRun, .timeStamp = "20261225-143000", .limits = {}});
   }
   static std::string packet() {
     static const std::string bytes = [] {
@@ -156,8 +159,9 @@ TEST_F(BoardRun, SentRepliesNeverReplaceOneAnotherNorGoThroughALink) {
   writeFile(mail / "packets/MYBOARD.REP", "another reply");
   outcome = run();
   ASSERT_EQ(outcome.failures.size(), 1u);
-  EXPECT_NE(outcome.failures[0].find("cannot move it into"), std::string::npos);
-  EXPECT_EQ(fileText(mail / "packets/MYBOARD.REP"), "another reply");
+  EXPECT_NE(outcome.failures[0].find("but cannot move"), std::string::npos);
+  // Kept under its sending name: a reply packed meanwhile is not taken for it.
+  EXPECT_EQ(fileText(mail / "packets/.MYBOARD.REP.sending"), "another reply");
   EXPECT_TRUE(fs::is_empty(folder.path() / "elsewhere"));
 }
 

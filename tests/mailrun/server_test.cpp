@@ -3,6 +3,8 @@
 // failure must leave the mail folder exactly as it was and say what failed.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <filesystem>
 #include <string>
 
@@ -61,12 +63,14 @@ class MailRun : public ::testing::Test {
         testing_support::buildPacket(kPacketDescription, (board.root() / name).string()));
   }
 
+  std::vector<std::string> environment() const {
+    return {"HOME=" + home.string(), "PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
+  }
+
   speaker_testing::ChildResult run(std::vector<std::string> args = {}) {
     args.insert(args.begin(), ZORAVEL_MAILRUN);
     speaker_testing::ChildResult result = speaker_testing::runChild(
-        {.argv = args,
-         .environment = {"HOME=" + home.string(), "PATH=/usr/bin:/bin", "LANG=C.UTF-8"},
-         .directory = mail.string()});
+        {.argv = args, .environment = environment(), .directory = mail.string()});
     EXPECT_EQ(result.output.find(kPassword), std::string::npos) << result.output;
     return result;
   }
@@ -152,14 +156,115 @@ TEST_F(MailRun, AnExistingPacketIsKeptAndTheNewOneTakesTheNextName) {
   EXPECT_EQ(fileText(mail / "packets/MYBOARD.QW1"), packet);
 }
 
-TEST_F(MailRun, AnEmptyMailboxIsANormalOutcomeInOneLine) {
+TEST_F(MailRun, TheBoardsNoNewMailAnswerIsNormalAndAnyOtherMissingPacketAFailure) {
+  struct Case {
+    ServerOptions server;
+    int status;
+    std::string said;
+  };
+  const Case cases[] = {
+      {{}, 0, "MYBOARD: no new mail\n"},
+      {{.http = true}, 0, "MYBOARD: no new mail\n"},
+      {{.plainMissing = true},
+       1,
+       "MYBOARD: 1 failure\nzoravel-mailrun: MYBOARD: no packet MYBOARD.QWK on the board (no "
+       "new mail, or a wrong board ID?)\n"},
+  };
+  for (const Case& c : cases) {
+    TestBoard board(c.server);
+    boardAt(board);
+    auto before = snapshot(mail);
+    speaker_testing::ChildResult r = run();
+    EXPECT_EQ(r.exitStatus, c.status) << r.output;
+    EXPECT_EQ(r.output, c.said);
+    EXPECT_EQ(snapshot(mail), before);
+  }
+}
+
+TEST_F(MailRun, TwoRunsAtOnceTheSecondSaysSoAndTouchesNothing) {
+  TestBoard board({.holdUploads = true});
+  boardAt(board);
+  packetOnBoard(board);
+  writeFile(mail / "packets/MYBOARD.REP", "reply bytes");
+  Background first({ZORAVEL_MAILRUN}, environment(), mail);
+  ASSERT_TRUE(board.waitForHeldUpload()) << first.output();
+  auto during = snapshot(mail);
+
+  speaker_testing::ChildResult second = run();
+  EXPECT_EQ(second.exitStatus, 1) << second.output;
+  EXPECT_EQ(second.output,
+            "zoravel-mailrun: a mail run is already running in this mail folder "
+            "(process " +
+                std::to_string(first.pid()) + "); this one ends\n");
+  EXPECT_EQ(snapshot(mail), during);
+
+  board.releaseUploads();
+  EXPECT_EQ(first.wait(), 0) << first.output();
+  EXPECT_EQ(fileText(board.root() / "MYBOARD.REP"), "reply bytes");
+  EXPECT_EQ(sentPackets().size(), 1u);
+  EXPECT_TRUE(fs::exists(mail / "packets/MYBOARD.QWK"));
+}
+
+TEST_F(MailRun, AnEndlessOrTricklingDownloadIsStoppedByItsLimitAndLeavesNoFile) {
+  struct Case {
+    const char* what;
+    ServerOptions server;
+    std::string limit;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"endless",
+       {.endlessDownload = true},
+       "packet-size-limit = 1 MB",
+       "cannot fetch MYBOARD.QWK: stopped past the size limit of 1 MB (packet-size-limit in "
+       "mailrun.cfg); nothing was stored"},
+      {"trickling",
+       {.trickleBytesPerSecond = 2},
+       "board-time-limit = 2 s",
+       "cannot fetch MYBOARD.QWK: stopped past the time limit of 2 s for a board "
+       "(board-time-limit in mailrun.cfg); nothing was stored"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestBoard board(c.server);
+    ASSERT_TRUE(board.running());
+    // The endless board gives no size for its packet, as a packet made on the fly.
+    if (!c.server.endlessDownload) writeBigPacket(board.root() / "MYBOARD.QWK", 10000);
+    boards(c.limit + "\nMYBOARD " + board.url() + "\n");
+    auto before = snapshot(mail);
+    speaker_testing::ChildResult r = run();
+    EXPECT_EQ(r.exitStatus, 1) << r.output;
+    EXPECT_TRUE(says(r, "zoravel-mailrun: MYBOARD: " + c.said)) << r.output;
+    EXPECT_EQ(snapshot(mail), before);
+  }
+}
+
+TEST_F(MailRun, SigtermDuringADownloadEndsTheRunAndLeavesNoPartialFile) {
+  TestBoard board({.trickleBytesPerSecond = 100});
+  boardAt(board);
+  writeBigPacket(board.root() / "MYBOARD.QWK", 10000);
+  auto before = snapshot(mail);
+  Background run({ZORAVEL_MAILRUN}, environment(), mail);
+  ASSERT_TRUE(waitForFile(mail / "packets/.MYBOARD.QWK.part")) << run.output();
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.wait(), 128 + SIGTERM) << run.output();
+  EXPECT_NE(run.output().find("cannot fetch MYBOARD.QWK: stopped by a signal"), std::string::npos)
+      << run.output();
+  EXPECT_EQ(snapshot(mail), before);
+}
+
+TEST_F(MailRun, AFullDiskIsSaidSoAndStoresNothing) {
   TestBoard board;
   boardAt(board);
+  writeBigPacket(board.root() / "MYBOARD.QWK", 400000);
   auto before = snapshot(mail);
-
-  speaker_testing::ChildResult r = run();
-  EXPECT_EQ(r.exitStatus, 0) << r.output;
-  EXPECT_EQ(r.output, "MYBOARD: no new mail\n");
+  // A file size limit fails writes as a full disk does.
+  speaker_testing::ChildResult r = speaker_testing::runChild(
+      {.argv = {"/bin/sh", "-c", "ulimit -f 100 && exec \"$0\"", ZORAVEL_MAILRUN},
+       .environment = environment(),
+       .directory = mail.string()});
+  EXPECT_EQ(r.exitStatus, 1) << r.output;
+  EXPECT_TRUE(says(r, "cannot fetch MYBOARD.QWK: Disk full: ")) << r.output;
   EXPECT_EQ(snapshot(mail), before);
 }
 
@@ -258,12 +363,6 @@ TEST_F(MailRun, ABoardOnTheWebHandsOutPacketsAndTheReplyWaits) {
   EXPECT_TRUE(says(r, "takes no reply packets")) << r.output;
   EXPECT_EQ(fileText(mail / "packets/MYBOARD.REP"), "reply bytes");
   EXPECT_EQ(fileText(mail / "packets/MYBOARD.QWK"), packet);
-
-  fs::remove(board.root() / "MYBOARD.QWK");
-  fs::remove(mail / "packets/MYBOARD.REP");
-  speaker_testing::ChildResult empty = run();
-  EXPECT_EQ(empty.exitStatus, 0) << empty.output;
-  EXPECT_EQ(empty.output, "MYBOARD: no new mail\n");
 }
 
 }  // namespace

@@ -88,6 +88,12 @@ TestBoard::TestBoard(const ServerOptions& options)
     args.insert(args.end(), {"--drop-download-after", std::to_string(options.dropDownloadAfter)});
   if (options.http) args.push_back("--http");
   if (options.takeInUploads) args.insert(args.end(), {"--take-in-to", takenIn_.string()});
+  if (options.holdUploads)
+    args.insert(args.end(), {"--hold-uploads-until", (base_ / "release").string()});
+  if (options.endlessDownload) args.push_back("--endless-download");
+  if (options.trickleBytesPerSecond > 0)
+    args.insert(args.end(), {"--trickle-download", std::to_string(options.trickleBytesPerSecond)});
+  if (options.plainMissing) args.push_back("--plain-missing");
   std::string log = (base_ / "server.log").string();
 
   pid_ = ::fork();
@@ -125,6 +131,67 @@ TestBoard::~TestBoard() {
   fs::remove_all(base_, ignored);
 }
 
+bool TestBoard::waitForHeldUpload(std::chrono::milliseconds timeout) const {
+  return waitForFile(base_ / "release.held", timeout);
+}
+
+bool waitForFile(const fs::path& path, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::error_code ignored;
+  while (!fs::exists(fs::symlink_status(path, ignored))) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+Background::Background(const std::vector<std::string>& argv,
+                       const std::vector<std::string>& environment, const fs::path& directory)
+    : output_(scratchFolder("mailrun-output") / "output") {
+  pid_ = ::fork();
+  if (pid_ != 0) return;
+  std::freopen(output_.c_str(), "w", stdout);
+  ::dup2(STDOUT_FILENO, STDERR_FILENO);
+  std::freopen("/dev/null", "r", stdin);
+  if (::chdir(directory.c_str()) != 0) ::_exit(126);
+  std::vector<char*> args, env;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+  args.push_back(nullptr);
+  env.push_back(nullptr);
+  ::execve(args[0], args.data(), env.data());
+  ::_exit(127);
+}
+
+Background::~Background() {
+  if (status_ < 0 && pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  std::error_code ignored;
+  fs::remove_all(output_.parent_path(), ignored);
+}
+
+void Background::signal(int number) const {
+  ::kill(pid_, number);
+}
+
+int Background::wait() {
+  if (status_ >= 0) return status_;
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return status_;
+}
+
+std::string Background::output() const {
+  return fileText(output_);
+}
+
+void TestBoard::releaseUploads() const {
+  writeFile(base_ / "release", "");
+}
+
 std::string TestBoard::url() const {
   return scheme_ + "://127.0.0.1:" + std::to_string(port_) + "/";
 }
@@ -133,8 +200,9 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
   std::map<std::string, std::string> files;
   if (!fs::exists(folder)) return files;
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
-    files[fs::relative(e.path(), folder).string()] =
-        e.is_regular_file() ? contentsInShort(fileText(e.path())) : "<folder>";
+    if (e.path().extension() != ".lock")
+      files[fs::relative(e.path(), folder).string()] =
+          e.is_regular_file() ? contentsInShort(fileText(e.path())) : "<folder>";
   return files;
 }
 

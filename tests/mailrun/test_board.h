@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -34,6 +35,10 @@ struct ServerOptions {
   long dropDownloadAfter = 0;  // bytes; 0 never
   bool takeInUploads = false;  // uploads vanish at once, as a board that imports them
   bool http = false;           // the root over plain HTTP instead of FTP
+  bool holdUploads = false;    // an upload waits for TestBoard::releaseUploads()
+  bool endlessDownload = false;
+  int trickleBytesPerSecond = 0;  // 0: as fast as it goes
+  bool plainMissing = false;      // a missing packet is "no such file", not the board's answer
 };
 
 class TestBoard {
@@ -47,6 +52,10 @@ class TestBoard {
   std::string url() const;  // "ftp://127.0.0.1:PORT/", "ftps://..." or "http://..."
   const std::filesystem::path& root() const { return root_; }        // what the user sees
   const std::filesystem::path& takenIn() const { return takenIn_; }  // uploads taken in
+  // With holdUploads: waits until an upload is being held (false when none came in
+  // `timeout`), and lets it and every later one go.
+  bool waitForHeldUpload(std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+  void releaseUploads() const;
 
  private:
   std::filesystem::path base_, root_, takenIn_;
@@ -55,7 +64,33 @@ class TestBoard {
   int port_ = 0;
 };
 
-// Every file below `folder` with its contents (big ones by size and hash), by path relative to it.
+// A program left running while the test goes on (a second run beside it, a signal): its
+// output collected in a file.
+class Background {
+ public:
+  Background(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+             const std::filesystem::path& directory);
+  ~Background();
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
+  pid_t pid() const { return pid_; }
+  void signal(int number) const;
+  // Waits for the end: the exit status, or 128 and the signal that ended it.
+  int wait();
+  std::string output() const;
+
+ private:
+  pid_t pid_ = -1;
+  int status_ = -1;
+  std::filesystem::path output_;
+};
+
+// Waits until something stands at `path`; false when `timeout` passed first.
+bool waitForFile(const std::filesystem::path& path,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// Every file below `folder` with its contents (big ones by size and hash), by path relative
+// to it; the programs' lock files aside, which stay once made.
 std::map<std::string, std::string> snapshot(const std::filesystem::path& folder);
 
 using testing_support::fileText;

@@ -189,9 +189,11 @@ TEST(KilledReader, TheNextStartRecoversEverySavedReplyAndThePacketStaysWhole) {
     startAndQuit();
     // A kill while the bookmark or the replies were packed left a temporary beside the
     // packet; the start cleared it.
-    for (const auto& entry : fs::directory_iterator("QWK"))
+    for (const auto& entry : fs::directory_iterator("QWK")) {
+      if (testing_support::isLockFile(entry.path().filename().string())) continue;
       EXPECT_THAT(pc::upperAscii(entry.path().filename().string()),
                   testing::AnyOf("TEST.QWK", "TEST.REP"));
+    }
     std::set<std::string> recovered = subjectsInReplyPacket();
     for (int n = 1; n <= saved; ++n) EXPECT_TRUE(recovered.count(subjectOf(n))) << subjectOf(n);
     // A reply written on a later visit joins them, whatever the kill left half written.

@@ -70,10 +70,12 @@ class SeenOnScreen {
   std::vector<bool> seen_;
 };
 
+// The programs' lock files aside.
 std::vector<std::string> namesIn(const fs::path& dir) {
   std::vector<std::string> names;
   for (const fs::directory_entry& e : fs::directory_iterator(dir))
-    names.push_back(e.path().filename().string());
+    if (!testing_support::isLockFile(e.path().filename().string()))
+      names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -43,11 +43,17 @@ std::string TempFolder::read(const std::string& name) const {
   return ss.str();
 }
 
+bool isLockFile(const std::string& name) {
+  return name.starts_with('.') && name.ends_with(".lock");
+}
+
 std::vector<std::string> TempFolder::names(const std::string& subdir) const {
   std::vector<std::string> out;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(path_ / subdir, ec))
-    out.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(path_ / subdir, ec)) {
+    std::string name = e.path().filename().string();
+    if (!isLockFile(name)) out.push_back(name);
+  }
   std::sort(out.begin(), out.end());
   return out;
 }

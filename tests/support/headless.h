@@ -31,6 +31,10 @@ class HeadlessMachine {
   pc::Machine machine_;
 };
 
+// A lock file of the programs: one reader or mail run to a folder, a reply packet not sent
+// while the reader has it open.
+bool isLockFile(const std::string& name);
+
 // A temporary folder made current for the test's life; removed afterwards.
 class TempFolder {
  public:
@@ -40,7 +44,8 @@ class TempFolder {
   std::string file(const std::string& name) const { return (path_ / name).string(); }
   void write(const std::string& name, const std::string& content) const;
   std::string read(const std::string& name) const;
-  std::vector<std::string> names(const std::string& subdir = ".") const;  // sorted
+  // Sorted; the programs' lock files (hidden, ".lock"), which stay once made, left out.
+  std::vector<std::string> names(const std::string& subdir = ".") const;
 
  private:
   std::filesystem::path path_;

@@ -12,6 +12,7 @@ inline constexpr const char* kDiskFull = "Disk full";
 inline constexpr const char* kPathNotFound = "Path not found";
 inline constexpr const char* kPermissionDenied = "Permission denied";
 inline constexpr const char* kNotOwnFolder = "Not a folder of your own (a link, or not yours)";
+inline constexpr const char* kNotOwnFile = "Not a file of your own (a link, or not yours)";
 
 class FileError : public std::runtime_error {
  public:

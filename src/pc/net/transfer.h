@@ -2,6 +2,7 @@
 // interface only, so its tests put a fake in place of the network.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,9 +15,19 @@ using ProgressFn = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 enum class Outcome {
   kDone,
-  kNotThere,      // the server has no such file: an empty mailbox
-  kLoginRefused,  // user name or password not accepted
-  kFailed,        // anything else: connection, certificate, a transfer cut short
+  kNoNewMail,      // the board's own answer for an empty mailbox
+  kNotThere,       // the server has no such file, and says nothing more
+  kLoginRefused,   // user name or password not accepted
+  kPastSizeLimit,  // the download grew past Limits::maxBytes
+  kPastTimeLimit,  // the transfer was still going at Limits::deadline
+  kStopped,        // a signal asked the program to end (pc/net/stop_signals.h)
+  kFailed,         // anything else: connection, certificate, a transfer cut short
+};
+
+// What a transfer may take. A download past either stops and leaves no file.
+struct Limits {
+  std::uint64_t maxBytes = 0;  // 0: no limit
+  std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 struct Result {
@@ -33,12 +44,13 @@ struct Login {
 class Transfer {
  public:
   virtual ~Transfer() = default;
-  // Fetches `url` into `localPath`, a new file (an existing name or a link is refused).
+  // Fetches `url` into `localPath`, a new file (an existing name or a link is refused);
+  // nothing of it stays unless the whole file arrived.
   virtual Result download(const std::string& url, const std::string& localPath, const Login& login,
-                          const ProgressFn& progress) = 0;
+                          const ProgressFn& progress, const Limits& limits) = 0;
   // Sends the file at `localPath` to `url`.
   virtual Result upload(const std::string& localPath, const std::string& url, const Login& login,
-                        const ProgressFn& progress) = 0;
+                        const ProgressFn& progress, const Limits& limits) = 0;
   // The size the server gives for `url`; nothing when it gives none.
   virtual std::optional<std::uint64_t> remoteSize(const std::string& url, const Login& login) = 0;
 };

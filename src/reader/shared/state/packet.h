@@ -1,9 +1,11 @@
 // What the packet list and the opening of a packet settle for the rest of the run.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "pc/files/folder_lock.h"
 #include "qwk/headers_dat.h"
 #include "qwk/voting_dat.h"
 
@@ -35,6 +37,9 @@ struct Packet {
   // The reply message file was found holding replies that no reply packet has yet (a
   // run that never reached its end); closing packs them as if written in this run.
   bool leftoverReplies = false;
+  // Held while the packet is open: the replies brought in from the reply packet go back
+  // into it on leaving, so the mail run must not send that packet meanwhile.
+  std::shared_ptr<pc::files::FolderLock> replyPacketHold;
   char headerMode = kSpokenHeaders;
   bool automaticCycle = false;
   Availability available;

@@ -255,6 +255,7 @@ Packet openPacket(Reader& reader, const std::string& fileName) {
   unpackShowingProgress(machine, pc::files::resolve(packetDir + packet.fileName));
   packet.boardId = boardIdOf(packet.baseName);
   packet.replyFile = workPath(qwk::replyFileName(packet.boardId));
+  packet.replyPacketHold = holdReplyPacket(packetDir, packet.boardId);
   for (const Unsaved& u : unsaved) {
     keepOwnReplyFile(workPath(u.name), u.replies);
     keepOwnReplyRecords(workPath(u.name), &u);

@@ -41,6 +41,18 @@ void addPacketFile(const std::string& replyPacket, const std::string& replyFile,
 
 }  // namespace
 
+std::shared_ptr<pc::files::FolderLock> holdReplyPacket(const std::string& packetDir,
+                                                       const std::string& boardId) {
+  std::string dir = packetDir.empty() || packetDir.back() == '/' ? packetDir : packetDir + "/";
+  try {
+    auto lock = std::make_shared<pc::files::FolderLock>(dir + qwk::replyPacketLockName(boardId),
+                                                        pc::files::FolderLock::Wait::kBriefly);
+    if (lock->held()) return lock;
+  } catch (const pc::FileError&) {
+  }
+  return nullptr;
+}
+
 void packReplies(const std::string& replyPacket, const std::string& replyFile) {
   qwk::ReplyFile replies(replyFile);
   qwk::ReplyHeaders records(qwk::replyHeadersName(replyFile));

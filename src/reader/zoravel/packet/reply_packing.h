@@ -4,9 +4,18 @@
 // TODOOR.EXT for the subscriptions waiting to be sent.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "pc/files/folder_lock.h"
+
 namespace reader {
+
+// The lock of the board's reply packet in `packetDir`, which keeps the mail run from
+// sending it while this reader changes it. Nothing when it cannot be had: another
+// reader sharing the packet folder holds it, or the folder takes no file.
+std::shared_ptr<pc::files::FolderLock> holdReplyPacket(const std::string& packetDir,
+                                                       const std::string& boardId);
 
 // Moves the reply message file into the reply packet (created if missing). Throws
 // pc::FileError as the archive does; the reply file then stays where it was.

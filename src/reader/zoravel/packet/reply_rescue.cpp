@@ -53,6 +53,7 @@ RescueResult rescueLeftoverReplies(const std::string& dir, const std::string& pa
     if (!holdsReplies(dir, e.realName)) continue;
     std::string packet = packetDir + base + ".rep";
     try {
+      std::shared_ptr<pc::files::FolderLock> hold = holdReplyPacket(packetDir, base);
       packReplies(pc::files::resolve(packet), file);
       result.saved.push_back(packet);
     } catch (const pc::FileError&) {

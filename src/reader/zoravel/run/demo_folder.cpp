@@ -52,11 +52,15 @@ std::optional<std::string> enterDemoFolder(pc::TextSink& err) {
   folder += "/demo";
   pc::user_folders::makeFolders(folder + "/packets");
   pc::user_folders::changeFolder(folder);
+  return data;
+}
+
+std::string placeDemoPacket(const std::string& data) {
   std::string config(pc::product::kConfigFile);
   // Voice settings changed in an earlier demo are kept.
-  if (!pc::files::exists(config)) pc::files::replaceAtomically(config, demoSettings(*data));
+  if (!pc::files::exists(config)) pc::files::replaceAtomically(config, demoSettings(data));
   pc::files::removeFile(std::string("packets/") + kDemoPacket);
-  pc::files::copyFile(*data + "/" + kDemoPacket, std::string("packets/") + kDemoPacket);
+  pc::files::copyFile(data + "/" + kDemoPacket, std::string("packets/") + kDemoPacket);
   return kDemoPacket;
 }
 

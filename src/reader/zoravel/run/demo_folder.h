@@ -9,10 +9,11 @@
 
 namespace reader {
 
-// Enters the demo mail folder (made on first use, with settings that ask for the header
-// and cycle choices), puts a fresh copy of the demo packet in its packet folder and
-// returns the packet's listed name. Without an installed demo packet, says so on `err`
-// and returns nothing.
+// Enters the demo mail folder (made on first use) and returns the installed demo's data
+// folder. Without an installed demo packet, says so on `err` and returns nothing.
 std::optional<std::string> enterDemoFolder(pc::TextSink& err);
+// In the demo folder entered: settings that ask for the header and cycle choices (made on
+// first use) and a fresh copy of the demo packet; returns the packet's listed name.
+std::string placeDemoPacket(const std::string& dataFolder);
 
 }  // namespace reader

@@ -64,6 +64,15 @@ bool enterMailFolder(pc::TextSink& err) {
   return false;
 }
 
+std::optional<pc::files::FolderLock> lockMailFolder(pc::TextSink& err) {
+  pc::files::FolderLock lock(pc::product::kReaderLockFile);
+  if (lock.held()) return lock;
+  err << "ZORAVEL is already reading this mail folder";
+  if (lock.holder() > 0) err << " (process " << std::to_string(lock.holder()) << ")";
+  err << '\n';
+  return std::nullopt;
+}
+
 std::string placeGivenPacket(const std::string& path, const std::string& packetDirectory,
                              pc::TextSink& note) {
   std::string file = pc::files::resolve(path);

@@ -2,9 +2,11 @@
 // line placed in its packet folder.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "pc/files/folder_lock.h"
 #include "pc/text/text_sink.h"
 
 namespace reader {
@@ -20,6 +22,10 @@ struct PacketRefused : std::runtime_error {
 // and returns false; so it does, in one line, when that zoravel.cfg is not the user's own
 // (pc::files::settingsRefusal).
 bool enterMailFolder(pc::TextSink& err);
+
+// One reader to a mail folder: the lock of the folder entered, taken before anything in it
+// is touched. Nothing, and `err` told who reads it, when another reader holds it.
+std::optional<pc::files::FolderLock> lockMailFolder(pc::TextSink& err);
 
 // The packet file at `path` (absolute) as the packet list names it in `packetDirectory`.
 // A file outside that folder is copied in first, and `note` says so. A missing file is a
