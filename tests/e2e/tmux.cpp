@@ -324,7 +324,10 @@ bool TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
   return pollUntil(timeout, [&] {
     std::string state =
         tmux({"display-message", "-p", "-t", target(), "#{pane_dead} #{pane_dead_status}"});
-    if (state.rfind("1 ", 0) != 0) return false;
+    // The pane may read as dead (its terminal closed) a moment before tmux has the
+    // program's status: wait for the status too.
+    if (state.rfind("1 ", 0) != 0 || state.size() < 3 || state[2] < '0' || state[2] > '9')
+      return false;
     exitStatus_ = std::atoi(state.c_str() + 2);
     return true;
   });
