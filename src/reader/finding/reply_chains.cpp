@@ -1,6 +1,9 @@
 #include "reader/finding/reply_chains.h"
 
+#include <algorithm>
+
 #include "pc/files/files.h"
+#include "pc/files/record_reader.h"
 #include "pc/text/numbers.h"
 
 namespace reader {
@@ -11,16 +14,21 @@ void putNumber(std::string& out, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-std::uint64_t getNumber(std::string_view in, std::size_t at, int bytes) {
+std::uint64_t littleEndian(const char* at, int bytes) {
   std::uint64_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i)
-    value = (value << 8) | static_cast<unsigned char>(in[at + static_cast<std::size_t>(i)]);
+  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(at[i]);
   return value;
 }
 
-std::uint64_t numberKey(long long conference, long long number) {
-  return (static_cast<std::uint64_t>(conference) << 32) ^
-         static_cast<std::uint64_t>(number & 0xFFFFFFFF);
+ChainRecord decodeWholeRecord(const char* at) {
+  ChainRecord r;
+  r.block = static_cast<long long>(littleEndian(at, 8));
+  r.number = static_cast<std::int32_t>(littleEndian(at + 8, 4));
+  r.conference = static_cast<std::int32_t>(littleEndian(at + 12, 4));
+  r.reference = static_cast<long long>(littleEndian(at + 16, 8));
+  r.id = littleEndian(at + 24, 8);
+  r.answers = littleEndian(at + 32, 8);
+  return r;
 }
 
 constexpr long long kNone = -1;
@@ -50,16 +58,10 @@ std::string encodeChainRecord(const ChainRecord& r) {
 }
 
 ChainRecord decodeChainRecord(std::string_view bytes) {
-  std::string padded(bytes.substr(0, kChainRecordLength));
+  if (bytes.size() >= kChainRecordLength) return decodeWholeRecord(bytes.data());
+  std::string padded(bytes);
   padded.resize(kChainRecordLength, '\0');
-  ChainRecord r;
-  r.block = static_cast<long long>(getNumber(padded, 0, 8));
-  r.number = static_cast<std::int32_t>(getNumber(padded, 8, 4));
-  r.conference = static_cast<std::int32_t>(getNumber(padded, 12, 4));
-  r.reference = static_cast<long long>(getNumber(padded, 16, 8));
-  r.id = getNumber(padded, 24, 8);
-  r.answers = getNumber(padded, 32, 8);
-  return r;
+  return decodeWholeRecord(padded.data());
 }
 
 ChainRecord chainRecordFor(long long headerBlock, const qwk::Header& header,
@@ -82,32 +84,53 @@ ChainRecord chainRecordFor(long long headerBlock, const qwk::Header& header,
                         fields->inReplyTo.value_or(""));
 }
 
+// Decoded where the records lie in the pieces read: a million records, 40 MB, are never
+// held as bytes.
 std::vector<ChainRecord> readChainFile(const std::string& path) {
   std::vector<ChainRecord> records;
   if (!pc::files::exists(path)) return records;
-  std::string bytes = pc::files::readAll(path);
-  records.reserve(bytes.size() / kChainRecordLength);
-  for (std::size_t at = 0; at + kChainRecordLength <= bytes.size(); at += kChainRecordLength)
-    records.push_back(decodeChainRecord(std::string_view(bytes).substr(at, kChainRecordLength)));
+  pc::files::RecordReader file(path, kChainRecordLength);
+  auto whole = static_cast<std::int64_t>(file.size() / kChainRecordLength);
+  records.resize(static_cast<std::size_t>(whole));
+  for (std::int64_t n = 1; n <= whole;) {
+    std::string_view run = file.records(n, whole - n + 1);
+    for (std::size_t at = 0; at + kChainRecordLength <= run.size(); at += kChainRecordLength)
+      records[static_cast<std::size_t>(n++ - 1)] = decodeWholeRecord(run.data() + at);
+  }
   return records;
 }
 
-ReplyChains::ReplyChains(std::vector<ChainRecord> records) : records_(std::move(records)) {
-  byBlock_.reserve(records_.size());
-  byId_.reserve(records_.size());
-  byNumber_.reserve(records_.size());
+KeyIndex::KeyIndex(std::size_t keys) {
+  std::size_t size = 16;
+  while (size < keys * 2) size *= 2;
+  slots_.assign(size, Slot{});
+  mask_ = size - 1;
+  shift_ = 64;
+  for (std::size_t s = size; s > 1; s /= 2) --shift_;
+}
+
+ReplyChains::ReplyChains(std::vector<ChainRecord> records)
+    : records_(std::move(records)), byId_(records_.size()), byNumber_(records_.size()) {
+  inBlockOrder_ =
+      std::is_sorted(records_.begin(), records_.end(),
+                     [](const ChainRecord& a, const ChainRecord& b) { return a.block < b.block; });
   for (std::size_t i = 0; i < records_.size(); ++i) {
     const ChainRecord& r = records_[i];
-    byBlock_.try_emplace(r.block, i);
-    if (r.id != 0) byId_.try_emplace(r.id, i);
-    if (r.number > 0) byNumber_.try_emplace(numberKey(r.conference, r.number), i);
+    if (r.id != 0) byId_.addFirst(r.id, i, idOf());
+    if (r.number > 0) byNumber_.addFirst(numberKey(r.conference, r.number), i, numberOf());
   }
   linkChildren();
 }
 
 const ChainRecord* ReplyChains::atBlock(long long block) const {
-  auto found = byBlock_.find(block);
-  return found == byBlock_.end() ? nullptr : &records_[found->second];
+  if (inBlockOrder_) {
+    auto found = std::lower_bound(records_.begin(), records_.end(), block,
+                                  [](const ChainRecord& r, long long b) { return r.block < b; });
+    return found != records_.end() && found->block == block ? &*found : nullptr;
+  }
+  auto found = std::find_if(records_.begin(), records_.end(),
+                            [&](const ChainRecord& r) { return r.block == block; });
+  return found == records_.end() ? nullptr : &*found;
 }
 
 std::size_t ReplyChains::indexOf(const ChainRecord& record) const {
@@ -117,23 +140,35 @@ std::size_t ReplyChains::indexOf(const ChainRecord& record) const {
 long long ReplyChains::parentIndex(std::size_t i) const {
   const ChainRecord& r = records_[i];
   if (r.answers != 0) {
-    auto found = byId_.find(r.answers);
-    if (found != byId_.end() && found->second != i) return static_cast<long long>(found->second);
+    std::optional<std::size_t> found = byId_.find(r.answers, idOf());
+    if (found && *found != i) return static_cast<long long>(*found);
   }
   if (r.reference > 0) {
-    auto found = byNumber_.find(numberKey(r.conference, r.reference));
-    if (found != byNumber_.end() && found->second != i)
-      return static_cast<long long>(found->second);
+    std::optional<std::size_t> found =
+        byNumber_.find(numberKey(r.conference, r.reference), numberOf());
+    if (found && *found != i) return static_cast<long long>(*found);
   }
   return kNone;
 }
 
+// Each message's answers as one stretch of a single list, in packet order.
 void ReplyChains::linkChildren() {
-  children_.assign(records_.size(), {});
+  std::vector<long long> parents(records_.size());
+  firstChild_.assign(records_.size() + 1, 0);
   for (std::size_t i = 0; i < records_.size(); ++i) {
-    long long parent = parentIndex(i);
-    if (parent != kNone) children_[static_cast<std::size_t>(parent)].push_back(i);
+    parents[i] = parentIndex(i);
+    if (parents[i] != kNone) ++firstChild_[static_cast<std::size_t>(parents[i]) + 1];
   }
+  for (std::size_t i = 1; i < firstChild_.size(); ++i) firstChild_[i] += firstChild_[i - 1];
+  children_.resize(firstChild_.back());
+  std::vector<std::uint32_t> filled(firstChild_.begin(), firstChild_.end() - 1);
+  for (std::size_t i = 0; i < records_.size(); ++i)
+    if (parents[i] != kNone)
+      children_[filled[static_cast<std::size_t>(parents[i])]++] = static_cast<std::uint32_t>(i);
+}
+
+std::span<const std::uint32_t> ReplyChains::childrenOf(std::size_t i) const {
+  return {children_.data() + firstChild_[i], children_.data() + firstChild_[i + 1]};
 }
 
 const ChainRecord* ReplyChains::answered(const ChainRecord& record) const {
@@ -142,7 +177,7 @@ const ChainRecord* ReplyChains::answered(const ChainRecord& record) const {
 }
 
 std::size_t ReplyChains::answerCount(const ChainRecord& record) const {
-  return children_[indexOf(record)].size();
+  return childrenOf(indexOf(record)).size();
 }
 
 // Depth first with an explicit stack; a packet whose references run in a circle shows
@@ -153,7 +188,7 @@ std::vector<ChainEntry> ReplyChains::answersTo(const ChainRecord& record) const 
   std::size_t root = indexOf(record);
   seen[root] = true;
   std::vector<ChainEntry> stack;
-  const std::vector<std::size_t>& first = children_[root];
+  std::span<const std::uint32_t> first = childrenOf(root);
   for (auto it = first.rbegin(); it != first.rend(); ++it) stack.push_back({*it, 1});
   while (!stack.empty()) {
     ChainEntry e = stack.back();
@@ -161,7 +196,7 @@ std::vector<ChainEntry> ReplyChains::answersTo(const ChainRecord& record) const 
     if (seen[e.record]) continue;
     seen[e.record] = true;
     out.push_back(e);
-    const std::vector<std::size_t>& kids = children_[e.record];
+    std::span<const std::uint32_t> kids = childrenOf(e.record);
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({*it, e.depth + 1});
   }
   return out;

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "qwk/header.h"
@@ -48,6 +48,49 @@ struct ChainEntry {
   int depth;           // 1 for a direct answer
 };
 
+// Keys of 64 bits to the first record that has each: open addressing in one array of
+// record indexes, each beside 32 bits of its key's hash so that a probe seldom reads the
+// record; a million records cost one allocation of 16 MB, not a million.
+class KeyIndex {
+ public:
+  explicit KeyIndex(std::size_t keys);
+  // Keeps the first index given for a key; `keyOf` gives an index's key.
+  template <typename KeyOf>
+  void addFirst(std::uint64_t key, std::size_t index, const KeyOf& keyOf) {
+    std::uint64_t hash = mixed(key);
+    auto tag = static_cast<std::uint32_t>(hash);
+    for (std::size_t s = slotOf(hash);; s = (s + 1) & mask_) {
+      if (slots_[s].index == 0) {
+        slots_[s] = {static_cast<std::uint32_t>(index + 1), tag};
+        return;
+      }
+      if (slots_[s].tag == tag && keyOf(slots_[s].index - 1) == key) return;
+    }
+  }
+  template <typename KeyOf>
+  std::optional<std::size_t> find(std::uint64_t key, const KeyOf& keyOf) const {
+    std::uint64_t hash = mixed(key);
+    auto tag = static_cast<std::uint32_t>(hash);
+    for (std::size_t s = slotOf(hash);; s = (s + 1) & mask_) {
+      if (slots_[s].index == 0) return std::nullopt;
+      if (slots_[s].tag == tag && keyOf(slots_[s].index - 1) == key) return slots_[s].index - 1;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t index = 0;  // a record's index plus one; 0 for an empty slot
+    std::uint32_t tag = 0;    // the low half of its key's hash
+  };
+  // Fibonacci hashing spreads keys that are not hashes already (a conference and number).
+  static std::uint64_t mixed(std::uint64_t key) { return key * 11400714819323198485ULL; }
+  std::size_t slotOf(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
+
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  int shift_ = 0;
+};
+
 class ReplyChains {
  public:
   explicit ReplyChains(std::vector<ChainRecord> records);
@@ -67,12 +110,24 @@ class ReplyChains {
   std::size_t indexOf(const ChainRecord& record) const;
   long long parentIndex(std::size_t i) const;
   void linkChildren();
+  std::span<const std::uint32_t> childrenOf(std::size_t i) const;
+  auto idOf() const {
+    return [this](std::size_t i) { return records_[i].id; };
+  }
+  auto numberOf() const {
+    return [this](std::size_t i) { return numberKey(records_[i].conference, records_[i].number); };
+  }
+  static std::uint64_t numberKey(long long conference, long long number) {
+    return (static_cast<std::uint64_t>(conference) << 32) ^
+           static_cast<std::uint64_t>(number & 0xFFFFFFFF);
+  }
 
   std::vector<ChainRecord> records_;
-  std::unordered_map<long long, std::size_t> byBlock_;
-  std::unordered_map<std::uint64_t, std::size_t> byId_;
-  std::unordered_map<std::uint64_t, std::size_t> byNumber_;  // conference and number
-  std::vector<std::vector<std::size_t>> children_;
+  bool inBlockOrder_ = true;  // as the index build writes them
+  KeyIndex byId_;
+  KeyIndex byNumber_;                      // conference and number
+  std::vector<std::uint32_t> firstChild_;  // per record, where its answers start in children_
+  std::vector<std::uint32_t> children_;
 };
 
 }  // namespace reader
