@@ -5,6 +5,7 @@
 #include "mailstore/mailstore.h"
 #include "pc/files/file_error.h"
 #include "pc/files/files.h"
+#include "pc/files/line_reader.h"
 #include "pc/files/private_files.h"
 #include "pc/files/user_folders.h"
 #include "pc/text/ascii_text.h"
@@ -121,6 +122,15 @@ std::string dataFolder() {
   return pc::user_folders::dataFolder();
 }
 
+std::string packetDateOf(const std::string& folder) {
+  std::string path = folder + "/CONTROL.DAT";
+  if (!pc::files::exists(path)) return {};
+  pc::files::LineReader control(pc::files::resolve(path));
+  std::optional<std::string> line;
+  for (int n = 1; n <= 6; ++n) line = control.next();
+  return trimmed(line.value_or(std::string()));
+}
+
 std::string archiveFile() {
   std::string folder = dataFolder();
   return folder.empty() ? std::string() : folder + "/" + kArchiveName;
@@ -131,9 +141,17 @@ Archive::Archive(const std::string& path) {
   if (!folder.empty()) pc::files::preparePrivateFolder(folder);
   pc::files::preparePrivateFile(path);
   db_ = std::make_unique<Database>(path);
-  db_->exec("PRAGMA journal_mode=WAL");
   db_->exec("PRAGMA synchronous=NORMAL");
-  db_->exec(kSchema);
+  // Made once: a reader searching while a child fills must not wait for its write lock.
+  bool made = false;
+  {
+    Statement check = db_->prepare("SELECT count(*) FROM sqlite_master WHERE name = 'packet'");
+    made = check.step() && check.number(0) != 0;
+  }
+  if (!made) {
+    db_->exec("PRAGMA journal_mode=WAL");
+    db_->exec(kSchema);
+  }
 }
 
 Archive::~Archive() = default;
@@ -233,7 +251,7 @@ std::vector<KeptHit> Archive::search(const std::string& query, std::size_t limit
         .bind(3, static_cast<long long>(limit));
     while (find.step()) hits.push_back(hitFrom(find));
   };
-  std::string utf8 = pc::cp437ToUser(wanted, pc::Charset::kUtf8);
+  const std::string& utf8 = wanted;
   try {
     run(utf8);
   } catch (const pc::FileError&) {
@@ -354,6 +372,13 @@ long long Archive::messageCount() {
   Statement count = db_->prepare("SELECT count(*) FROM message");
   count.step();
   return count.number(0);
+}
+
+bool Archive::keepsOtherPackets(const std::string& board, const std::string& packetDate) {
+  Statement other =
+      db_->prepare("SELECT 1 FROM packet WHERE board <> ?1 OR packet_date <> ?2 LIMIT 1");
+  other.bind(1, board).bind(2, packetDate);
+  return other.step();
 }
 
 bool Archive::passesIntegrityCheck() {

@@ -25,8 +25,12 @@ std::string archiveFile();
 struct PacketSource {
   std::string folder;      // holding MESSAGES.DAT, and HEADERS.DAT where the board sends it
   std::string boardId;     // the board's ID from CONTROL.DAT
-  std::string packetDate;  // the packet's date and time from CONTROL.DAT
+  std::string packetDate;  // the packet's date and time, as packetDateOf gives them
 };
+
+// The packet's date and time as its CONTROL.DAT line 6 has them ("01-02-2027,10:00:00"),
+// blanks trimmed; "" when the folder has none.
+std::string packetDateOf(const std::string& folder);
 
 struct FillResult {
   long long added = 0;            // messages new to the archive
@@ -75,7 +79,7 @@ class Archive {
   // The messages matching `query` by the full-text rules (words, "phrases", AND, OR, NOT,
   // prefix*), letter case and accents aside; newest first, `limit` at a time, each page
   // after the last id of the one before (0 for the first). A query the rules cannot read
-  // is taken as one phrase. `query` is CP437.
+  // is taken as one phrase. `query` is UTF-8, as typed.
   std::vector<KeptHit> search(const std::string& query, std::size_t limit, long long after = 0);
 
   std::optional<KeptMessage> message(long long id);
@@ -93,6 +97,8 @@ class Archive {
   // Takes out a board's mail ("" for all of it); the count of messages taken out.
   long long forget(const std::string& board);
   long long messageCount();
+  // Whether it keeps mail of a packet other than this one of the board.
+  bool keepsOtherPackets(const std::string& board, const std::string& packetDate);
   // SQLite's own check of the whole file.
   bool passesIntegrityCheck();
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "mailstore/mailstore.h"
 #include "pc/clock.h"
 #include "pc/files/file_error.h"
 #include "pc/files/folder_lock.h"
@@ -67,6 +68,19 @@ std::optional<int> prepareRun(const reader::Arguments& arguments, std::string& g
   return std::nullopt;
 }
 
+// Takes a board's mail (or all) out of the archive of kept mail.
+int forgetMail(const std::string& board, pc::TextSink& out, pc::TextSink& err) {
+  std::string path = mailstore::archiveFile();
+  if (path.empty()) {
+    err << "zoravel: no data folder: HOME and XDG_DATA_HOME are unset\n";
+    return 1;
+  }
+  long long count = mailstore::Archive(path).forget(board);
+  out << std::to_string(count) << (count == 1 ? " message" : " messages")
+      << (board.empty() ? std::string() : " of " + board) << " taken out of the archive\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +90,7 @@ int main(int argc, char** argv) {
       reader::readArguments(pc::command_line::argumentsOf(argc, argv), out, err);
   if (arguments.endWith) return *arguments.endWith;
   try {
+    if (arguments.forget) return forgetMail(*arguments.forget, out, err);
     std::string givenPacket;
     std::optional<pc::files::FolderLock> lock;  // held until the reader ends
     if (std::optional<int> status = prepareRun(arguments, givenPacket, lock, out, err))

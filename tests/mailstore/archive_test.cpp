@@ -124,7 +124,7 @@ TEST_F(ArchiveTest, SearchFoldsCaseAndAccentsAndFollowsTheQueryRules) {
     std::vector<long long> numbers;  // newest first
   } cases[] = {
       {"CAFE", {100}},
-      {"caf\x82", {100}},
+      {"Café", {100}},
       {"\"past the mill\"", {140}},
       {"river", {101, 100}},
       {"river NOT tomato", {101}},

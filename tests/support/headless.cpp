@@ -23,12 +23,26 @@ TempFolder::TempFolder() {
   fs::create_directories(path_);
   previous_ = fs::current_path();
   fs::current_path(path_);
+  // The mail a test's reader keeps, and its filters, stay beside the folder, for this
+  // test alone: never in the user's own data folder, never in another test's.
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data) previousData_ = data;
+  ::setenv("XDG_DATA_HOME", dataFolder().c_str(), 1);
 }
 
 TempFolder::~TempFolder() {
   std::error_code ec;
   fs::current_path(previous_, ec);
   fs::remove_all(path_, ec);
+  fs::remove_all(dataFolder(), ec);
+  if (previousData_)
+    ::setenv("XDG_DATA_HOME", previousData_->c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
+}
+
+std::string TempFolder::dataFolder() const {
+  return path_.string() + "-data";
 }
 
 void TempFolder::write(const std::string& name, const std::string& content) const {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,13 @@ class TempFolder {
   std::string read(const std::string& name) const;
   // Sorted; the programs' lock files (hidden, ".lock"), which stay once made, left out.
   std::vector<std::string> names(const std::string& subdir = ".") const;
+  // XDG_DATA_HOME while the folder lives: beside it, made when first used.
+  std::string dataFolder() const;
 
  private:
   std::filesystem::path path_;
   std::filesystem::path previous_;
+  std::optional<std::string> previousData_;
 };
 
 // A file's bytes; empty when it cannot be read.

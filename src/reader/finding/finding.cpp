@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "mailstore/mailstore.h"
+
 #include "pc/files/files.h"
 #include "pc/text/ascii_text.h"
 #include "pc/text/cp437.h"
@@ -10,6 +12,7 @@
 #include "reader/finding/message_picker.h"
 #include "reader/finding/reply_chains.h"
 #include "reader/finding/text_search.h"
+#include "reader/shared/state/current_message.h"
 #include "reader/shared/widgets/centre.h"
 #include "reader/shared/widgets/screen_frame.h"
 #include "reader/shared/widgets/screen_text.h"
@@ -99,13 +102,107 @@ std::string repliesSaid(std::size_t count) {
                     : pc::trimBlanks(pc::numberText(static_cast<long long>(count))) + " replies";
 }
 
+FindResult readKept(Reader& reader, std::vector<long long> blocks, std::vector<long long> kept) {
+  reader.state.pickedBlocks = std::move(blocks);
+  reader.state.pickedKept = std::move(kept);
+  reader.state.pendingCommand = Pending::kReadPicked;
+  return FindResult::kReadPicked;
+}
+
+// The archive of kept mail, when it is kept and there is one yet.
+std::optional<mailstore::Archive> openArchive(const Reader& reader) {
+  if (!reader.config.keepMail) return std::nullopt;
+  std::string path = mailstore::archiveFile();
+  if (path.empty() || !pc::files::exists(path)) return std::nullopt;
+  return mailstore::Archive(path);
+}
+
+// The packet date as a list shows it: the date alone.
+std::string keptDate(const mailstore::KeptHit& hit) {
+  return hit.packetDate.substr(0, hit.packetDate.find(','));
+}
+
+// "HOMEBBS 01-02-2027": where a kept message came from, in a list row.
+std::string keptPlace(const mailstore::KeptHit& hit) {
+  return hit.board + " " + keptDate(hit);
+}
+
+std::string keptSaid(const mailstore::KeptHit& hit) {
+  return "kept mail from " + pc::lowerAscii(hit.board) + ", packet of " + keptDate(hit);
+}
+
+bool hiddenByFilters(const Reader& reader, const mailstore::KeptHit& hit) {
+  return reader.filters.verdict(hit.header.from, hit.subject) == mailstore::FilterAction::kHide;
+}
+
+// The packet's own record of a kept message, when the open packet holds it.
+const ChainRecord* inThisPacket(const Reader& reader, const ReplyChains& chains,
+                                const mailstore::KeptHit& hit) {
+  if (hit.board != reader.packet.boardId) return nullptr;
+  return chains.atNumber(hit.header.conference, pc::numericValue(hit.header.number));
+}
+
+std::string idOf(const qwk::HeaderFields* fields, bool answering) {
+  if (!fields) return {};
+  const std::optional<std::string>& id = answering ? fields->inReplyTo : fields->messageId;
+  return id ? pc::trimBlanks(*id) : std::string();
+}
+
+PickEntry keptEntry(const mailstore::KeptHit& hit, const std::string& rest) {
+  PickEntry entry;
+  entry.kept = hit.id;
+  std::string from = pc::trimBlanks(hit.header.from);
+  entry.row = listRow(hit.header, from, "[" + keptPlace(hit) + "] " + rest);
+  entry.detail = "Kept mail from " + hit.board + ", packet of " + keptDate(hit) +
+                 "   Subject: " + pc::trimBlanks(hit.subject);
+  entry.spoken = byLine(hit.header, from) + ", " + pc::lowerAscii(pc::trimBlanks(hit.subject)) +
+                 ", " + keptSaid(hit);
+  return entry;
+}
+
+}  // namespace
+
+namespace {
+
+// What the packet lacks, looked for in the archive: the message `current` answers. It is
+// read from the packet where the packet has it after all.
+std::optional<FindResult> answeredInArchive(Reader& reader, const ReplyChains& chains,
+                                            const CurrentMessage& current) {
+  std::optional<mailstore::Archive> archive = openArchive(reader);
+  if (!archive) return std::nullopt;
+  std::optional<mailstore::KeptHit> hit =
+      archive->answered(current.board, current.header.conference,
+                        pc::numericValue(current.header.reference), idOf(current.fields, true));
+  if (!hit || hit->id == current.kept) return std::nullopt;
+  if (hiddenByFilters(reader, *hit)) return refuse(reader, "THE MESSAGE IT ANSWERS IS HIDDEN");
+  if (const ChainRecord* own = inThisPacket(reader, chains, *hit)) {
+    if (reader.packet.hidden(own->block)) return refuse(reader, "THE MESSAGE IT ANSWERS IS HIDDEN");
+    sayLines(reader, {"answers " + byLine(hit->header, pc::trimBlanks(hit->header.from))});
+    return readPicked(reader, {own->block});
+  }
+  sayLines(reader, {"answers " + byLine(hit->header, pc::trimBlanks(hit->header.from)) + ", " +
+                    keptSaid(*hit)});
+  return readKept(reader, {}, {hit->id});
+}
+
 }  // namespace
 
 FindResult readAnsweredMessage(Reader& reader) {
+  std::optional<CurrentMessage> message = currentMessage(reader);
+  if (!message) return FindResult::kStayed;
   ReplyChains chains = loadChains();
+  if (message->kept != 0) {
+    if (std::optional<FindResult> found = answeredInArchive(reader, chains, *message))
+      return *found;
+    if (pc::numericValue(message->header.reference) <= 0 && idOf(message->fields, true).empty())
+      return refuse(reader, "THIS MESSAGE ANSWERS NO OTHER");
+    return refuse(reader, "THE MESSAGE IT ANSWERS IS NOT IN YOUR MAIL");
+  }
   const ChainRecord* current = currentRecord(reader.state, chains);
   if (!current) return FindResult::kStayed;
   if (const ChainRecord* answered = chains.answered(*current)) {
+    if (reader.packet.hidden(answered->block))
+      return refuse(reader, "THE MESSAGE IT ANSWERS IS HIDDEN");
     qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
     qwk::Header h = messages.header(answered->block);
     sayLines(reader, {"answers " + byLine(h, shownHeader(reader, answered->block, h).from) + ", " +
@@ -114,28 +211,65 @@ FindResult readAnsweredMessage(Reader& reader) {
   }
   if (current->reference == 0 && current->answers == 0)
     return refuse(reader, "THIS MESSAGE ANSWERS NO OTHER");
+  if (std::optional<FindResult> found = answeredInArchive(reader, chains, *message)) return *found;
   if (current->reference > 0)
     return refuse(reader, "MESSAGE" + pc::numberText(current->reference) + "IS NOT IN THIS PACKET");
   return refuse(reader, "THE MESSAGE IT ANSWERS IS NOT IN THIS PACKET");
 }
 
+namespace {
+
+// The answers the archive holds that the packet does not (or, for kept mail, all of them
+// that are not the packet's), oldest first.
+std::vector<mailstore::KeptHit> keptAnswers(Reader& reader, const ReplyChains& chains,
+                                            const CurrentMessage& current) {
+  std::vector<mailstore::KeptHit> found;
+  std::optional<mailstore::Archive> archive = openArchive(reader);
+  if (!archive) return found;
+  for (mailstore::KeptHit& hit :
+       archive->answersTo(current.board, current.header.conference,
+                          pc::numericValue(current.header.number), idOf(current.fields, false))) {
+    if (hit.id == current.kept || hiddenByFilters(reader, hit)) continue;
+    if (inThisPacket(reader, chains, hit)) continue;
+    found.push_back(std::move(hit));
+  }
+  return found;
+}
+
+}  // namespace
+
 FindResult listAnswers(Reader& reader) {
+  std::optional<CurrentMessage> message = currentMessage(reader);
+  if (!message) return FindResult::kStayed;
   ReplyChains chains = loadChains();
-  const ChainRecord* current = currentRecord(reader.state, chains);
-  if (!current) return FindResult::kStayed;
-  std::vector<ChainEntry> tree = chains.answersTo(*current);
-  if (tree.empty()) return refuse(reader, "NO ANSWERS TO THIS MESSAGE IN THIS PACKET");
+  const ChainRecord* current = message->kept != 0 ? nullptr : currentRecord(reader.state, chains);
+  if (message->kept == 0 && !current) return FindResult::kStayed;
+  std::vector<ChainEntry> tree;
+  if (current)
+    for (const ChainEntry& e : chains.answersTo(*current))
+      if (!reader.packet.hidden(chains.records()[e.record].block)) tree.push_back(e);
+  std::vector<mailstore::KeptHit> kept = keptAnswers(reader, chains, *message);
+  if (tree.empty() && kept.empty())
+    return refuse(reader, message->kept != 0 ? "NO ANSWERS TO THIS MESSAGE IN YOUR MAIL"
+                                             : "NO ANSWERS TO THIS MESSAGE IN THIS PACKET");
 
   qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
-  qwk::Header root = messages.header(current->block);
-  std::string rootFrom = shownHeader(reader, current->block, root).from;
+  const qwk::Header& root = message->header;
+  FullHeader rootFull = fullHeaderOf(root, message->fields);
+  std::string rootFrom = rootFull.from.empty() ? pc::trimBlanks(root.from) : rootFull.from;
   PickList list;
   list.title = " ANSWERS TO MESSAGE " + pc::trimBlanks(root.number) + " BY " + rootFrom + " ";
   list.columnHeader = kChainColumns;
-  list.spokenTitle = repliesSaid(tree.size()) + " in the chain of " + byLine(root, rootFrom);
+  list.spokenTitle =
+      repliesSaid(tree.size() + kept.size()) + " in the chain of " + byLine(root, rootFrom);
   std::size_t next = 0;
   list.next = [&]() -> std::optional<PickEntry> {
-    if (next == tree.size()) return std::nullopt;
+    if (next >= tree.size()) {
+      // Then the answers that came in other packets, marked by where they came from.
+      if (next == tree.size() + kept.size()) return std::nullopt;
+      const mailstore::KeptHit& hit = kept[next++ - tree.size()];
+      return keptEntry(hit, pc::trimBlanks(hit.subject));
+    }
     const ChainEntry& e = tree[next++];
     const ChainRecord& r = chains.records()[e.record];
     qwk::Header h = messages.header(r.block);
@@ -155,8 +289,9 @@ FindResult listAnswers(Reader& reader) {
   };
   Picked picked = pickMessage(reader, std::move(list));
   if (!picked.chosen) return FindResult::kBackToMessage;
-  // The one picked, then its own answers, as the tree lists them.
   std::size_t at = *picked.chosen;
+  if (at >= tree.size()) return readKept(reader, {}, {kept[at - tree.size()].id});
+  // The one picked, then its own answers, as the tree lists them.
   std::vector<long long> blocks = {chains.records()[tree[at].record].block};
   for (std::size_t i = at + 1; i < tree.size() && tree[i].depth > tree[at].depth; ++i)
     blocks.push_back(chains.records()[tree[i].record].block);
@@ -219,6 +354,19 @@ std::optional<long long> askConference(Reader& reader, bool fromMessage) {
   }
 }
 
+// After the phrase: this packet, or all the mail the archive keeps.
+bool askAllMail(Reader& reader) {
+  printCentred(
+      reader.machine.screen(), 17,
+      {{"Search (", 0}, {"T", kKey}, {")his Packet Or (", 0}, {"A", kKey}, {")ll Your Mail?", 0}});
+  sayLines(reader, {"search this packet or all your mail? t or a"});
+  for (;;) {
+    std::string key = reader.machine.waitKey();
+    if (key == "a" || key == "A") return true;
+    if (key == "t" || key == "T" || key == "\r" || key == std::string(1, '\x1b')) return false;
+  }
+}
+
 FindResult noMatches(Reader& reader, bool fromMessage) {
   pc::Screen& screen = reader.machine.screen();
   screen.setWindow(12, 24);
@@ -233,11 +381,59 @@ FindResult noMatches(Reader& reader, bool fromMessage) {
 
 }  // namespace
 
+namespace {
+
+// The archive's hits for a phrase, a page at a time, without the open packet's own
+// messages (the packet's walk finds those) and those the filters hide.
+class KeptHits {
+ public:
+  KeptHits(Reader& reader, mailstore::Archive& archive, const std::string& phrase)
+      : reader_(reader), archive_(archive), phrase_(phrase), chains_(loadChains()) {}
+
+  std::optional<mailstore::KeptHit> next() {
+    for (;;) {
+      if (at_ == page_.size()) {
+        if (ended_) return std::nullopt;
+        page_ = archive_.search(phrase_, kPage, after_);
+        at_ = 0;
+        ended_ = page_.size() < kPage;
+        if (page_.empty()) return std::nullopt;
+        after_ = page_.back().id;
+      }
+      mailstore::KeptHit& hit = page_[at_++];
+      if (inThisPacket(reader_, chains_, hit) || hiddenByFilters(reader_, hit)) continue;
+      return std::move(hit);
+    }
+  }
+
+ private:
+  static constexpr std::size_t kPage = 20;
+  Reader& reader_;
+  mailstore::Archive& archive_;
+  std::string phrase_;
+  ReplyChains chains_;
+  std::vector<mailstore::KeptHit> page_;
+  std::size_t at_ = 0;
+  long long after_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace
+
 FindResult searchText(Reader& reader, bool fromMessage) {
   std::string typed = askPhrase(reader);
   std::string phrase = pc::userToCp437(typed, pc::Charset::kUtf8);  // as shown and said
   if (typed.empty()) return fromMessage ? FindResult::kBackToMessage : FindResult::kStayed;
-  std::optional<long long> conference = askConference(reader, fromMessage);
+  // Asked only when the archive keeps more than this packet's own mail.
+  std::optional<mailstore::Archive> archive = openArchive(reader);
+  if (archive && (!archive->keepsOtherPackets(reader.packet.boardId,
+                                              mailstore::packetDateOf(kWorkDirectory)) ||
+                  !askAllMail(reader)))
+    archive.reset();
+  std::optional<long long> conference;
+  if (!archive) conference = askConference(reader, fromMessage);
+  std::optional<KeptHits> kept;
+  if (archive) kept.emplace(reader, *archive, typed);
   pc::Screen& screen = reader.machine.screen();
   screen.setForeground(8);
   printCentred(screen, 20, "SEARCHING...");
@@ -246,12 +442,29 @@ FindResult searchText(Reader& reader, bool fromMessage) {
                     reader.packet.headers ? &*reader.packet.headers : nullptr,
                     reader.packet.votingFile());
   std::vector<long long> hits;
+  std::vector<long long> keptHits;
+  bool packetEnded = false;
   PickList list;
-  list.title = " MESSAGES HOLDING \"" + phrase + "\" ";
+  list.title = " MESSAGES HOLDING \"" + phrase + "\"" + (kept ? " IN ALL YOUR MAIL " : " ");
   list.columnHeader = kSearchColumns;
-  list.spokenTitle = "messages holding " + pc::lowerAscii(phrase);
+  list.spokenTitle =
+      "messages holding " + pc::lowerAscii(phrase) + (kept ? " in all your mail" : "");
+  auto packetHit = [&]() -> std::optional<SearchHit> {
+    while (!packetEnded) {
+      std::optional<SearchHit> hit = search.next();
+      if (!hit) packetEnded = true;
+      if (hit && !reader.packet.hidden(hit->block)) return hit;
+    }
+    return std::nullopt;
+  };
   list.next = [&]() -> std::optional<PickEntry> {
-    std::optional<SearchHit> hit = search.next();
+    std::optional<SearchHit> hit = packetHit();
+    if (!hit && kept) {
+      std::optional<mailstore::KeptHit> k = kept->next();
+      if (!k) return std::nullopt;
+      keptHits.push_back(k->id);
+      return keptEntry(*k, pc::trimBlanks(k->subject));
+    }
     if (!hit) return std::nullopt;
     hits.push_back(hit->block);
     PickEntry entry;
@@ -265,11 +478,18 @@ FindResult searchText(Reader& reader, bool fromMessage) {
   Picked picked = pickMessage(reader, std::move(list));
   if (picked.entries.empty()) return noMatches(reader, fromMessage);
   if (!picked.chosen) return fromMessage ? FindResult::kBackToMessage : FindResult::kStayed;
-  // Reading goes on from the hit picked through the hits after it, the ones not yet
-  // listed included.
-  while (std::optional<SearchHit> hit = search.next()) hits.push_back(hit->block);
-  return readPicked(
-      reader, std::vector<long long>(hits.begin() + static_cast<long>(*picked.chosen), hits.end()));
+  // Reading goes on from the hit picked through the hits after it, the packet's not yet
+  // listed included; kept mail after the packet's, as far as the list went.
+  std::size_t at = *picked.chosen;
+  if (at >= hits.size()) {
+    std::size_t from = at - hits.size();
+    return readKept(
+        reader, {},
+        std::vector<long long>(keptHits.begin() + static_cast<long>(from), keptHits.end()));
+  }
+  while (std::optional<SearchHit> hit = packetHit()) hits.push_back(hit->block);
+  return readKept(reader, std::vector<long long>(hits.begin() + static_cast<long>(at), hits.end()),
+                  keptHits);
 }
 
 void connectFinding(ScreenLinks& links) {

@@ -15,6 +15,7 @@ namespace reader {
 
 struct PickEntry {
   long long block = 0;  // the message's header block
+  long long kept = 0;   // or, for kept mail from the archive, its id there
   std::string row;      // the list row, up to 80 characters
   std::string detail;   // row 24 while it is highlighted
   std::string spoken;   // said when the highlight reaches it

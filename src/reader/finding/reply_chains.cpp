@@ -133,6 +133,11 @@ const ChainRecord* ReplyChains::atBlock(long long block) const {
   return found == records_.end() ? nullptr : &*found;
 }
 
+const ChainRecord* ReplyChains::atNumber(long long conference, long long number) const {
+  auto found = byNumber_.find(numberKey(conference, number));
+  return found == byNumber_.end() ? nullptr : &records_[found->second];
+}
+
 std::size_t ReplyChains::indexOf(const ChainRecord& record) const {
   return static_cast<std::size_t>(&record - records_.data());
 }

@@ -98,6 +98,8 @@ class ReplyChains {
   const std::vector<ChainRecord>& records() const { return records_; }
   // The record of the message whose header is `block`, or nothing.
   const ChainRecord* atBlock(long long block) const;
+  // The record of the message of that conference and number, or nothing.
+  const ChainRecord* atNumber(long long conference, long long number) const;
   // The message this one answers: by its In-Reply-To id where it has one and the packet
   // holds that message, else by its reference number within its conference.
   const ChainRecord* answered(const ChainRecord& record) const;

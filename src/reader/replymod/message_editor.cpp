@@ -12,6 +12,7 @@
 #include "reader/replymod/extract_text.h"
 #include "reader/replymod/taglines.h"
 #include "reader/replymod/work_file.h"
+#include "reader/shared/state/current_message.h"
 #include "reader/shared/state/speech_program.h"
 #include "reader/shared/widgets/centre.h"
 #include "reader/shared/widgets/conference_chooser.h"
@@ -98,11 +99,15 @@ void showSaving(pc::Machine& machine) {
 // The answered message's header gives the defaults and its text the quote. A UTF-8
 // message gives them decoded, so one reply is all in CP437.
 void prepareAnswer(Reader& reader, EditorSession& s, MessageDraft& draft) {
-  qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
+  // Kept mail of this board is answered from the kept messages' file.
+  qwk::MessageFile messages(pc::files::resolve(workPath(currentMessageFile(reader.state))));
   long long block = pc::numericValue(reader.state.currentHeaderBlock);
   qwk::Header header = messages.header(block);
   long long blocks = header.blockCountValue();
-  const qwk::HeaderFields* fields = reader.packet.fieldsOf(block);
+  const qwk::HeaderFields* fields =
+      reader.state.currentKept != 0
+          ? (reader.state.currentKeptFields ? &*reader.state.currentKeptFields : nullptr)
+          : reader.packet.fieldsOf(block);
   reader::FullHeader full = fullHeaderOf(header, fields);
   std::vector<std::string> lines =
       full.utf8 ? pc::files::splitLines(utf8MessageText(messages, qwk::Message{block, header}))

@@ -57,6 +57,7 @@ Config readConfig(const std::string& path) {
   config.speech = pc::speech_choice::fromItem(item(13));
   config.screenReaderMode = item(14) == kScreenReaderModeOn;
   config.silentSpeech = pc::upperAscii(item(15)) == kSilentSpeech;
+  config.keepMail = item(17) != kKeepMailOff;
   return config;
 }
 

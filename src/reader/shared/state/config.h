@@ -31,6 +31,8 @@ struct Config {
   bool screenReaderMode = false;
   // Item 15, "L": silent, as "/S" at every start; "S" or none: spoken.
   bool silentSpeech = false;
+  // Item 17, "0": no mail is kept in the archive; "1" or none: every packet opened is.
+  bool keepMail = true;
 };
 
 // The items after the voice values, as their lines stand: item 12 first. An item after
@@ -38,6 +40,7 @@ struct Config {
 inline constexpr int kFirstLaterItem = 12;
 inline constexpr std::string_view kScreenReaderModeOn = "1";
 inline constexpr std::string_view kSilentSpeech = "L";
+inline constexpr std::string_view kKeepMailOff = "0";
 
 // Item 12 as written when on; off, it is left out.
 inline constexpr std::string_view kLanguageVoicesOn = "1";

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "pc/files/folder_lock.h"
 #include "qwk/headers_dat.h"
@@ -50,6 +51,15 @@ struct Packet {
   long long totalMessages = 0;  // counted by the index build
   // The packet's HEADERS.DAT, read when it is unpacked: full header fields by message.
   std::optional<qwk::HeadersDat> headers;
+
+  // What the user's filters made of the packet at opening: messages left out of the
+  // reading and the counts, and those marked as watched, by header block.
+  std::unordered_set<long long> hiddenBlocks;
+  std::unordered_set<long long> watchedBlocks;
+  bool hidden(long long headerBlock) const { return hiddenBlocks.count(headerBlock) != 0; }
+  bool watched(long long headerBlock) const { return watchedBlocks.count(headerBlock) != 0; }
+  // Said once, at the first main menu: what the filters did.
+  std::string filterNotice;
 
   // The full header fields of the message whose header is `headerBlock`, if any.
   const qwk::HeaderFields* fieldsOf(long long headerBlock) const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "mailstore/mailstore.h"
 #include "pc/machine.h"
 #include "reader/shared/state/config.h"
 #include "reader/shared/state/packet.h"
@@ -32,6 +33,10 @@ struct Reader {
   ScreenLinks screens;
   std::unique_ptr<SpeechPath> speech = std::make_unique<SpeechPath>();
   ReadMarks readMarks;  // head.lst's message numbers, looked up once per run
+  // The user's filters, read at opening.
+  mailstore::FilterSet filters{{}};
+  // The packet's messages going into the archive of kept mail; a new run waits for it.
+  mailstore::Filling filling;
 };
 
 }  // namespace reader

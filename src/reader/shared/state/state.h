@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "qwk/headers_dat.h"
 #include "reader/shared/workfiles/work_file_layout.h"
 
 namespace reader {
@@ -66,6 +68,8 @@ struct ReaderState {
   // Header blocks of the messages a reply chain or a text search picked: the next pass
   // reads just these, in this order.
   std::vector<long long> pickedBlocks;
+  // Messages of the archive of kept mail picked to read after those, by their ids there.
+  std::vector<long long> pickedKept;
 
   // How messages are shown. The first two start from what the packet list settled.
   char headerMode = 'S';  // 'S' spoken headers, 'L' silent ones
@@ -88,6 +92,11 @@ struct ReaderState {
   std::string currentHeaderBlock;         // digits after "NEW MESSAGE" / "FIRST MESSAGE"
   char currentPrivateFlag = ' ';          // '*' for a non-public status
   std::string currentSubject;
+  // The message being read is kept mail from the archive, not the packet's: its header
+  // block is one of the kept message file's, and its fields are these.
+  long long currentKept = 0;  // its id in the archive; 0 for the packet's own
+  std::string currentKeptBoard;
+  std::optional<qwk::HeaderFields> currentKeptFields;
   std::string currentToPart;
   std::string currentFromPart;
 
@@ -108,6 +117,15 @@ struct ReaderState {
   // Where the parts of messages.txt begin, as the last pass wrote it, and the kind of
   // the line the message screen is handing on.
   WorkFileLayout workFile;
+  // Where each kept message of the last pass starts in messages.txt, with its id, its
+  // board and its fields.
+  struct KeptStart {
+    std::uint64_t at = 0;
+    long long id = 0;
+    std::string board;
+    std::optional<qwk::HeaderFields> fields;
+  };
+  std::vector<KeptStart> keptStarts;
   WorkLine workLine = WorkLine::kText;
 };
 

@@ -17,6 +17,14 @@
 namespace reader {
 
 inline constexpr const char* kMessageWorkFile = "messages.txt";
+// The kept messages of a pass, taken from the archive of kept mail and laid out as a
+// packet's message file, so the entries are written as the packet's are.
+inline constexpr const char* kKeptMessageFile = "keptmail.dat";
+
+// The line put before the text of a kept message ("Kept mail from BOARD, packet of DATE")
+// and of one the user's filters watch.
+inline constexpr std::string_view kKeptNote = "Kept mail from";
+inline constexpr std::string_view kWatchedNote = "* Watched by your filters *";
 
 // The board block: a line of █ and the board information of CONTROL.DAT.
 std::string boardBlockText(const qwk::BoardInfo& board);

@@ -11,6 +11,7 @@
 #include "qwk/message_file.h"
 #include "qwk/text.h"
 #include "reader/shared/state/config.h"
+#include "reader/shared/state/current_message.h"
 #include "reader/shared/state/reader.h"
 #include "reader/shared/state/speech_program.h"
 #include "reader/shared/widgets/spinning_bar.h"
@@ -70,8 +71,9 @@ SpinningBar progressLine(pc::Screen& screen, const std::string& label) {
   return SpinningBar(screen, "", kPromptRow, 1 + static_cast<int>(label.size()));
 }
 
-qwk::MessageFile openMessages() {
-  return qwk::MessageFile(pc::files::resolve(workPath(kPacketMessageFile)));
+// The file the message being read is in: the packet's, or the kept messages'.
+qwk::MessageFile openMessages(const Reader& r) {
+  return qwk::MessageFile(pc::files::resolve(workPath(currentMessageFile(r.state))));
 }
 
 long long currentHeaderBlock(const Reader& r) {
@@ -156,7 +158,7 @@ void captureMessages(Reader& r) {
         ask(machine, "Shall I AUTOMATICALLY decode this file using UUDECODE.EXE (y/N)?") == 'Y';
   }
   speechProgramOff(r);
-  qwk::MessageFile messages = openMessages();
+  qwk::MessageFile messages = openMessages(r);
   SpinningBar bar = progressLine(screen, binary ? "Reading " + pc::upperAscii(fileName) + ": "
                                                 : std::string("Writing ") + kCaptureFile + ": ");
   // Goes on in file order, whatever the pass chose, and ends with the file.
@@ -187,7 +189,7 @@ void captureMessages(Reader& r) {
 void printMessage(Reader& r) {
   pc::Machine& machine = r.machine;
   speechProgramOff(r);
-  qwk::MessageFile messages = openMessages();
+  qwk::MessageFile messages = openMessages(r);
   long long block = currentHeaderBlock(r);
   qwk::Header h = messages.header(block);
   std::string board = qwk::readBoardInfo(pc::files::resolve(workPath(kControlFile))).boardName();

@@ -124,9 +124,40 @@ class ConferenceCursor {
 
 }  // namespace
 
+namespace {
+
+// The verdict of the filters on a message, by its whole names where HEADERS.DAT has them.
+std::optional<mailstore::FilterAction> verdictOn(const mailstore::FilterSet& filters,
+                                                 const qwk::Message& m,
+                                                 const std::optional<qwk::HeadersDat>& headers) {
+  const qwk::HeaderFields* f = headers ? headers->forBlock(m.headerBlock) : nullptr;
+  std::string from = f && f->from ? *f->from : m.header.from;
+  std::string subject = f && f->subject ? *f->subject : m.header.subject;
+  return filters.verdict(from, subject);
+}
+
+std::string messagesCounted(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " message" : " messages");
+}
+
+}  // namespace
+
+std::string filterNoticeText(const Packet& packet) {
+  std::string notice;
+  // Watched mail is said first.
+  if (!packet.watchedBlocks.empty())
+    notice = messagesCounted(packet.watchedBlocks.size()) + " watched by your filters";
+  if (!packet.hiddenBlocks.empty())
+    notice += (notice.empty() ? "" : ", ") + messagesCounted(packet.hiddenBlocks.size()) +
+              " hidden by your filters";
+  return notice;
+}
+
 long long writeIndexFiles(pc::Screen& screen, const std::string& dir, bool keepHeadList,
                           const std::optional<qwk::HeadersDat>& headers,
-                          const qwk::VotingDat* voting) {
+                          const qwk::VotingDat* voting, const mailstore::FilterSet* filters,
+                          Packet* filtered) {
+  bool filtering = filters && filtered && !filters->empty();
   screen.clear();
   qwk::MessageFile messages(pc::files::resolve(dir + "/" + kPacketMessageFile));
   ConferenceCursor conferences(dir + "/" + kConferenceList);
@@ -141,14 +172,22 @@ long long writeIndexFiles(pc::Screen& screen, const std::string& dir, bool keepH
   qwk::MessageWalk walk(messages);
   walk.showPolls(voting);
   while (std::optional<qwk::Message> m = walk.next()) {
-    progress.counted(++count);
     const qwk::Header& h = m->header;
+    std::optional<mailstore::FilterAction> verdict;
+    if (filtering) verdict = verdictOn(*filters, *m, headers);
+    if (verdict == mailstore::FilterAction::kHide) {
+      filtered->hiddenBlocks.insert(m->headerBlock);
+    } else {
+      progress.counted(++count);
+      if (verdict) filtered->watchedBlocks.insert(m->headerBlock);
+    }
     if (h.conference != previous) {
       starts.write(conferenceStartLines(h.conference, m->headerBlock));
       previous = h.conference;
     }
-    if (headList) headList->write(encodeHeadRecord(headRecordFor(m->headerBlock, h)));
     chains.write(encodeChainRecord(chainRecordFor(m->headerBlock, h, headers)));
+    if (verdict == mailstore::FilterAction::kHide) continue;
+    if (headList) headList->write(encodeHeadRecord(headRecordFor(m->headerBlock, h)));
     if (const ConferenceEntry* c = conferences.follow(h.conference))
       progress.located(std::move(m->header), *c);
   }
@@ -164,9 +203,13 @@ void buildMessageIndex(Reader& reader, Packet& packet, const WelcomeSpeech& spee
   speechProgramOff(reader);
   speechProgramOn(reader);
   showWelcome(machine, qwk::firstName(packet.userName), reader.silent, speech);
+  reader.filters = mailstore::FilterSet(mailstore::readFilters(mailstore::filterFile()));
+  packet.hiddenBlocks.clear();
+  packet.watchedBlocks.clear();
   packet.totalMessages =
       writeIndexFiles(machine.screen(), kWorkDirectory, packet.available.bookmark, packet.headers,
-                      packet.votingFile());
+                      packet.votingFile(), &reader.filters, &packet);
+  packet.filterNotice = filterNoticeText(packet);
   pc::Screen& screen = machine.screen();
   screen.clear();
   screen.setForeground(1);

@@ -17,9 +17,17 @@ namespace reader {
 // spinning bar, and the details of each message whose conference keeps step with
 // conf.lst. Returns the number of messages. A missing MESSAGES.DAT or conf.lst is
 // "File not found".
+// With `filtered`, the user's filters are applied: a message they hide gets no head.lst
+// record and is not counted, and its block goes into the packet's hidden ones; a watched
+// one into its watched ones.
 long long writeIndexFiles(pc::Screen& screen, const std::string& dir, bool keepHeadList,
                           const std::optional<qwk::HeadersDat>& headers = std::nullopt,
-                          const qwk::VotingDat* voting = nullptr);
+                          const qwk::VotingDat* voting = nullptr,
+                          const mailstore::FilterSet* filters = nullptr,
+                          Packet* filtered = nullptr);
+
+// What the filters did, as said once at the first main menu; "" when they did nothing.
+std::string filterNoticeText(const Packet& packet);
 
 // The whole step: speech engine off and on again, the welcome, the index files, then
 // "Creating Message Count" and conf.cnt. Sets the packet's total message count.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "mailstore/mailstore.h"
 #include "pc/files/files.h"
 #include "pc/files/line_reader.h"
 #include "pc/terminal/keys.h"
@@ -12,9 +13,12 @@
 #include "pc/text/cp437.h"
 #include "pc/text/numbers.h"
 #include "pc/text/user_text.h"
+#include "reader/finding/message_picker.h"
+#include "reader/shared/state/current_message.h"
 #include "reader/shared/widgets/centre.h"
 #include "reader/shared/widgets/screen_frame.h"
 #include "reader/shared/widgets/screen_text.h"
+#include "reader/shared/workfiles/full_header.h"
 #include "reader/shared/workfiles/index_files.h"
 #include "reader/shared/workfiles/message_work_file.h"
 #include "reader/shared/workfiles/work_directory.h"
@@ -38,6 +42,7 @@ constexpr int kText = 15, kTextBackground = 9;
 constexpr int kBarColour = 14, kBarBackground = 4;
 constexpr int kIndicatorColour = 4, kIndicatorBackground = 7;
 constexpr int kSecondsPerDay = 86400;
+constexpr int kNoticeRow = 22;  // a refusal or a question over the text
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -102,6 +107,8 @@ class MessageScreen {
   std::optional<Next> handle(std::string text, std::uint64_t position);
   void noteCurrentMessage(const std::string& text, const std::string& trimmed);
   std::optional<Next> startMessage(std::string& text, std::uint64_t position);
+  void noteKeptMessage(std::uint64_t position);
+  void refuse(const std::string& text);
   std::optional<Next> endOfBoardBlock(const std::string& text);
   std::optional<Next> phiLine();
   std::optional<Next> shownLine(const std::string& text, WorkLine kind);
@@ -134,6 +141,7 @@ class MessageScreen {
   PauseStep nameSearch();
   PauseStep voice();
   PauseStep print();
+  PauseStep filterChoice();
   PauseStep answeredMessage();
   PauseStep answers();
   PauseStep textSearch();
@@ -173,6 +181,7 @@ const MessageScreen::PauseKey MessageScreen::kPauseKeys[] = {
     {'C', &MessageScreen::conferenceChoice},
     {'N', &MessageScreen::nameSearch},
     {'V', &MessageScreen::voice},
+    {'K', &MessageScreen::filterChoice},
     {'<', &MessageScreen::answeredMessage},
     {'>', &MessageScreen::answers},
     {'/', &MessageScreen::textSearch},
@@ -224,7 +233,8 @@ std::optional<Next> MessageScreen::handle(std::string text, std::uint64_t positi
 
 // A header line: the message's number marks it read; the others name the current message.
 void MessageScreen::noteCurrentMessage(const std::string& text, const std::string& trimmed) {
-  if (startsWith(trimmed, "Message #")) {
+  // Kept mail has no record in this packet's head.lst.
+  if (startsWith(trimmed, "Message #") && s_.currentKept == 0) {
     std::string number = trimmed.size() > 11 ? trimmed.substr(11, 7) : std::string();
     r_.readMarks.markRead(workPath(kHeadList), headList_, pc::numericValue(number));
   }
@@ -242,6 +252,7 @@ std::optional<Next> MessageScreen::startMessage(std::string& text, std::uint64_t
   std::string block = text.size() > 15 ? text.substr(15) : std::string();
   if (!block.empty()) block.pop_back();  // the blank after the number
   s_.currentHeaderBlock = block;
+  noteKeptMessage(position);
   text.resize(std::min<std::size_t>(text.size(), 15));
   startLine_ = text;
   s_.currentToPart.clear();
@@ -253,6 +264,27 @@ std::optional<Next> MessageScreen::startMessage(std::string& text, std::uint64_t
   if (startsWith(pc::trimLeft(text), "FIRST MESSA")) s_.captureReady = true;
   if (!newMessagePage(true)) return Next::kReadingPass;
   return std::nullopt;
+}
+
+// Whether the message starting here is kept mail, and whose.
+void MessageScreen::noteKeptMessage(std::uint64_t position) {
+  s_.currentKept = 0;
+  s_.currentKeptBoard.clear();
+  s_.currentKeptFields.reset();
+  for (const ReaderState::KeptStart& k : s_.keptStarts)
+    if (k.at == position) {
+      s_.currentKept = k.id;
+      s_.currentKeptBoard = k.board;
+      s_.currentKeptFields = k.fields;
+    }
+}
+
+// A command that cannot be carried out here: the beep, and one line over the text, said.
+void MessageScreen::refuse(const std::string& text) {
+  machine_.refusalBeep();
+  std::string line = " " + text + " ";
+  putText(screen_, kNoticeRow, centreColumn(static_cast<int>(line.size())), line, 14, 4);
+  sayLines(r_, {pc::lowerAscii(text)});
 }
 
 std::optional<Next> MessageScreen::endOfBoardBlock(const std::string& text) {
@@ -486,6 +518,12 @@ PauseStep MessageScreen::replyIndex() {
 
 PauseStep MessageScreen::reply() {
   if (!s_.messageShown || !r_.screens.replyToMessage) return {};
+  // An answer goes into the reply packet of the message's own board, which only its
+  // packet's opening gives.
+  if (s_.currentKept != 0 && s_.currentKeptBoard != r_.packet.boardId) {
+    refuse("KEPT MAIL OF " + s_.currentKeptBoard + ": OPEN ITS PACKET TO ANSWER");
+    return {};
+  }
   r_.screens.replyToMessage(r_);
   return {PauseStep::kGoOn};
 }
@@ -493,6 +531,11 @@ PauseStep MessageScreen::reply() {
 // The vote's questions take the rows of the command bar, which then comes back.
 PauseStep MessageScreen::vote() {
   if (!s_.messageShown || !r_.screens.castVote) return {};
+  // A vote names a message of the open packet; kept mail is only read here.
+  if (s_.currentKept != 0) {
+    refuse("KEPT MAIL IS VOTED ON FROM ITS OWN PACKET");
+    return {};
+  }
   r_.screens.castVote(r_);
   drawCommandBar(screen_);
   drawIndicators();
@@ -541,6 +584,77 @@ PauseStep MessageScreen::voice() {
 PauseStep MessageScreen::print() {
   if (!r_.screens.printMessage) return {};
   r_.screens.printMessage(r_);
+  return {};
+}
+
+namespace {
+
+// Waits for one of `keys` (capitals, either case taken) or Esc (nothing).
+std::optional<char> chooseKey(pc::Machine& machine, std::string_view keys) {
+  for (;;) {
+    std::string key = machine.waitKey();
+    if (key == "\x1b") return std::nullopt;
+    if (key.size() != 1) continue;
+    char c = pc::upperAscii(key[0]);
+    if (keys.find(c) != std::string_view::npos) return c;
+  }
+}
+
+}  // namespace
+
+// "K": the sender, the subject or the thread of this message hidden or watched from the
+// next opening on.
+PauseStep MessageScreen::filterChoice() {
+  if (!s_.messageShown) return {};
+  std::optional<CurrentMessage> current = currentMessage(r_);
+  if (!current) return {};
+  auto ask = [&](const std::vector<Piece>& pieces, const std::string& said) {
+    putText(screen_, kNoticeRow, 1, std::string(80, ' '), kText, kTextBackground);
+    printCentred(screen_, kNoticeRow, pieces);
+    sayLines(r_, {said});
+  };
+  screen_.setColor(0, 7);
+  ask({{" Filter: (", 0}, {"H", 4}, {")ide Or (", 0}, {"W", 4}, {")atch This Message's... ", 0}},
+      "filter: hide or watch this message's sender, subject or thread? h or w, escape to cancel");
+  std::optional<char> action = chooseKey(machine_, "HW");
+  std::optional<char> field;
+  if (action) {
+    ask({{" (", 0},
+         {"S", 4},
+         {")ender, S(", 0},
+         {"U", 4},
+         {")bject Or (", 0},
+         {"T", 4},
+         {")hread? ", 0}},
+        "sender, subject or thread? s, u or t");
+    field = chooseKey(machine_, "SUT");
+  }
+  screen_.setColor(kText, kTextBackground);
+  putText(screen_, kNoticeRow, 1, std::string(80, ' '), kText, kTextBackground);
+  if (!field) return {};
+  FullHeader full = fullHeaderOf(current->header, current->fields);
+  std::string from = full.from.empty() ? pc::trimBlanks(current->header.from) : full.from;
+  std::string subject =
+      full.subject.empty() ? pc::trimBlanks(current->header.subject) : full.subject;
+  mailstore::Filter filter;
+  filter.action = *action == 'H' ? mailstore::FilterAction::kHide : mailstore::FilterAction::kWatch;
+  filter.field = *field == 'S'   ? mailstore::FilterField::kSender
+                 : *field == 'U' ? mailstore::FilterField::kSubject
+                                 : mailstore::FilterField::kThread;
+  filter.value = *field == 'S' ? from : subject;
+  std::string file = mailstore::filterFile();
+  if (file.empty()) {
+    refuse("NO DATA FOLDER FOR YOUR FILTERS");
+    return {};
+  }
+  mailstore::addFilter(file, filter);
+  std::string what = *field == 'S'   ? pc::upperAscii(from)
+                     : *field == 'U' ? "THIS SUBJECT"
+                                     : "THIS THREAD";
+  std::string line =
+      " " + what + (*action == 'H' ? " HIDDEN" : " WATCHED") + " FROM THE NEXT OPENING ON ";
+  putText(screen_, kNoticeRow, centreColumn(static_cast<int>(line.size())), line, 14, 4);
+  sayLines(r_, {pc::lowerAscii(pc::trimBlanks(line))});
   return {};
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "mailstore/mailstore.h"
 #include "pc/files/files.h"
 #include "pc/text/ascii_text.h"
 #include "pc/text/case_fold.h"
@@ -74,13 +75,16 @@ class WorkFileWriter {
     out_.write(text);
   }
 
-  void message(qwk::MessageFile& file, const qwk::Message& m, std::string_view conferenceName,
-               bool firstOfPass, const Packet& packet) {
+  // `fields` and `voting` as the message's packet gives them (kept mail brings no voting
+  // file); `note`, when given, is a line put before the message's text: where kept mail
+  // came from, or that the filters watch it. Returns where the message's start line is.
+  std::uint64_t message(qwk::MessageFile& file, const qwk::Message& m,
+                        std::string_view conferenceName, bool firstOfPass,
+                        const qwk::HeaderFields* fields, const qwk::VotingDat* voting,
+                        const std::string& note = {}) {
     EntryPlaces places;
     std::uint64_t at = out_.written();
-    const qwk::HeaderFields* fields = packet.fieldsOf(m.headerBlock);
-    const qwk::VotingDat* voting = packet.votingFile();
-    out_.writeWith([&](pc::TextBuffer& pending) {
+    auto append = [&](pc::TextBuffer& pending) {
       if (const qwk::Poll* poll = voting ? voting->pollForBlock(m.headerBlock) : nullptr) {
         appendPollEntry(pending, m, conferenceName, firstOfPass, &places, *poll,
                         voting->answerCounts(*poll));
@@ -89,12 +93,24 @@ class WorkFileWriter {
       qwk::UpDown votes;
       if (voting && fields && fields->messageId) votes = voting->votesOn(*fields->messageId);
       appendMessageEntry(pending, file, m, conferenceName, firstOfPass, &places, fields, votes);
-    });
+    };
+    if (note.empty()) {
+      out_.writeWith(append);
+    } else {
+      pc::TextBuffer entry;
+      append(entry);
+      std::string text = entry.str();
+      std::string line = note + "\r\n";
+      text.insert(places.text, line);
+      places.end += line.size();
+      out_.write(text);
+    }
     if (firstOfPass) layout_.add(at, WorkLine::kPhi);
     layout_.add(at + places.start, WorkLine::kMessageStart);
     layout_.add(at + places.headerEnd, WorkLine::kHeaderEnd);
     layout_.add(at + places.text, places.utf8 ? WorkLine::kUtf8Text : WorkLine::kText);
     layout_.add(at + places.end, WorkLine::kPhi);
+    return at + places.start;
   }
 
   void close() { out_.close(); }
@@ -180,6 +196,35 @@ bool passesNames(Reader& reader, const qwk::Message& m) {
 
 enum class Verdict { kTake, kSkip, kEnd };
 
+std::string watchedNote(const Packet& packet, long long block) {
+  return packet.watched(block) ? std::string(kWatchedNote) : std::string();
+}
+
+// "Kept mail from HOMEBBS, packet of 01-02-2027": where a message of the archive came from.
+std::string keptNote(const mailstore::KeptMessage& k) {
+  std::string date = k.packetDate.substr(0, k.packetDate.find(','));
+  return std::string(kKeptNote) + " " + k.board + ", packet of " + date;
+}
+
+// The kept messages of these ids still in the archive and not hidden by the filters.
+std::vector<mailstore::KeptMessage> keptMessages(Reader& reader,
+                                                 const std::vector<long long>& ids) {
+  std::vector<mailstore::KeptMessage> kept;
+  if (ids.empty()) return kept;
+  std::string path = mailstore::archiveFile();
+  if (path.empty()) return kept;
+  mailstore::Archive archive(path);
+  for (long long id : ids)
+    if (std::optional<mailstore::KeptMessage> k = archive.message(id)) {
+      qwk::Header h = k->header();
+      std::string from = k->fields && k->fields->from ? *k->fields->from : h.from;
+      std::string subject = k->fields && k->fields->subject ? *k->fields->subject : h.subject;
+      if (reader.filters.verdict(from, subject) == mailstore::FilterAction::kHide) continue;
+      kept.push_back(std::move(*k));
+    }
+  return kept;
+}
+
 // With a conference chosen the walk starts at its first message and ends once it has
 // been passed: at a higher conference, or at any other after it was reached. Numbers
 // are compared by value, so a choice typed "05" reads conference 5.
@@ -242,25 +287,70 @@ void walk(Reader& reader, long long startBlock, WorkFileWriter& out, bool onBlue
     if (verdict == Verdict::kSkip) continue;
     if (!s.skipStatusBox) search.conference(conference, name);
     s.skipStatusBox = false;
+    if (reader.packet.hidden(m.headerBlock)) continue;
     if (!passesNames(reader, m)) continue;
     ++s.foundCount;
-    out.message(messages, m, name, s.foundCount == 1, reader.packet);
+    out.message(messages, m, name, s.foundCount == 1, reader.packet.fieldsOf(m.headerBlock),
+                reader.packet.votingFile(), watchedNote(reader.packet, m.headerBlock));
     if (s.indexMode) break;
   }
   search.finish();
 }
 
-// A pass of the messages a reply chain or a text search picked, in the order picked.
+// Kept messages go into a message file of their own beside the packet's, one after the
+// other as a packet holds them, so they are shown as the packet's are.
+std::vector<qwk::Message> writeKeptMessageFile(const std::vector<mailstore::KeptMessage>& kept) {
+  std::string bytes(qwk::kBlockSize, ' ');
+  std::vector<qwk::Message> messages;
+  for (const mailstore::KeptMessage& k : kept) {
+    long long block = static_cast<long long>(bytes.size() / qwk::kBlockSize) + 1;
+    std::string text = k.text;
+    text.resize((text.size() + qwk::kBlockSize - 1) / qwk::kBlockSize * qwk::kBlockSize, ' ');
+    // The block count as the kept text has it, whatever the header said.
+    qwk::Header header = k.header();
+    header.blocks = std::to_string(1 + text.size() / qwk::kBlockSize);
+    header.blocks.resize(qwk::kBlocksWidth, ' ');
+    bytes += qwk::encodeHeader(header);
+    bytes += text;
+    messages.push_back({block, header});
+  }
+  pc::files::writeAll(workPath(kKeptMessageFile), bytes);
+  return messages;
+}
+
+// A pass of the messages a reply chain or a text search picked, in the order picked: the
+// packet's first, then the kept ones.
 void writePicked(Reader& reader, WorkFileWriter& out) {
   ReaderState& s = reader.state;
   std::vector<long long> blocks = std::move(s.pickedBlocks);
+  std::vector<long long> keptIds = std::move(s.pickedKept);
   s.pickedBlocks.clear();
+  s.pickedKept.clear();
+  s.keptStarts.clear();
   ConferenceNames names;
   qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
   for (long long block : blocks) {
     qwk::Message m{block, messages.header(block)};
     ++s.foundCount;
-    out.message(messages, m, names.of(m.header.conference), s.foundCount == 1, reader.packet);
+    out.message(messages, m, names.of(m.header.conference), s.foundCount == 1,
+                reader.packet.fieldsOf(m.headerBlock), reader.packet.votingFile(),
+                watchedNote(reader.packet, block));
+  }
+  std::vector<mailstore::KeptMessage> kept = keptMessages(reader, keptIds);
+  if (!kept.empty()) {
+    std::vector<qwk::Message> placed = writeKeptMessageFile(kept);
+    qwk::MessageFile keptFile(workPath(kKeptMessageFile));
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      const mailstore::KeptMessage& k = kept[i];
+      ++s.foundCount;
+      // Another board's conference numbers are not this packet's.
+      std::string name =
+          k.board == reader.packet.boardId ? names.of(placed[i].header.conference) : std::string();
+      const qwk::HeaderFields* fields = k.fields ? &*k.fields : nullptr;
+      std::uint64_t start =
+          out.message(keptFile, placed[i], name, s.foundCount == 1, fields, nullptr, keptNote(k));
+      s.keptStarts.push_back({start, k.id, k.board, k.fields});
+    }
   }
   if (s.foundCount > 0) s.boardBlockWritten = true;
 }
@@ -303,7 +393,8 @@ Next readingPass(Reader& reader) {
     }
   }
 
-  if (!s.pickedBlocks.empty()) {
+  s.keptStarts.clear();
+  if (!s.pickedBlocks.empty() || !s.pickedKept.empty()) {
     s.indexMode = false;
     s.foundCount = s.readCount = 0;
     writePicked(reader, *out);

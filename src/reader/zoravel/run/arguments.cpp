@@ -12,6 +12,7 @@ constexpr const char* kProgram = pc::product::kReader;
 
 constexpr const char* kUsage = R"(Usage: zoravel [/S | --silent] [PACKET.QWK]
        zoravel --demo [/S | --silent]
+       zoravel --forget BOARD | --forget --all
 
 The offline mail reader for QWK packets that reads the mail aloud. Started in
 the folder of zoravel.cfg (else in ~/.config/zoravel/ when that holds one), it
@@ -22,6 +23,8 @@ lists the packets of the packet folder; Enter opens one.
                 packet from elsewhere is copied into the packet folder first
   --demo        read the demo packet in a mail folder of its own
                 (~/.local/share/zoravel/demo/)
+  --forget BOARD  take the mail of the board with this ID out of the archive
+                of kept mail; --forget --all takes all of it
   --help        show this text
   --version     show the version
 
@@ -40,8 +43,16 @@ Arguments readArguments(const std::vector<std::string>& args, pc::TextSink& out,
   Arguments arguments;
   arguments.endWith = cl::answerHelpOrVersion(kProgram, kUsage, args, out);
   if (arguments.endWith) return arguments;
-  for (const std::string& arg : args) {
-    if (isSilentSwitch(arg)) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--forget") {
+      if (i + 1 == args.size() || args[i + 1].empty() ||
+          (args[i + 1].front() == '-' && args[i + 1] != "--all"))
+        arguments.endWith = cl::refuse(kProgram, "--forget needs a board's ID or --all", err);
+      else
+        arguments.forget = args[i + 1] == "--all" ? "" : pc::upperAscii(args[i + 1]);
+      ++i;
+    } else if (isSilentSwitch(arg)) {
       arguments.silent = true;
     } else if (arg == "--demo") {
       arguments.demo = true;
@@ -54,7 +65,9 @@ Arguments readArguments(const std::vector<std::string>& args, pc::TextSink& out,
     }
     if (arguments.endWith) return arguments;
   }
-  if (arguments.demo && !arguments.packet.empty())
+  if (arguments.forget && (arguments.demo || !arguments.packet.empty() || args.size() > 2))
+    arguments.endWith = cl::refuse(kProgram, "--forget goes alone", err);
+  else if (arguments.demo && !arguments.packet.empty())
     arguments.endWith =
         cl::refuse(kProgram, "--demo opens the demo packet, not " + arguments.packet, err);
   return arguments;

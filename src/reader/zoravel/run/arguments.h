@@ -15,6 +15,9 @@ struct Arguments {
   bool demo = false;           // --demo: the demo packet in a mail folder of its own
   std::string packet;          // a packet file to open as if chosen from the list; "" for the list
   std::optional<int> endWith;  // answered or refused: end at once with this status
+  // --forget BOARD: take that board's mail out of the archive (in capitals, "" for all of
+  // it with --forget --all) and end.
+  std::optional<std::string> forget;
 };
 
 // Help and version go to `out`, a refusal to `err` (one line, status 2).

@@ -4,12 +4,15 @@
 
 #include "pc/text/ascii_text.h"
 #include "reader/mainmenu/main_menu.h"
+#include "reader/shared/widgets/centre.h"
 #include "reader/zoravel/packet/closing.h"
 #include "reader/zoravel/reading/message_screen.h"
 
 namespace reader {
 
 namespace {
+
+constexpr int kFilterNoticeRow = 24;  // below the menu box
 
 // A command: where it leads, or nothing when the menu goes on polling (a screen that is
 // not connected, "V" in silent mode).
@@ -135,6 +138,13 @@ Next mainMenu(Reader& reader) {
   s.toMatched = s.fromMatched = s.conferenceReached = false;
   s.skipStatusBox = false;
   drawMainMenu(reader.machine);
+  // What the filters did at opening, said once and before the menu.
+  if (!s.mainMenuHeard && !reader.packet.filterNotice.empty()) {
+    pc::Screen& screen = reader.machine.screen();
+    screen.setForeground(4);
+    printCentred(screen, kFilterNoticeRow, reader.packet.filterNotice);
+    reader.machine.say(reader.packet.filterNotice);
+  }
   sayMainMenu(reader.machine, s.mainMenuHeard);
   s.mainMenuHeard = true;
   for (;;) {

@@ -8,6 +8,7 @@
 #include "reader/zoravel/capture/capture.h"
 #include "reader/zoravel/packet/closing.h"
 #include "reader/zoravel/packet/index_build.h"
+#include "reader/zoravel/packet/kept_mail.h"
 #include "reader/zoravel/packet/open_packet.h"
 #include "reader/zoravel/packet/packet_list.h"
 #include "reader/zoravel/packet/reply_rescue.h"
@@ -36,6 +37,7 @@ void run(Reader& reader, const std::string& givenPacket) {
   if (!chosen) closingSequence(reader, nullptr, false);
   reader.packet = openPacket(reader, *chosen);
   buildMessageIndex(reader, reader.packet, spokenWelcome(reader));
+  keepPacketMail(reader);
   connectListings(reader.screens);
   connectCapture(reader.screens);
   connectIndexBrowser(reader.screens);

@@ -1,0 +1,17 @@
+#include "reader/zoravel/packet/kept_mail.h"
+
+#include "pc/files/user_folders.h"
+#include "reader/shared/workfiles/work_directory.h"
+
+namespace reader {
+
+void keepPacketMail(Reader& reader) {
+  if (!reader.config.keepMail) return;
+  std::string path = mailstore::archiveFile();
+  if (path.empty()) return;
+  std::string folder = pc::user_folders::absolute(kWorkDirectory);
+  mailstore::PacketSource source{folder, reader.packet.boardId, mailstore::packetDateOf(folder)};
+  reader.filling = mailstore::Filling::start(path, source);
+}
+
+}  // namespace reader
