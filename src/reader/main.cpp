@@ -31,8 +31,9 @@ std::string printerSetting() {
 }
 
 // Everything that holds the terminal lives here, so it is given back before an error
-// that ends the program is reported.
-int runOnThisMachine(const std::string& commandLine, const std::string& givenPacket) {
+// that ends the program, or the reason for an early end, is reported.
+reader::ProgramEnd runOnThisMachine(const std::string& commandLine,
+                                    const std::string& givenPacket) {
   pc::Terminal terminal;
   pc::RealClock clock;
   pc::AudioTones tones(terminal);
@@ -95,7 +96,9 @@ int main(int argc, char** argv) {
     std::optional<pc::files::FolderLock> lock;  // held until the reader ends
     if (std::optional<int> status = prepareRun(arguments, givenPacket, lock, out, err))
       return *status;
-    return runOnThisMachine(reader::runCommandLine(arguments), givenPacket);
+    reader::ProgramEnd end = runOnThisMachine(reader::runCommandLine(arguments), givenPacket);
+    if (!end.reason.empty()) err << "ZORAVEL: " << end.reason << ".\n";
+    return end.status;
   } catch (const pc::FileError& e) {
     err << "ZORAVEL: " << e.name() << ": " << e.path() << '\n';
   } catch (const reader::PacketRefused& e) {

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -30,6 +31,12 @@ const std::string kMainMenu = "ZORAVEL (tm) MAIN MENU";
 const std::string kPacketList = "<Space Bar> to Relist";
 
 using testing_support::fileText;
+
+// Text without its blanks and line ends, so a line the pane wrapped is found whole.
+std::string withoutBlanks(std::string text) {
+  std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+  return text;
+}
 
 class Interference : public ::testing::Test {
  protected:
@@ -180,6 +187,44 @@ TEST_F(Interference, ASmallTerminalGetsAMessageAndTheScreenComesBackWhenLargeEno
   ASSERT_TRUE(s.waitForText(kPacketList, 20s)) << s.screenText();
   s.sendKeys("q");
   ASSERT_TRUE(s.waitForText("THANK YOU FOR USING", 20s)) << s.screenText();
+}
+
+// What ends the reader early is said where it stays: under the shell's prompt, after the
+// screen is given back.
+TEST_F(Interference, AReasonForEndingEarlyStaysOnTheTerminal) {
+  struct Case {
+    const char* what;
+    int cols, rows;
+    std::function<void(e2e::TmuxSession&)> act;
+    const char* reason;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"no packets", 80, 25, [](e2e::TmuxSession&) {},
+       "ZORAVEL: no QWK packets in the packet folder ./packets/; put one there, or run instaro "
+       "to name another.",
+       "status=1"},
+      {"Ctrl+C while the terminal is too small", 60, 20,
+       [](e2e::TmuxSession& s) {
+         ASSERT_TRUE(s.waitForText("needs a terminal of at least", 20s)) << s.screenText();
+         s.sendKeys(e2e::key::CtrlC);
+       },
+       "ZORAVEL needs a terminal of at least 80 x 25; this one is 60x20.", "status=130"},
+  };
+  fs::remove(folder.path() / "packets" / "DEMO.QWK");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::TmuxSession s(
+        {.command = {"/bin/sh", "-c", "\"$0\" /S 2>&1; echo \"status=$?\"", ZORAVEL_READER},
+         .cwd = folder.path(),
+         .cols = c.cols,
+         .rows = c.rows});
+    c.act(s);
+    ASSERT_TRUE(s.waitForText("status=", 20s)) << s.screenText();
+    std::string screen = withoutBlanks(s.screenText());
+    EXPECT_NE(screen.find(withoutBlanks(c.reason)), std::string::npos) << s.screenText();
+    EXPECT_NE(screen.find(c.status), std::string::npos) << s.screenText();
+  }
 }
 
 }  // namespace

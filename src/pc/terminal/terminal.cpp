@@ -296,12 +296,18 @@ struct Terminal::State {
     wrefresh(stdscr);
   }
 
-  // One line of text, broken between words where the terminal is too narrow for it.
-  void showTooSmall() const {
+  static std::string tooSmallLine() {
     char line[96];
     std::snprintf(line, sizeof line,
                   "ZORAVEL needs a terminal of at least %d x %d; this one is %dx%d.", kMinimumCols,
                   kMinimumRows, COLS, LINES);
+    return line;
+  }
+
+  // One line of text, broken between words where the terminal is too narrow for it.
+  void showTooSmall() const {
+    std::string text = tooSmallLine();
+    const char* line = text.c_str();
     werase(stdscr);
     wattrset(stdscr, A_NORMAL);
     int row = 0, col = 0;
@@ -331,10 +337,22 @@ struct Terminal::State {
       wint_t ch = 0;
       int got = wget_wch(stdscr, &ch);
       endIfHungUp();
-      if (got == OK && ch == kCtrlC) std::raise(SIGINT);
+      if (got == OK && ch == kCtrlC) endWhileTooSmall();
       if (got == ERR) noteEmptyRead();
     }
     if (waited) redrawShown();
+  }
+
+  // Ctrl+C ends the program as it would anywhere; the reason it was waiting stays
+  // written under the shell's prompt.
+  [[noreturn]] static void endWhileTooSmall() {
+    std::string why = tooSmallLine() + "\n";
+    restoreActiveTerminal();
+    ssize_t written = ::write(STDERR_FILENO, why.data(), why.size());
+    (void)written;
+    std::signal(SIGINT, SIG_DFL);
+    std::raise(SIGINT);
+    std::_Exit(128 + SIGINT);
   }
 
   void handleResize() {

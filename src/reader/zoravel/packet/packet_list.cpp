@@ -56,7 +56,8 @@ std::vector<std::string> listPackets(Reader& reader) {
   return packets;
 }
 
-[[noreturn]] void reportNoPackets(pc::Machine& machine) {
+[[noreturn]] void reportNoPackets(Reader& reader) {
+  pc::Machine& machine = reader.machine;
   pc::Screen& screen = machine.screen();
   machine.refusalBeep();
   screen.setForeground(16 + 4);
@@ -64,7 +65,9 @@ std::vector<std::string> listPackets(Reader& reader) {
   printCentred(screen, 16, "NO QWK FILES FOUND...RE-RUN instaro AND ASSIGN NEW PATH");
   machine.refusalBeep();
   machine.pause(kNoPacketsSeconds);
-  throw EndProgram{kNoPacketsStatus};
+  throw EndProgram{kNoPacketsStatus, "no QWK packets in the packet folder " +
+                                         reader.config.packetDirectory +
+                                         "; put one there, or run instaro to name another"};
 }
 
 void drawPrompt(pc::Screen& screen, bool more) {
@@ -167,7 +170,7 @@ std::optional<std::string> choosePacket(Reader& reader) {
   pc::Screen& screen = machine.screen();
   for (;;) {
     std::vector<std::string> packets = listPackets(reader);
-    if (packets.empty()) reportNoPackets(machine);
+    if (packets.empty()) reportNoPackets(reader);
     std::size_t first = 0;
     bool relist = false;
     while (!relist) {

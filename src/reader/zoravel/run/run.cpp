@@ -46,16 +46,16 @@ void run(Reader& reader, const std::string& givenPacket) {
   runMainLoop(reader, reader.packet);
 }
 
-int runProgram(pc::Machine& machine, const std::string& commandLine,
-               const std::string& givenPacket) {
+ProgramEnd runProgram(pc::Machine& machine, const std::string& commandLine,
+                      const std::string& givenPacket) {
   for (bool first = true;; first = false) {
     Reader reader(machine, commandLine);
     try {
       run(reader, first ? givenPacket : "");
-      return 0;
+      return {};
     } catch (const RestartProgram&) {
     } catch (const EndProgram& end) {
-      return end.status;
+      return {end.status, end.reason};
     }
   }
 }
