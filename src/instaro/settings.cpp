@@ -15,7 +15,7 @@ namespace instaro {
 
 namespace {
 
-constexpr std::size_t kItems = 15;
+constexpr std::size_t kItems = 16;
 
 // Item 1 is a whole line; the others are read as the reader reads them.
 std::vector<std::string> itemsOf(std::string_view fileText) {
@@ -62,6 +62,21 @@ std::string item(const std::string& value) {
 
 }  // namespace
 
+std::string utf8BoardsItem(std::string_view typed) {
+  std::string item;
+  std::string word;
+  for (std::size_t i = 0; i <= typed.size(); ++i) {
+    char c = i < typed.size() ? typed[i] : ' ';
+    if (c != ' ' && c != '\t' && c != ',') {
+      word += pc::upperAscii(c);
+      continue;
+    }
+    if (!word.empty() && word != "0") item += (item.empty() ? "" : " ") + word;
+    word.clear();
+  }
+  return item.empty() ? "0" : item;
+}
+
 Settings defaultSettings(const Surroundings& surroundings) {
   Settings settings;
   settings.editorCommand = pc::preferredEditor(surroundings.visualVariable,
@@ -90,6 +105,7 @@ Settings withExistingValues(std::string_view fileText, Settings s) {
       s.speechOutput = *output;
   if (items.size() > 13) s.screenReaderMode = pc::trimBlanks(items[13]) == "1";
   if (items.size() > 14) s.speech = letterChoice(items[14], "SL", 'S');
+  if (items.size() > 15) s.utf8Boards = utf8BoardsItem(items[15]);
   return s;
 }
 
@@ -103,8 +119,9 @@ std::string configText(const Settings& s) {
     text += line + "\n";
   // A file without an item means its default, so older files stay as they were.
   std::vector<std::string> later = {s.languageVoices ? "1" : "0", std::to_string(s.speechOutput),
-                                    s.screenReaderMode ? "1" : "0", std::string(1, s.speech)};
-  const std::vector<std::string> defaults = {"0", "0", "0", "S"};
+                                    s.screenReaderMode ? "1" : "0", std::string(1, s.speech),
+                                    utf8BoardsItem(s.utf8Boards)};
+  const std::vector<std::string> defaults = {"0", "0", "0", "S", "0"};
   std::size_t written = later.size();
   while (written > 0 && later[written - 1] == defaults[written - 1]) --written;
   for (std::size_t i = 0; i < written; ++i) text += later[i] + "\n";

@@ -42,7 +42,13 @@ struct Settings {
   int speechOutput = 0;
   bool screenReaderMode = false;  // item 14: the user's screen reader reads plain screens
   char speech = 'S';              // item 15: 'S' spoken, 'L' silent
+  // Item 16: the IDs of the boards that take UTF-8 answers, blanks between; "0" none.
+  std::string utf8Boards = "0";
 };
+
+// Item 16 as written from what was typed: the IDs in capitals, one blank between, "0"
+// for none.
+std::string utf8BoardsItem(std::string_view typed);
 
 // A first set-up: the first installed editor of $VISUAL, $EDITOR, sensible-editor, nano
 // and vi (vi when none is).

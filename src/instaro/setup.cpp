@@ -138,7 +138,11 @@ std::optional<Settings> askSettings(Dialogue& d, const Settings& defaults,
            s.screenReaderMode) &&
       // The screen-reader mode is silent already.
       (s.screenReaderMode ||
-       into(askLetter(d, "Speech: S spoken, L silent", defaults.speech, "SL"), s.speech));
+       into(askLetter(d, "Speech: S spoken, L silent", defaults.speech, "SL"), s.speech)) &&
+      into(d.ask("Boards that take answers in UTF-8 (their IDs, blanks between; 0 none)",
+                 defaults.utf8Boards),
+           s.utf8Boards);
+  if (answered) s.utf8Boards = utf8BoardsItem(s.utf8Boards);
   if (!answered) return std::nullopt;
   return s;
 }

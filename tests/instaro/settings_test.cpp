@@ -39,6 +39,7 @@ void expectSame(const Settings& a, const Settings& b) {
   EXPECT_EQ(a.speechOutput, b.speechOutput);
   EXPECT_EQ(a.screenReaderMode, b.screenReaderMode);
   EXPECT_EQ(a.speech, b.speech);
+  EXPECT_EQ(a.utf8Boards, b.utf8Boards);
 }
 
 TEST(ConfigText, IsTheElevenItemsOnePerLineWithTheFirstVoiceValueOne) {
@@ -83,6 +84,25 @@ TEST(ConfigText, TheSpeechItemsReadBackInTheReader) {
     EXPECT_TRUE(c.silentSpeech);
     expectSame(instaro::withExistingValues(text, Settings{}), s);
   }
+}
+
+// Item 16 as the reader takes it: the boards that take answers in UTF-8.
+TEST(ConfigText, TheUtf8BoardsReadBackInTheReader) {
+  testing_support::TempFolder folder;
+  Settings s = sample();
+  s.utf8Boards = instaro::utf8BoardsItem(" hispamsx,Vision3 ");
+  std::string text = instaro::configText(s);
+  EXPECT_TRUE(text.ends_with("\n0\n0\n0\nS\nHISPAMSX VISION3\n")) << text;
+  folder.write("zoravel.cfg", text);
+  reader::Config c = reader::readConfig(folder.file("zoravel.cfg"));
+  EXPECT_TRUE(c.takesUtf8("hispamsx"));
+  EXPECT_TRUE(c.takesUtf8("VISION3"));
+  EXPECT_FALSE(c.takesUtf8("OTHER"));
+  expectSame(instaro::withExistingValues(text, Settings{}), s);
+  s.utf8Boards = instaro::utf8BoardsItem("");
+  EXPECT_EQ(s.utf8Boards, "0");
+  folder.write("zoravel.cfg", instaro::configText(s));
+  EXPECT_TRUE(reader::readConfig(folder.file("zoravel.cfg")).utf8Boards.empty());
 }
 
 TEST(DefaultSettings, EditorIsTheFirstInstalledOfVisualEditorSensibleEditorNanoVi) {

@@ -60,7 +60,7 @@ TEST(Setup, WrongAnswersAreExplainedAndAskedAgain) {
       "s\n"
       "2\n1\n"  // the tone is 0 or 1
       "x\n9\n0\n7\n"
-      "\n\n\n");
+      "\n\n\n\n");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(folder.read("zoravel.cfg"), "nano\nNONE\nSparky\n./qwk/\nN\nS\n1\n1\n9\n0\n7\n");
   EXPECT_FALSE(fs::exists(folder.path() / "missing"));
@@ -78,7 +78,7 @@ TEST(Setup, RunAgainOffersTheCurrentValuesAndEnterKeepsTheFileAsItWas) {
   const std::string current =
       "emacs -nw, --no-splash\nsig.txt\nP\x82t\x82\n./qwk/\nF\nL\n1\n1\n2\n3\n4\n";
   folder.write("ZORAVEL.CFG", current);  // found whatever the case of its name
-  SetupRun run = setup(std::string(13, '\n'));
+  SetupRun run = setup(std::string(14, '\n'));
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(folder.read("ZORAVEL.CFG"), current);
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"ZORAVEL.CFG", "qwk", "sig.txt"}));
@@ -136,7 +136,7 @@ TEST(Setup, TheSpeechQuestionsWriteItems13To15) {
                         {"0\n7\nx\nQ\n", "\n\n\n", "", true}}) {
     SCOPED_TRACE(c.before + "/" + c.answers);
     folder.write("zoravel.cfg", items + c.before);
-    SetupRun run = setup(std::string(10, '\n') + c.answers + "\n");
+    SetupRun run = setup(std::string(10, '\n') + c.answers + "\n\n");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(folder.read("zoravel.cfg"), items + c.after);
     EXPECT_NE(run.output.find("Speech output: 0 own engine, 1 speech-dispatcher"),
@@ -145,10 +145,31 @@ TEST(Setup, TheSpeechQuestionsWriteItems13To15) {
   }
 }
 
+// Item 16, the boards that take answers in UTF-8: IDs in capitals, "0" for none, written
+// only when some board is named.
+TEST(Setup, TheBoardsTakingUtf8AreItem16) {
+  testing_support::TempFolder folder;
+  fs::create_directory(folder.path() / "qwk");
+  const std::string items = "nano\nNONE\nPat\n./qwk/\nN\nS\n1\n0\n5\n5\n5\n";
+  struct Case {
+    std::string before, answer, after;
+  };
+  for (const Case& c : {Case{"", "hispamsx, vision3\n", "0\n0\n0\nS\nHISPAMSX VISION3\n"},
+                        {"0\n0\n0\nS\nHISPAMSX\n", "\n", "0\n0\n0\nS\nHISPAMSX\n"},
+                        {"0\n0\n0\nS\nHISPAMSX\n", "0\n", ""}}) {
+    SCOPED_TRACE(c.before + "/" + c.answer);
+    folder.write("zoravel.cfg", items + c.before);
+    SetupRun run = setup(std::string(13, '\n') + c.answer + "\n");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(folder.read("zoravel.cfg"), items + c.after);
+    EXPECT_NE(run.output.find("Boards that take answers in UTF-8"), std::string::npos);
+  }
+}
+
 TEST(Setup, TheLastQuestionAddsABoardToMailrunCfgOnlyWhenAsked) {
   testing_support::TempFolder folder;
   fs::create_directory(folder.path() / "packets");
-  const std::string tenEnters(13, '\n');
+  const std::string tenEnters(14, '\n');
   folder.write("mailrun.cfg", "# boards\nOTHER ftp://other.example.org/");
   SetupRun run = setup(tenEnters +
                        "My.Board\n"         // not an ID

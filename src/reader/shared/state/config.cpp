@@ -31,6 +31,8 @@ std::string asFolder(std::string path) {
 
 }  // namespace
 
+std::vector<std::string> utf8BoardsOf(std::string_view item);
+
 Config readConfig(const std::string& path) {
   // The name is matched ignoring case; a missing file keeps the name as asked for. The
   // editor line is run as a command, so a file someone else could change is never read.
@@ -57,8 +59,29 @@ Config readConfig(const std::string& path) {
   config.speech = pc::speech_choice::fromItem(item(13));
   config.screenReaderMode = item(14) == kScreenReaderModeOn;
   config.silentSpeech = pc::upperAscii(item(15)) == kSilentSpeech;
+  config.utf8Boards = utf8BoardsOf(item(16));
   config.keepMail = item(17) != kKeepMailOff;
   return config;
+}
+
+std::vector<std::string> utf8BoardsOf(std::string_view item) {
+  std::vector<std::string> boards;
+  std::string word;
+  for (std::size_t i = 0; i <= item.size(); ++i) {
+    char c = i < item.size() ? item[i] : ' ';
+    if (c != ' ' && c != '\t' && c != ',') {
+      word += c;
+      continue;
+    }
+    if (!word.empty() && word != kNoUtf8Boards) boards.push_back(pc::upperAscii(word));
+    word.clear();
+  }
+  return boards;
+}
+
+bool Config::takesUtf8(std::string_view boardId) const {
+  return std::any_of(utf8Boards.begin(), utf8Boards.end(),
+                     [&](const std::string& id) { return pc::equalsIgnoringCase(id, boardId); });
 }
 
 }  // namespace reader

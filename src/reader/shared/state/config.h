@@ -31,6 +31,10 @@ struct Config {
   bool screenReaderMode = false;
   // Item 15, "L": silent, as "/S" at every start; "S" or none: spoken.
   bool silentSpeech = false;
+  // Item 16: the IDs of the boards that take UTF-8 answers, blanks between ("0" or none:
+  // no board). Every message to one of them keeps its text as typed, in UTF-8.
+  std::vector<std::string> utf8Boards;
+  bool takesUtf8(std::string_view boardId) const;
   // Item 17, "0": no mail is kept in the archive; "1" or none: every packet opened is.
   bool keepMail = true;
 };
@@ -41,6 +45,11 @@ inline constexpr int kFirstLaterItem = 12;
 inline constexpr std::string_view kScreenReaderModeOn = "1";
 inline constexpr std::string_view kSilentSpeech = "L";
 inline constexpr std::string_view kKeepMailOff = "0";
+
+// Item 16 when no board takes UTF-8 answers.
+inline constexpr std::string_view kNoUtf8Boards = "0";
+// Item 16's board IDs, in capitals.
+std::vector<std::string> utf8BoardsOf(std::string_view item);
 
 // Item 12 as written when on; off, it is left out.
 inline constexpr std::string_view kLanguageVoicesOn = "1";
