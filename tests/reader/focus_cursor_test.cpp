@@ -103,7 +103,7 @@ const FocusCase kCases[] = {
     {"name search choice", then(kToMenu, {{"N"}, {"M"}}), nullptr, "(M)ain Menu"},
     {"name question", then(kToMenu, {{"N"}, {"T"}, {"\r"}}), nullptr, "? "},
     {"index choice", then(kToMenu, {{"I"}, {"M"}}), nullptr, "(Y)our or (M)ain"},
-    {"alias question", then(kToMenu, {{"I"}, {"Y"}, {"\r"}}), nullptr, "Alias Name: ? "},
+    {"alias question", then(kToMenu, {{"I"}, {"Y"}, {"\r"}}), nullptr, "Alias Name: Mary ? "},
     {"index entry", then(kToMenu, {{"I"}, {"Y"}, {"\r"}, {"M"}}), "2       0     MARY JONES",
      nullptr},
     {"auto cycle question", then(kToMenu, {{"A"}, {"F"}}), nullptr, "o(F)f"},

@@ -78,8 +78,10 @@ TEST(IndexChoice, YourMailThroughTheBrowserAndBack) {
   EXPECT_EQ(name.foreground(15, 39), 1);
   EXPECT_EQ(name.text(17, 12, 56), "If You Use An Alias, Please Enter It Here (<ENTER>=NONE)");
   EXPECT_EQ(name.foreground(17, 56), 4);
-  EXPECT_EQ(name.text(19, 27, 12), "Alias Name: ");
-  EXPECT_EQ(name.text(19, 39, 2), "? ");
+  // The alias in force stays in view; the answer is typed after it.
+  EXPECT_EQ(name.text(19, 27, 21), "Alias Name: Sparky ? ");
+  EXPECT_EQ(name.foreground(19, 39), 5);
+  EXPECT_EQ(name.cursorCol, 48);
 
   const testing_support::Shot& message = t.wm.atKey(3);
   EXPECT_EQ(message.row(2).substr(0, 13), "FIRST MESSAGE");

@@ -85,6 +85,7 @@ void typeOut(pc::Machine& machine, int colour, const std::string& text) {
   screen.setForeground(colour);
   if (machine.drawsPlain()) {
     screen.print(text);
+    machine.present();
     return;
   }
   for (char c : text) {

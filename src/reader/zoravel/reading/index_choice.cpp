@@ -72,10 +72,12 @@ void currentNameScreen(Reader& reader) {
       screen, 17,
       {{"If You Use An Alias, Please Enter It Here (<", 0}, {"ENTER", kKey}, {">=NONE)", 0}});
   screen.locate(19, 27);
-  printPieces(screen, {{"Alias Name: ", 0}, {reader.config.alias, 5}});
-  screen.locate(19, 39);
+  std::string alias = pc::trimBlanks(reader.config.alias);
+  printPieces(screen, {{"Alias Name: ", 0}, {alias, 5}});
+  // The answer is typed after the alias in force, which stays readable beside it.
+  if (!alias.empty()) screen.print(" ");
   screen.setForeground(0);
-  std::string typed = machine.lineInput();
+  std::string typed = machine.lineInputWithinRow();
   s.toFilter = true;
   reader.config.alias = typed.empty() ? pc::upperCp437(pc::trimBlanks(reader.config.alias)) : typed;
   s.ownMail = true;
