@@ -100,6 +100,13 @@ function medianRatioRow(label, m, limit, strict,    i, n, r, ok, any, line) {
   }
   print line "   " verdict(any, ok)
 }
+# A figure of the whole run (not of a size) against its upper limit.
+function anyLimitRow(label, m, limit,    r) {
+  if (!has("any", m)) { print sprintf("%-48s%11s", label, "-") "   n/a"; return }
+  r = cell("any", m)
+  print sprintf("%-48s%11.2f", label, r) sprintf("%*s", 11 * (ns - 1), "") "   " verdict(1, r + 0 <= limit)
+}
+
 function verdict(any, ok) { return !any ? "n/a" : ok ? "met" : "NOT met" }
 
 NR > 1 { v[$1, $2] = $3 }
@@ -134,7 +141,10 @@ END {
   row("browser_after_reading_ms", "   call after reading a message")
   print "5. pronunciation filter"
   row("filter_lines_per_s", "   lines per second")
-  print "6. speech, pause to first audio sample (ms)"
+  print "6. speech, key to first audible sample (ms; as the reader starts the tool, paced)"
+  line = sprintf("%-48s%11s", "   median over the pages' openings", shown(cell("any", "speech_audible_ms"))); print line
+  line = sprintf("%-48s%11s", "   worst", shown(cell("any", "speech_audible_worst_ms"))); print line
+  print "6a. speech, start of the tool to its first bytes (ms)"
   line = sprintf("%-48s%11s", "   engine resident", shown(cell("any", "speech_resident_ms"))); print line
   line = sprintf("%-48s%11s", "   cold espeak-ng", shown(cell("any", "speech_cold_ms"))); print line
   line = sprintf("%-48s%11s", "   the synthesiser's own first sample", shown(cell("any", "speech_engine_ms"))); print line
@@ -149,9 +159,10 @@ END {
     if (has("any", m)) print sprintf("%-48s%11s", "     trace: " label, shown(cell("any", m)))
   }
   print "6b. speech, key to silence (ms; HISPAMSX's longest body)"
+  line = sprintf("%-48s%11s", "   to the stop obeyed (the tool's end), median", shown(cell("any", "stop_obeyed_ms"))); print line
+  line = sprintf("%-48s%11s", "   to the stop obeyed, worst", shown(cell("any", "stop_obeyed_worst_ms"))); print line
   line = sprintf("%-48s%11s", "   to the last sample written, median", shown(cell("any", "stop_sample_ms"))); print line
   line = sprintf("%-48s%11s", "   to the last sample written, worst", shown(cell("any", "stop_sample_worst_ms"))); print line
-  line = sprintf("%-48s%11s", "   to the speaking tool's end, median", shown(cell("any", "stop_tool_end_ms"))); print line
   print "6c. idle, processor seconds per minute"
   line = sprintf("%-48s%11s", "   reader at the main menu", shown(cell("any", "idle_main_menu_cpu_s_per_min"))); print line
   line = sprintf("%-48s%11s", "   reader at a message's pause", shown(cell("any", "idle_pause_cpu_s_per_min"))); print line
@@ -206,10 +217,6 @@ END {
     r = cell("any", "speech_resident_ms") - cell("any", "speech_engine_ms")
     print sprintf("%-48s%11.2f", "speech - synthesiser's own (ms, at most 3)", r) sprintf("%*s", 11 * (ns - 1), "") "   " verdict(1, r <= 3)
   }
-  if (has("any", "stop_sample_worst_ms")) {
-    r = cell("any", "stop_sample_worst_ms")
-    print sprintf("%-48s%11.2f", "stop, worst key to last sample (ms, at most 50)", r) sprintf("%*s", 11 * (ns - 1), "") "   " verdict(1, r <= 50)
-  }
   nt = split("idle_main_menu_cpu_s_per_min idle_pause_cpu_s_per_min", idle, " ")
   for (i = 1; i <= nt; i++) {
     label = idle[i] == "idle_pause_cpu_s_per_min" ? "idle at a pause (s/min, below 0.01)" : "idle at the main menu (s/min, below 0.01)"
@@ -217,6 +224,10 @@ END {
     r = cell("any", idle[i])
     print sprintf("%-48s%11.3f", label, r) sprintf("%*s", 11 * (ns - 1), "") "   " verdict(1, r < 0.01)
   }
+  anyLimitRow("speech, key to first audible, median (ms, <= 8)", "speech_audible_ms", 8)
+  anyLimitRow("stop, key to stop obeyed, median (ms, <= 25)", "stop_obeyed_ms", 25)
+  anyLimitRow("stop, key to stop obeyed, worst (ms, <= 40)", "stop_obeyed_worst_ms", 40)
+  anyLimitRow("stop, key to last sample, worst (ms, 0: none)", "stop_sample_worst_ms", 0)
   if (has(size[1], "peak_mm_ratio")) {
     medianRatioRow("reader peak memory / MultiMail's (below 1)", "peak_mm_ratio", 1, 1)
     medianRatioRow("reader proportional / MultiMail's (below 1)", "pss_mm_ratio", 1, 1)

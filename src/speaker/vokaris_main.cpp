@@ -70,7 +70,10 @@ void runResident(pc::Background& background, const EngineSettings& settings,
   if (!engine) throw std::runtime_error(error);
   std::unique_ptr<pc::AudioOutput> output = openOutput(settings, engine->sampleRate());
   speaker::VoiceFiles files = voiceFiles();
-  if (!engine->useVoice(files.treble) || !engine->useVoice(files.bass))
+  // Both are tried now, so a broken one is told at start; the synthesiser holds one voice
+  // at a time, and the treble one (the tone the set-up offers) is left loaded for the
+  // first line.
+  if (!engine->useVoice(files.bass) || !engine->useVoice(files.treble))
     throw std::runtime_error("the synthesiser cannot load the voice files " + files.bass);
   if (!settings.logFile.empty() && !std::ofstream(settings.logFile, std::ios::app))
     throw std::runtime_error("cannot write the speech log " + settings.logFile);

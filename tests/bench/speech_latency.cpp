@@ -1,13 +1,16 @@
-// Benchmark: how soon a page's speech starts. Measures the time from starting the
-// speaking tool (the reader's pause) to the first audio sample in the engine's WAV file
-// with the engine resident, next to a cold run of the espeak-ng command for the same
-// line, each pair in turn, and the synthesiser's own time to its first sample in this
-// process with the same voice: what the tool, the driver and the engine's request add
-// is the difference. A trace of timestamps from the tool, the driver and the engine says
-// where the time goes: its marks are printed as milliseconds from the tool's start.
-// The pause is measured once more through the reader's own way of starting the tool.
+// Benchmark: how soon a page's speech starts. The headline: from the key (the moment
+// the reader starts the speaking tool, in the reader's own way) to the first audible
+// (non-zero) sample in the engine's WAV file, which takes the sound as a card plays it,
+// over the openings of the reader's pages in turn. Beside it: from starting the tool to
+// its first bytes with the engine resident, next to a cold run of the espeak-ng command
+// for the same line, each pair in turn, and the synthesiser's own time to its first
+// sample in this process with the same voice: what the tool, the driver and the
+// engine's request add is the difference. A trace of timestamps from the tool, the
+// driver and the engine says where the time goes: its marks are printed as milliseconds
+// from the tool's start. Each run is ended by a key once its sound has come.
 // Run it from the build tree: bench_speech_latency [runs]
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -21,7 +24,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +46,20 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const char* kLine = "from the sysop, to all, subject: welcome to the board.";
+
+// How the reader's pages begin, as their first talk lines: as many begin with sound as
+// after the synthesiser's silence (10 ms before some words, 42 ms before a stop consonant,
+// at the voice's speed 5).
+const char* const kPageOpenings[] = {
+    "new message",
+    "welcome! to Or-landa software's zora-vel, ed",
+    "zoravel main menu",
+    "press any key to continue",
+    "to: all, subject: kermit transfers",
+    "I think the answer is no.",
+    "thanks for the reply.",
+    "page two",
+};
 
 // The marks of the trace, in the order they first came, each in milliseconds from
 // `begin`.
@@ -81,65 +100,127 @@ class GrowthWatch {
     ::sched_setaffinity(0, sizeof all, &all);
   }
 
-  // Watches `wav` grow past `bytes` while `act` runs; when that came, 10 s at most
-  // after the watch began.
+  // Watches `wav` grow past `bytes` while `act` runs, and presses `key` once it has;
+  // when the first sample came, nothing when none did within 10 s. With `audible`, when
+  // the first sample that is not zero plays: a card that was quiet plays the samples from
+  // the first one on, one after another, so that one is heard as many samples later.
   template <class Act>
-  Clock::time_point watch(const std::string& wav, std::uintmax_t bytes, Act act) {
-    Clock::time_point seen;
+  std::optional<Clock::time_point> watch(const std::string& wav, std::uintmax_t bytes, Act act,
+                                         bool audible = false, int key = -1) {
+    std::optional<Clock::time_point> first, heard;
     std::atomic<bool> watching = false;
     std::thread watcher([&] {
       if (CPU_COUNT(&watcher_) > 0) ::sched_setaffinity(0, sizeof watcher_, &watcher_);
       auto deadline = Clock::now() + std::chrono::seconds(10);
       watching = true;
-      while (sizeOf(wav) <= bytes && Clock::now() < deadline) {
+      std::uintmax_t looked = bytes;
+      int fd = -1;
+      while (!heard && Clock::now() < deadline) {
+        std::uintmax_t size = sizeOf(wav);
+        if (size <= looked) continue;
+        if (!first) first = Clock::now();
+        std::optional<std::uintmax_t> sound =
+            audible ? firstSoundBetween(wav, fd, looked, size) : looked;
+        if (sound)
+          heard =
+              *first + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                           static_cast<double>((*sound - bytes) / 2) / kSampleRate));
+        looked = looked + (size - looked) / 2 * 2;
       }
-      seen = Clock::now();
+      if (fd >= 0) ::close(fd);
+      if (key >= 0 && ::write(key, "k", 1) != 1) std::exit(1);
     });
     while (!watching) {
     }
     act();
     watcher.join();
-    return seen;
+    return heard;
   }
 
  private:
+  static constexpr int kSampleRate = 22050;  // the engine's WAV file
+
+  // Where the first sample from `from` to `to` in the file that is not zero lies.
+  static std::optional<std::uintmax_t> firstSoundBetween(const std::string& wav, int& fd,
+                                                         std::uintmax_t from, std::uintmax_t to) {
+    if (fd < 0) fd = ::open(wav.c_str(), O_RDONLY | O_CLOEXEC);
+    std::vector<std::int16_t> samples((to - from) / 2);
+    ssize_t got = ::pread(fd, samples.data(), samples.size() * 2, static_cast<off_t>(from));
+    if (got <= 0) return std::nullopt;
+    samples.resize(static_cast<std::size_t>(got) / 2);
+    auto sound =
+        std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
+    if (sound == samples.end()) return std::nullopt;
+    return from + 2 * static_cast<std::uintmax_t>(sound - samples.begin());
+  }
+
   cpu_set_t watcher_;
 };
+
+[[noreturn]] void fail(const std::string& why) {
+  std::fprintf(stderr, "bench_speech_latency: %s\n", why.c_str());
+  std::exit(1);
+}
+
+// Takes back the keys that ended the runs: the tool leaves its key waiting.
+void takeKeysBack() {
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  char key[64];
+  while (::poll(&in, 1, 0) > 0 && ::read(STDIN_FILENO, key, sizeof key) > 0) {
+  }
+}
 
 double millisecondsBetween(Clock::time_point begin, Clock::time_point end) {
   return std::chrono::duration<double, std::milli>(end - begin).count();
 }
 
-// Milliseconds from the start of `argv` until `wav` holds more than `bytes` bytes.
+// Milliseconds from the start of `argv` until `wav` holds more than `bytes` bytes; a
+// key (into our standard input, which the program reads) ends it then.
 double millisecondsToFirstSample(GrowthWatch& watch, const std::vector<std::string>& argv,
-                                 const std::string& wav, std::uintmax_t bytes,
+                                 const std::string& wav, std::uintmax_t bytes, int key,
                                  Clock::time_point* started = nullptr) {
   Clock::time_point begin;
   pid_t pid = -1;
-  Clock::time_point seen = watch.watch(wav, bytes, [&] {
-    begin = Clock::now();
-    pid = start(argv);
-  });
+  std::optional<Clock::time_point> seen = watch.watch(
+      wav, bytes,
+      [&] {
+        begin = Clock::now();
+        pid = start(argv, key >= 0 ? STDIN_FILENO : -1);
+      },
+      false, key);
+  if (pid < 0) fail("cannot start " + argv[0]);
   finish(pid);
+  takeKeysBack();
+  if (!seen) fail("no sound from " + argv[0] + " within 10 s");
   if (started != nullptr) *started = begin;
-  return millisecondsBetween(begin, seen);
+  return millisecondsBetween(begin, *seen);
 }
 
-// The same through the reader's own way of starting the tool (looked for, its output
-// captured), so the pause's whole path to the first sample is measured.
+// From the key, as the reader starts the tool (looked for, its output captured), to the
+// first sample (with `audible`, the first one not zero).
 double millisecondsThroughReader(GrowthWatch& watch, const std::string& bin, const std::string& wav,
-                                 std::uintmax_t bytes, Clock::time_point* started) {
+                                 bool audible, int key, Clock::time_point* started) {
   pc::PosixPrograms programs(bin);
-  Clock::time_point seen = watch.watch(wav, bytes, [&] {
-    *started = Clock::now();
-    programs.runCapturing({"lektaro"}, pc::Output::kCapture);
-  });
-  return millisecondsBetween(*started, seen);
+  std::string said;
+  std::optional<Clock::time_point> seen = watch.watch(
+      wav, sizeOf(wav),
+      [&] {
+        *started = Clock::now();
+        said = programs.runCapturing({"lektaro"}, pc::Output::kCapture);
+      },
+      audible, key);
+  takeKeysBack();
+  if (!seen) fail("no sound from lektaro within 10 s" + (said.empty() ? "" : ": " + said));
+  return millisecondsBetween(*started, *seen);
 }
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+double worst(const std::vector<double>& values) {
+  return *std::max_element(values.begin(), values.end());
 }
 
 // Notes when the first samples arrive and throws the rest away.
@@ -183,6 +264,10 @@ std::vector<double> engineFirstSamples(const std::string& bin, int runs) {
   return times;
 }
 
+void writeTalkFile(const std::string& line) {
+  std::ofstream(fs::path("ZORAVEL$") / "TALK.TXT", std::ios::trunc) << line << "\r\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,38 +280,49 @@ int main(int argc, char** argv) {
   fs::create_symlink(bin + "/CTTS.DRV", work / "sb16/DRV/CTTS.DRV");
   std::ofstream(work / "zoravel.cfg")
       << "ed\r\nNONE\r\nme\r\nC:\\\r\nN\r\nS\r\n1\r\n1\r\n5\r\n5\r\n5\r\n";
-  std::ofstream(work / "ZORAVEL$/TALK.TXT") << kLine << "\r\n";
   fs::current_path(work);
   std::string wav = (work / "speech.wav").string();
   ::setenv("XDG_RUNTIME_DIR", (work / "run").c_str(), 1);
   ::setenv("BLASTER", "A220 I5 D1", 1);
   ::setenv("SOUND", (work / "sb16").c_str(), 1);
   ::setenv("ZORAVEL_SPEECH_WAV", wav.c_str(), 1);
+  ::setenv("ZORAVEL_SPEECH_PACED", "1", 1);
   std::string traceFile = (work / "trace.txt").string();
   ::setenv("ZORAVEL_SPEECH_TRACE", traceFile.c_str(), 1);
+  // The keys that end the runs come through our standard input, which the tool inherits.
+  int keys[2];
+  if (::pipe(keys) != 0 || ::dup2(keys[0], STDIN_FILENO) < 0) fail("no pipe for the keys");
+  ::close(keys[0]);
   GrowthWatch watch;
-  finish(start({bin + "/vokaris"}));
+  pid_t engineStart = start({bin + "/vokaris"});
+  if (engineStart < 0) fail("cannot start vokaris");
+  finish(engineStart);
+  if (!fs::exists(work / "run/zoravel/vokaris.sock")) fail("the engine did not start");
 
-  std::vector<double> resident, throughReader, readerToMain, cold, ratio;
+  std::vector<double> audible, resident, throughReader, readerToMain, cold, ratio;
   std::vector<std::string> markOrder;
   std::map<std::string, std::vector<double>> marks;
+  constexpr std::size_t kOpenings = std::size(kPageOpenings);
   for (int i = 0; i < runs; ++i) {
-    std::ofstream(traceFile, std::ios::trunc);  // the engine keeps it open
     Clock::time_point begin;
+    writeTalkFile(kPageOpenings[static_cast<std::size_t>(i) % kOpenings]);
+    audible.push_back(millisecondsThroughReader(watch, bin, wav, true, keys[1], &begin));
+    writeTalkFile(kLine);
+    std::ofstream(traceFile, std::ios::trunc);  // the engine keeps it open
     resident.push_back(
-        millisecondsToFirstSample(watch, {bin + "/lektaro"}, wav, sizeOf(wav), &begin));
+        millisecondsToFirstSample(watch, {bin + "/lektaro"}, wav, sizeOf(wav), keys[1], &begin));
     for (const auto& [name, ms] : traceFrom(traceFile, begin)) {
       if (marks.find(name) == marks.end()) markOrder.push_back(name);
       marks[name].push_back(ms);
     }
     std::ofstream(traceFile, std::ios::trunc);
-    throughReader.push_back(millisecondsThroughReader(watch, bin, wav, sizeOf(wav), &begin));
+    throughReader.push_back(millisecondsThroughReader(watch, bin, wav, false, keys[1], &begin));
     Trace viaReader = traceFrom(traceFile, begin);
     if (!viaReader.empty()) readerToMain.push_back(viaReader.front().second);
     std::string coldWav = (work / "cold.wav").string();
     fs::remove(coldWav);
     cold.push_back(
-        millisecondsToFirstSample(watch, {"espeak-ng", "-w", coldWav, kLine}, coldWav, 44));
+        millisecondsToFirstSample(watch, {"espeak-ng", "-w", coldWav, kLine}, coldWav, 44, -1));
     ratio.push_back(resident.back() / cold.back());
   }
   std::vector<double> engine = engineFirstSamples(bin, runs);
@@ -235,6 +331,10 @@ int main(int argc, char** argv) {
   fs::remove_all(work);
 
   double r = median(resident), c = median(cold), e = engine.empty() ? -1 : median(engine);
+  std::printf(
+      "key to the first audible sample, the tool started as the reader starts it, %d runs over "
+      "%zu page openings: median %.2f ms, worst %.2f ms (target: median at most 8 ms)\n",
+      runs, kOpenings, median(audible), worst(audible));
   std::printf("trace, median ms from the tool's start:");
   for (const std::string& name : markOrder)
     std::printf(" %s %.2f;", name.c_str(), median(marks[name]));
@@ -254,8 +354,9 @@ int main(int argc, char** argv) {
   std::printf("started as the reader starts it: tool started %.2f; first sample seen %.2f ms\n",
               toMain, through);
   std::printf(
+      "speech_audible_ms %.3f\nspeech_audible_worst_ms %.3f\n"
       "speech_resident_ms %.3f\nspeech_cold_ms %.3f\nspeech_cold_ratio %.4f\n"
       "speech_engine_ms %.3f\nspeech_reader_ms %.3f\nspeech_reader_to_main_ms %.3f\n",
-      r, c, median(ratio), e, through, toMain);
+      median(audible), worst(audible), r, c, median(ratio), e, through, toMain);
   return 0;
 }
