@@ -1,7 +1,9 @@
 #include "speaker/engine_service.h"
 
-#include <fstream>
 #include <utility>
+
+#include "pc/files/file_error.h"
+#include "pc/files/files.h"
 
 #include "pc/speech/speech_trace.h"
 #include "speaker/engine_protocol.h"
@@ -14,11 +16,14 @@ namespace {
 
 using protocol::Request;
 
+// The log was found writable at start; a line lost later only leaves a gap in it.
 void appendToLog(const std::string& logFile, const VoiceBytes& voice, std::string_view text,
                  const std::string& language) {
   if (logFile.empty()) return;
-  std::ofstream log(logFile, std::ios::binary | std::ios::app);
-  log << protocol::logLine(voice, text, language);
+  try {
+    pc::files::append(logFile, protocol::logLine(voice, text, language));
+  } catch (const pc::FileError&) {
+  }
 }
 
 // A stop request on the connection, or a client that went away, by `until`: nobody

@@ -1,12 +1,13 @@
 // vokaris: the resident speech engine. Started, it puts itself in the background,
 // keeps the synthesiser ready and speaks the driver's lines until hushkav takes it out.
 // Started while it runs, it changes nothing.
-#include <fstream>
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
+#include "pc/files/file_error.h"
+#include "pc/files/files.h"
 #include "pc/product.h"
 #include "pc/programs/command_line.h"
 #include "pc/speech/background.h"
@@ -75,8 +76,13 @@ void runResident(pc::Background& background, const EngineSettings& settings,
   // first line.
   if (!engine->useVoice(files.bass) || !engine->useVoice(files.treble))
     throw std::runtime_error("the synthesiser cannot load the voice files " + files.bass);
-  if (!settings.logFile.empty() && !std::ofstream(settings.logFile, std::ios::app))
-    throw std::runtime_error("cannot write the speech log " + settings.logFile);
+  if (!settings.logFile.empty()) {
+    try {
+      pc::files::append(settings.logFile, "");
+    } catch (const pc::FileError&) {
+      throw std::runtime_error("cannot write the speech log " + settings.logFile);
+    }
+  }
   speaker::Voice voice(*engine, *output, files, settings.logFile);
   pc::LocalServer server(speaker::engineSocketPath(directory));
   background.ready();
@@ -105,7 +111,7 @@ int main(int argc, char** argv) {
   try {
     pc::ensurePrivateDirectory(directory);
   } catch (const pc::LocalSocketError& error) {
-    std::cout << "vokaris: " << error.what() << std::endl;
+    std::printf("vokaris: %s\n", error.what());
     return 1;
   }
   pc::Detached detached = pc::Background::detach();

@@ -7,8 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
-#include <fstream>
-#include <iostream>
+#include <cstdio>
 #include <thread>
 
 namespace pc {
@@ -45,19 +44,21 @@ int waitForReport(int fd) {
   bool ready = !data.empty() && data[0] == '0';
   std::string text =
       data.empty() ? "the background process ended before it was ready" : data.substr(1);
-  if (!text.empty()) std::cout << text << std::endl;
+  if (!text.empty()) std::printf("%s\n", text.c_str());
+  std::fflush(stdout);
   return ready ? 0 : 1;
 }
 
 Detached cannotStart() {
-  std::cout << "cannot start in the background" << std::endl;
+  std::puts("cannot start in the background");
+  std::fflush(stdout);
   return {std::nullopt, 1};
 }
 
 }  // namespace
 
 Detached Background::detach() {
-  std::cout.flush();
+  std::fflush(stdout);
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return cannotStart();
   pid_t pid = ::fork();
@@ -113,10 +114,12 @@ void Background::fail(const std::string& message) {
 
 bool processAlive(int pid) {
   if (pid <= 0 || ::kill(pid, 0) != 0) return false;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line(1024, '\0');
+  int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  ssize_t n = fd < 0 ? -1 : ::read(fd, line.data(), line.size());
+  if (fd >= 0) ::close(fd);
+  line.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   // The name is in parentheses and may hold blanks: the state follows the last ')'.
-  std::string line;
-  std::getline(stat, line);
   std::size_t close = line.rfind(')');
   if (close == std::string::npos || close + 2 >= line.size()) return true;
   return line[close + 2] != 'Z' && line[close + 2] != 'X';

@@ -1,9 +1,13 @@
 #include "pc/speech/wav_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 namespace pc {
@@ -36,41 +40,56 @@ constexpr std::uint32_t kMaxDataBytes = std::numeric_limits<std::uint32_t>::max(
 }  // namespace
 
 WavFile::WavFile(const std::string& path, int sampleRate) : path_(path), sampleRate_(sampleRate) {
-  std::error_code ec;
-  std::uint64_t size = std::filesystem::exists(path, ec) ? std::filesystem::file_size(path, ec) : 0;
-  if (ec) throw WavFileError("cannot read " + path + ": " + ec.message());
-  if (size == 0)
-    start();
-  else
-    continueExisting(size);
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int error = errno;
+    if (fd_ >= 0) ::close(fd_);
+    throw WavFileError("cannot write " + path + ": " + std::strerror(error));
+  }
+  if (st.st_size > 0) {
+    continueExisting(static_cast<std::uint64_t>(st.st_size));
+    return;
+  }
+  auto h = header(sampleRate_, 0);
+  if (!writeAt(0, h.data(), h.size())) {
+    ::close(fd_);
+    throw WavFileError("cannot write " + path_);
+  }
 }
 
-void WavFile::start() {
-  std::ofstream(path_, std::ios::binary | std::ios::trunc);
-  file_.open(path_, std::ios::in | std::ios::out | std::ios::binary);
-  if (!file_) throw WavFileError("cannot write " + path_);
-  auto h = header(sampleRate_, 0);
-  file_.write(h.data(), h.size());
-  file_.flush();
-  if (!file_) throw WavFileError("cannot write " + path_);
+WavFile::~WavFile() {
+  ::close(fd_);
 }
 
 void WavFile::continueExisting(std::uint64_t fileSize) {
-  file_.open(path_, std::ios::in | std::ios::out | std::ios::binary);
   std::array<char, kHeaderBytes> found{};
-  if (!file_ || !file_.read(found.data(), found.size()))
-    throw WavFileError("not a WAV file of this engine: " + path_);
   auto expected = header(sampleRate_, 0);
-  bool sameFormat = std::memcmp(&found[0], "RIFF", 4) == 0 &&
+  bool sameFormat = ::pread(fd_, found.data(), found.size(), 0) == kHeaderBytes &&
+                    std::memcmp(&found[0], "RIFF", 4) == 0 &&
                     std::memcmp(&found[8], &expected[8], 32) == 0 &&
                     std::memcmp(&found[36], "data", 4) == 0;
-  if (!sameFormat) throw WavFileError("not a WAV file of this engine: " + path_);
+  if (!sameFormat) {
+    ::close(fd_);
+    throw WavFileError("not a WAV file of this engine: " + path_);
+  }
   // The file's size tells how much audio it holds, whatever an interrupted run left
   // in the header.
   std::uint64_t held = std::min<std::uint64_t>(fileSize - kHeaderBytes, kMaxDataBytes);
   dataBytes_ = static_cast<std::uint32_t>(held & ~1ULL);
-  file_.seekp(kHeaderBytes + dataBytes_);
   finishUtterance();
+}
+
+bool WavFile::writeAt(std::uint64_t offset, const char* data, std::size_t bytes) {
+  while (bytes > 0) {
+    ssize_t n = ::pwrite(fd_, data, bytes, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    offset += static_cast<std::uint64_t>(n);
+    bytes -= static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 bool WavFile::write(const std::int16_t* samples, std::size_t count) {
@@ -81,21 +100,14 @@ bool WavFile::write(const std::int16_t* samples, std::size_t count) {
     putLittle(&block[2 * i], static_cast<std::uint16_t>(samples[i]), 2);
   // Straight to the file, as a sound card would play it: a reader of the file sees
   // the utterance begin as soon as it is synthesised.
-  file_.write(block.data(), static_cast<std::streamsize>(block.size()));
-  file_.flush();
-  if (!file_) return false;
+  if (!writeAt(kHeaderBytes + dataBytes_, block.data(), block.size())) return false;
   dataBytes_ += static_cast<std::uint32_t>(bytes);
   return true;
 }
 
 bool WavFile::finishUtterance() {
   auto h = header(sampleRate_, dataBytes_);
-  std::streampos end = file_.tellp();
-  file_.seekp(0);
-  file_.write(h.data(), h.size());
-  file_.seekp(end);
-  file_.flush();
-  return static_cast<bool>(file_);
+  return writeAt(0, h.data(), h.size());
 }
 
 }  // namespace pc

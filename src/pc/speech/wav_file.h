@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -19,8 +18,11 @@ class WavFile : public AudioOutput {
  public:
   // Opens `path` for 16-bit mono PCM at `sampleRate`. A missing or empty file is
   // started; a WAV of the same format is continued after its last sample. Any other
-  // file is refused.
+  // file is refused, and a link too.
   WavFile(const std::string& path, int sampleRate);
+  ~WavFile() override;
+  WavFile(const WavFile&) = delete;
+  WavFile& operator=(const WavFile&) = delete;
 
   bool write(const std::int16_t* samples, std::size_t count) override;
   bool finishUtterance() override;  // writes the sizes into the header
@@ -30,12 +32,12 @@ class WavFile : public AudioOutput {
   static constexpr std::uint32_t kHeaderBytes = 44;
 
  private:
-  void start();
   void continueExisting(std::uint64_t fileSize);
+  bool writeAt(std::uint64_t offset, const char* data, std::size_t bytes);
 
   std::string path_;
   int sampleRate_;
-  std::fstream file_;
+  int fd_ = -1;
   std::uint32_t dataBytes_ = 0;
 };
 
