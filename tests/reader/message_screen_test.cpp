@@ -237,6 +237,28 @@ namespace {
 
 // Long lines wrap at the last blank before column 81 and tabs reach the next eighth
 // column; each row counts toward the page, so a page may end inside a line.
+// A board's subject of 1,023 characters: three rows at most, the last cut with a mark,
+// and the text still on the first page.
+TEST(MessageScreen, ALongSubjectTakesThreeRowsAtMost) {
+  std::string subject;
+  while (subject.size() < 1023) subject += "word" + std::to_string(subject.size()) + " ";
+  subject.resize(1023);
+  Reading t("message\nsubject: Long\nheaders <<END\nSubject: " + subject +
+            "\nEND\ntext: The text itself\n");
+  readEverything(t.keys());
+  t.keys().type("\r");
+  t.run();
+  const Shot* page = t.wm.firstShowing("The text itself");
+  ASSERT_NE(page, nullptr);
+  int subjectRow = 0;
+  for (int row = 1; row <= 22; ++row)
+    if (page->row(row).starts_with("   Subject: ")) subjectRow = row;
+  ASSERT_GT(subjectRow, 0);
+  EXPECT_EQ(page->row(subjectRow + 2).substr(0, 12), "            ");
+  EXPECT_TRUE(page->row(subjectRow + 2).ends_with("...")) << page->row(subjectRow + 2);
+  EXPECT_EQ(page->row(subjectRow + 3).find("word"), std::string::npos);
+}
+
 TEST(MessageScreen, LongLinesWrapAndTabsExpand) {
   std::string words;
   for (int i = 1; i <= 20; ++i) words += "word" + std::to_string(i) + " ";

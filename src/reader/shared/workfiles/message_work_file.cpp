@@ -25,6 +25,37 @@ std::string line(std::string text) {
   return text + kEnd;
 }
 
+// A long name or subject takes at most this many rows of the message screen.
+constexpr std::size_t kMostHeaderRows = 3;
+constexpr std::string_view kCutMark = "...";
+
+// A name's rows within the most: the last one that has to go cut, with the mark.
+std::vector<std::string> nameRows(const std::string& name) {
+  std::vector<std::string> rows = pc::wrapRows(name, qwk::kNameWidth);
+  if (rows.size() <= kMostHeaderRows) return rows;
+  rows.resize(kMostHeaderRows);
+  std::string& last = rows.back();
+  last = pc::trimRight(last.substr(0, qwk::kNameWidth - kCutMark.size())) + std::string(kCutMark);
+  return rows;
+}
+
+// A subject's rows within the most: the last holds the rest of it whole, which the
+// message screen shows cut with the mark and says whole.
+std::vector<std::string> subjectRows(const std::string& subject, std::size_t width) {
+  std::vector<std::string> rows = pc::wrapRows(subject, width);
+  if (rows.size() <= kMostHeaderRows) return rows;
+  std::size_t kept = 0;  // the subject's characters the rows before the last show
+  std::string_view rest = subject;
+  for (std::size_t i = 0; i + 1 < kMostHeaderRows; ++i) {
+    std::size_t at = rest.find(rows[i]);
+    kept = static_cast<std::size_t>(rest.data() - subject.data()) + at + rows[i].size();
+    rest = std::string_view(subject).substr(kept);
+  }
+  rows.resize(kMostHeaderRows - 1);
+  rows.push_back(pc::trimBlanks(rest));
+  return rows;
+}
+
 std::string orWhenBlank(const std::string& value, const char* instead) {
   return pc::trimBlanks(value).empty() ? instead : value;
 }
@@ -141,9 +172,9 @@ void appendMessageHeader(pc::TextBuffer& out, const qwk::Message& message,
   } else {
     // A name longer than its field goes on in the rows below, under its column.
     std::vector<std::string> to =
-        full.to.empty() ? std::vector<std::string>{h.to} : pc::wrapRows(full.to, qwk::kNameWidth);
-    std::vector<std::string> from = full.from.empty() ? std::vector<std::string>{h.from}
-                                                      : pc::wrapRows(full.from, qwk::kNameWidth);
+        full.to.empty() ? std::vector<std::string>{h.to} : nameRows(full.to);
+    std::vector<std::string> from =
+        full.from.empty() ? std::vector<std::string>{h.from} : nameRows(full.from);
     for (std::size_t row = 0; row < std::max(to.size(), from.size()); ++row) {
       text(row == 0 ? "        To: " : "            ");
       field(row < to.size() ? to[row] : "", qwk::kNameWidth);
@@ -168,7 +199,7 @@ void appendMessageHeader(pc::TextBuffer& out, const qwk::Message& message,
     end();
   } else {
     // A whole subject longer than the row goes on in the rows below.
-    std::vector<std::string> rows = pc::wrapRows(full.subject, pc::kScreenWidth - 12);
+    std::vector<std::string> rows = subjectRows(full.subject, pc::kScreenWidth - 12);
     for (std::size_t row = 0; row < rows.size(); ++row) {
       if (row > 0) text("            ");
       text(rows[row]);

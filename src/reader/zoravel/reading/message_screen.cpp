@@ -332,6 +332,12 @@ std::optional<Next> MessageScreen::printLine(const std::string& text, WorkLine k
   } else {
     rows = pc::screenRows(text);
   }
+  // A header line longer than the screen (the rest of a very long subject) keeps to one
+  // row, cut with a mark; the speech has it whole.
+  if (kind == WorkLine::kHeader && rows.size() > 1) {
+    rows.resize(1);
+    rows[0] = pc::trimRight(rows[0].substr(0, pc::kScreenWidth - 3)) + "...";
+  }
   for (std::size_t i = 0; i < rows.size(); ++i) {
     setLineColour(text, kind);
     if (utf8)
