@@ -134,8 +134,8 @@ const ChainRecord* ReplyChains::atBlock(long long block) const {
 }
 
 const ChainRecord* ReplyChains::atNumber(long long conference, long long number) const {
-  auto found = byNumber_.find(numberKey(conference, number));
-  return found == byNumber_.end() ? nullptr : &records_[found->second];
+  std::optional<std::size_t> found = byNumber_.find(numberKey(conference, number), numberOf());
+  return found ? &records_[*found] : nullptr;
 }
 
 std::size_t ReplyChains::indexOf(const ChainRecord& record) const {
