@@ -234,4 +234,14 @@ std::vector<std::string> messageLines(const std::vector<std::string>& blocks) {
   return pc::files::splitLines(messageText(blocks));
 }
 
+bool isKludgeLine(std::string_view line) {
+  if (line.starts_with('\x01')) return true;
+  if (!line.starts_with('@')) return false;
+  std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon < 2) return false;
+  for (char c : line.substr(1, colon - 1))
+    if (!(c >= 'A' && c <= 'Z') && c != '-') return false;
+  return true;
+}
+
 }  // namespace qwk

@@ -61,4 +61,9 @@ std::string messageText(const std::vector<std::string>& blocks);
 // The lines of a message's text.
 std::vector<std::string> messageLines(const std::vector<std::string>& blocks);
 
+// A control line of the network a message came through, for its software and not its
+// reader: one opening with the byte 1 ("\x01MSGID: ..."), or written with an at sign
+// ("@MSGID: ...", "@PID: ..."): a word of capitals and hyphens, then a colon.
+bool isKludgeLine(std::string_view line);
+
 }  // namespace qwk

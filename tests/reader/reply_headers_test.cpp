@@ -201,6 +201,22 @@ TEST_F(ReplyHeadersTest, TheAnswerCarriesTheFirstLineOfAStoredSubject) {
   EXPECT_EQ(messages.substr(128 + 71, 25), subject.substr(0, 25));
 }
 
+// The quote holds the text the message screen shows: not the QWKE long-header lines it
+// takes into the header, nor the network's control lines.
+TEST_F(ReplyHeadersTest, TheQuoteLeavesOutTheLinesTheScreenHides) {
+  packet("TEST.QWK", "message\nfrom: UTOPIAN GALT\nsubject: " + kLongSubject.substr(0, 25) +
+                         "\ntext <<T\nSubject: " + kLongSubject +
+                         "\n\x01MSGID: 1:2/3 4567\n@PID: Board 1.0\nHello there.\nT\n");
+  std::string quote;
+  watched.programs.effect = [&](const pc::ProgramRun&) { quote = work(reader::kReplyWorkFile); };
+  open();
+  answer("2");
+  EXPECT_EQ(quote, "\r\nUG> Hello there.\r\n\r\n");
+  std::vector<qwk::StoredReply> stored = qwk::ReplyFile(reader.packet.replyFile).replies();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].header.subject.substr(0, 25), kLongSubject.substr(0, 25));
+}
+
 // A file the packet brings under the records' name is not taken for them.
 TEST_F(ReplyHeadersTest, RecordsThePacketBringsAreNotTheReplies) {
   packet("TEST.QWK", boardPacket(false) + "file TEST.HDR <<E\n[0]\nTo: Someone Else\nE\n");

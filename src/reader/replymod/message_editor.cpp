@@ -115,7 +115,17 @@ void prepareAnswer(Reader& reader, EditorSession& s, MessageDraft& draft) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   // The whole subject where the packet gives one, so the answer's is not the cut one.
+  std::size_t whole = text.size();
   takeLongHeaderLines(text, header, full);
+  // The quote leaves out what the message screen does not show as text: the long header
+  // lines, and the network's control lines.
+  bool left = text.size() != whole;
+  std::string shown;
+  for (const std::string& line : pc::files::splitLines(text))
+    if (qwk::isKludgeLine(line))
+      left = true;
+    else
+      shown += line + "\r\n";
   draft.to = full.from.empty() ? header.from : qwk::fitField(full.from, qwk::kNameWidth);
   draft.subject = answerSubject(header, full);
   draft.wholeTo = full.from;
@@ -124,7 +134,9 @@ void prepareAnswer(Reader& reader, EditorSession& s, MessageDraft& draft) {
   draft.conference = std::to_string(static_cast<std::uint16_t>(header.conference));
   draft.reference = header.number;
   if (full.utf8)
-    extractQuotedText(text, quotePrefix(draft.to), s.workFile);
+    extractQuotedText(shown, quotePrefix(draft.to), s.workFile);
+  else if (left)
+    extractQuotedText(shown, quotePrefix(header.from), s.workFile);
   else
     extractQuoted(messages, block, blocks, quotePrefix(header.from), s.workFile);
   draft.answeredTagline = taglineOfMessage(lines);

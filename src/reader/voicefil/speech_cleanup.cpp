@@ -4,12 +4,12 @@
 #include <cstddef>
 
 #include "pc/text/ascii_text.h"
+#include "qwk/text.h"
 
 namespace reader::voicefil {
 
 namespace {
 
-constexpr char kKludgeMark = '\x01';
 constexpr std::size_t kColourCodeReach = 5;  // an @ this close to the start is a colour code
 constexpr std::size_t kColourCodeSize = 4;   // "@X1F"
 
@@ -25,16 +25,6 @@ bool isHexDigit(char c) {
   return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// "@MSGID: ...", "@PID: ...": a control line of the network written with an at sign.
-bool isAtKludge(std::string_view line) {
-  if (!line.starts_with('@')) return false;
-  std::size_t colon = line.find(':');
-  if (colon == std::string_view::npos || colon < 2) return false;
-  for (char c : line.substr(1, colon - 1))
-    if (!(c >= 'A' && c <= 'Z') && c != '-') return false;
-  return true;
-}
-
 bool isTearLine(std::string_view line) {
   return line.starts_with("---") && (line.size() == 3 || line[3] == ' ');
 }
@@ -44,8 +34,7 @@ bool isRoutingLine(std::string_view line) {
 }
 
 bool isSaidAsNothing(std::string_view line) {
-  return line.starts_with(kKludgeMark) || isAtKludge(line) || isTearLine(line) ||
-         isRoutingLine(line);
+  return qwk::isKludgeLine(line) || isTearLine(line) || isRoutingLine(line);
 }
 
 constexpr std::string_view kOriginStart = " * Origin:";
