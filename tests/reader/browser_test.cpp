@@ -10,6 +10,7 @@
 #include "pc/files/files.h"
 #include "pc/terminal/keys.h"
 #include "qwk/control.h"
+#include "qwk/headers_dat.h"
 #include "reader/shared/state/reader.h"
 #include "reader/shared/widgets/spinning_bar.h"
 #include "reader/shared/workfiles/conference_list.h"
@@ -196,6 +197,21 @@ TEST(IndexBrowser, AnEntryShowsItsFieldsAsStoredInTheirColumns) {
   EXPECT_EQ(shot.text(13, 36, 21), "abcdefghijklmnopqrstu");
   EXPECT_EQ(shot.text(13, 57, 2), "  ");
   EXPECT_EQ(shot.text(13, 59, 22), "Subject text longer   ");
+}
+
+// A message its section marks UTF-8 is listed with its names and subject decoded, not
+// as the bytes of its header block.
+TEST(IndexBrowser, AUtf8MessageIsListedDecoded) {
+  qwk::HeadersDat headers = qwk::HeadersDat::parse(
+      "[80]\nUtf8 = true\nSender: Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m\nSubject: Caf\xC3\xA9s\n");
+  qwk::Header h;
+  h.from = qwk::fitField("Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m", qwk::kNameWidth);
+  h.to = qwk::fitField("Jos\xC3\xA9", qwk::kNameWidth);
+  reader::HeadRecord r = reader::headRecordFor(2, h, headers.forBlock(2));
+  EXPECT_EQ(r.from, qwk::fitField("Zo\x89 \x8Fngstr\x94m", qwk::kNameWidth));
+  EXPECT_EQ(r.to, qwk::fitField("Jos\x82", qwk::kNameWidth)) << "the block's field, decoded";
+  EXPECT_EQ(r.subject, qwk::fitField("Caf\x82s", qwk::kSubjectWidth));
+  EXPECT_EQ(reader::headRecordFor(2, h, nullptr).from, h.from) << "CP437 as it stands";
 }
 
 TEST(IndexFilter, MatchesWholeNamesAndConferenceNumbers) {

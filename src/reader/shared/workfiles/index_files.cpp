@@ -1,6 +1,7 @@
 #include "reader/shared/workfiles/index_files.h"
 
 #include "pc/text/numbers.h"
+#include "reader/shared/workfiles/full_header.h"
 
 namespace reader {
 
@@ -21,6 +22,17 @@ HeadRecord headRecordFor(long long headerBlock, const qwk::Header& header) {
   r.to = qwk::fitField(header.to, head::kToWidth);
   r.from = qwk::fitField(header.from, head::kFromWidth);
   r.subject = qwk::fitField(header.subject, head::kSubjectWidth);
+  return r;
+}
+
+HeadRecord headRecordFor(long long headerBlock, const qwk::Header& header,
+                         const qwk::HeaderFields* fields) {
+  HeadRecord r = headRecordFor(headerBlock, header);
+  if (!fields || !fields->utf8) return r;
+  FullHeader full = fullHeaderOf(header, fields);
+  if (!full.to.empty()) r.to = qwk::fitField(full.to, head::kToWidth);
+  if (!full.from.empty()) r.from = qwk::fitField(full.from, head::kFromWidth);
+  if (!full.subject.empty()) r.subject = qwk::fitField(full.subject, head::kSubjectWidth);
   return r;
 }
 

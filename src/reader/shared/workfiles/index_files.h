@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "qwk/header.h"
+#include "qwk/headers_dat.h"
 
 namespace reader {
 
@@ -44,6 +45,10 @@ struct HeadRecord {
 
 // The record of the message whose header is block `headerBlock`, not yet read.
 HeadRecord headRecordFor(long long headerBlock, const qwk::Header& header);
+// The same with the message's HEADERS.DAT section: a UTF-8 message's names and subject
+// decoded into CP437, so the index never shows their bytes as CP437 characters.
+HeadRecord headRecordFor(long long headerBlock, const qwk::Header& header,
+                         const qwk::HeaderFields* fields);
 std::string encodeHeadRecord(const HeadRecord& record);
 HeadRecord decodeHeadRecord(std::string_view bytes);
 

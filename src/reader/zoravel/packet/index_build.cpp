@@ -187,7 +187,9 @@ long long writeIndexFiles(pc::Screen& screen, const std::string& dir, bool keepH
     }
     chains.write(encodeChainRecord(chainRecordFor(m->headerBlock, h, headers)));
     if (verdict == mailstore::FilterAction::kHide) continue;
-    if (headList) headList->write(encodeHeadRecord(headRecordFor(m->headerBlock, h)));
+    if (headList)
+      headList->write(encodeHeadRecord(
+          headRecordFor(m->headerBlock, h, headers ? headers->forBlock(m->headerBlock) : nullptr)));
     if (const ConferenceEntry* c = conferences.follow(h.conference))
       progress.located(std::move(m->header), *c);
   }
