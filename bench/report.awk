@@ -167,6 +167,9 @@ END {
   line = sprintf("%-48s%11s", "   reader at the main menu", shown(cell("any", "idle_main_menu_cpu_s_per_min"))); print line
   line = sprintf("%-48s%11s", "   reader at a message's pause", shown(cell("any", "idle_pause_cpu_s_per_min"))); print line
   line = sprintf("%-48s%11s", "   MultiMail at its area list", shown(cell("any", "mm_idle_area_list_cpu_s_per_min"))); print line
+  print "6d. speech, key to the first text handed over (ms; as the reader starts the tool)"
+  line = sprintf("%-48s%11s", "   own engine, the driver's request", shown(cell("any", "speech_own_request_ms"))); print line
+  line = sprintf("%-48s%11s", "   speech-dispatcher, queued by the service", shown(cell("any", "speech_dispatcher_handover_ms"))); print line
   print "7. finding mail (ms)"
   row("chain_build_ms", "   reply chains' share of opening")
   row("chain_first_ms", "   the first < or >: chains read, links followed")
@@ -225,6 +228,10 @@ END {
     print sprintf("%-48s%11.3f", label, r) sprintf("%*s", 11 * (ns - 1), "") "   " verdict(1, r < 0.01)
   }
   anyLimitRow("speech, key to first audible, median (ms, <= 8)", "speech_audible_ms", 8)
+  if (has("any", "speech_dispatcher_handover_ms")) {
+    r = cell("any", "speech_dispatcher_handover_ms") - cell("any", "speech_own_request_ms")
+    print sprintf("%-48s%11.2f", "speech-dispatcher - own request (ms, at most 5)", r) sprintf("%*s", 11 * (ns - 1), "") "   " verdict(1, r <= 5)
+  } else print sprintf("%-48s%11s", "speech-dispatcher - own request (ms, at most 5)", "-") "   n/a"
   anyLimitRow("stop, key to stop obeyed, median (ms, <= 25)", "stop_obeyed_ms", 25)
   anyLimitRow("stop, key to stop obeyed, worst (ms, <= 40)", "stop_obeyed_worst_ms", 40)
   anyLimitRow("stop, key to last sample, worst (ms, 0: none)", "stop_sample_worst_ms", 0)

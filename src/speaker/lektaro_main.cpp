@@ -146,7 +146,6 @@ class DispatcherSpeaker : public Speaker {
   explicit DispatcherSpeaker(pc::DispatcherSpeech& speech) : speech_(speech) {}
   void say(const std::string& line) override {
     if (line.find_first_not_of(" \t\r\n") == std::string::npos) return;
-    pc::speechTraceMark("request");
     speech_.say(speaker::speechText(line));
   }
   void stop() override { speech_.cancel(); }

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "pc/speech/shared_library.h"
+#include "pc/speech/speech_trace.h"
 
 namespace pc {
 
@@ -137,6 +138,7 @@ bool DispatcherSpeech::say(const std::string& text) {
     if (w.cancelWanted) return true;
   }
   int message = library_->say(connection, SPD_TEXT, text.c_str());
+  speechTraceMark("text handed over");
   if (message < 0) return false;
   auto id = static_cast<std::size_t>(message);
   bool cancelCame;
