@@ -246,7 +246,6 @@ TEST(Finding, APhraseTypedInUnicodeIsComparedAsWritten) {
 TEST(Finding, ASearchThatFindsNothingSaysSo) {
   Reading t(kThread);
   t.keys().type("/teapot\r");
-  t.keys().type("x");
   t.run();
   EXPECT_NE(t.wm.firstShowing("No Matches Found"), nullptr);
   EXPECT_EQ(t.wm.refusalBeeps(), 1);

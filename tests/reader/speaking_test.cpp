@@ -73,10 +73,12 @@ TEST(Speaking, EveryPauseSpeaksWhatItsPageWrote) {
             "search name; from;    all\r\n"
             "search conference: all\r\n"
             "total messages  1 \r\n");
-  // The message: its start, each header line on its own, the body a talk line for each
-  // sentence and line; an empty line is a talk line of its own, a pause.
+  // The message: its start and where it stands in the selection, each header line on its
+  // own, the body a talk line for each sentence and line; an empty line is a talk line of
+  // its own, a pause.
   EXPECT_EQ(t.talks[3],
             "first message\r\n"
+            "message 1 of 1\r\n"
             "message #: 1               message status: unread\r\n"
             "date: 01-21-94                       time: 22:13\r\n"
             "to: pat rivers                       from: jane doe\r\n"
@@ -128,7 +130,9 @@ TEST(Speaking, ALanguageTaggedConferenceIsSpokenInItsVoiceWhenTheUserWantsIt) {
     t.run();
     ASSERT_GE(t.talks.size(), 6u);
     const std::string& spanish = t.talks[3];
-    EXPECT_EQ(spanish.starts_with("first message\r\n" + kVoiceEs + "message #: 1"), on) << spanish;
+    EXPECT_EQ(
+        spanish.starts_with("first message\r\nmessage 1 of 3\r\n" + kVoiceEs + "message #: 1"), on)
+        << spanish;
     EXPECT_NE(spanish.find(on ? "vivo en madrid." : "vivo in- madrid."), std::string::npos)
         << spanish;
     for (std::size_t i : {0u, 1u, 2u, 4u, 5u})
@@ -188,7 +192,7 @@ TEST(Speaking, ASpanishConferenceOfARealBoardIsSpokenInTheSpanishVoice) {
       if (talk.starts_with("first message\r\n")) message = talk;
     ASSERT_NE(message, "");
     EXPECT_NE(message.find("conference: 2001 mailing [es] h"), std::string::npos) << message;
-    EXPECT_EQ(message.starts_with("first message\r\n" + kVoiceEs), on) << message;
+    EXPECT_EQ(message.starts_with("first message\r\nmessage 1 of 1\r\n" + kVoiceEs), on) << message;
     EXPECT_EQ(message.find('\x01', 1) == std::string::npos, !on) << message;
   }
 }

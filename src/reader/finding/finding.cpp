@@ -323,7 +323,7 @@ std::string askPhrase(Reader& reader) {
                {{"Text To Search For In The Messages:  <", 0}, {"ENTER", kKey}, {"> Cancel", 0}});
   screen.setForeground(0);
   screen.locate(16, 16);
-  sayLines(reader, {"text to search for in the messages, or enter to cancel"});
+  // The line input says its question, the row above.
   machine.lineInput(static_cast<int>(kPhraseLength));
   return machine.lastLineTyped();
 }
@@ -449,6 +449,11 @@ FindResult searchText(Reader& reader, bool fromMessage) {
   list.columnHeader = kSearchColumns;
   list.spokenTitle =
       "messages holding " + pc::lowerAscii(phrase) + (kept ? " in all your mail" : "");
+  list.spokenCount = [phrase, inKept = kept.has_value()](std::size_t count, bool complete) {
+    std::string said = (complete ? "" : "at least ") + std::to_string(count);
+    said += count == 1 && complete ? " message holds " : " messages hold ";
+    return said + pc::lowerAscii(phrase) + (inKept ? " in all your mail" : "");
+  };
   auto packetHit = [&]() -> std::optional<SearchHit> {
     while (!packetEnded) {
       std::optional<SearchHit> hit = search.next();

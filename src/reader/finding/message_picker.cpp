@@ -3,6 +3,7 @@
 #include "pc/terminal/keys.h"
 #include "pc/text/cp437.h"
 #include "reader/shared/widgets/centre.h"
+#include "reader/shared/widgets/notice.h"
 #include "reader/shared/widgets/screen_frame.h"
 #include "reader/shared/widgets/screen_text.h"
 
@@ -38,7 +39,8 @@ class Picker {
     if (!have(0)) return {std::move(entries_), std::nullopt};
     drawFrame();
     drawPage();
-    std::vector<std::string> opening = {list_.spokenTitle};
+    std::vector<std::string> opening = {
+        list_.spokenCount ? list_.spokenCount(entries_.size(), complete_) : list_.spokenTitle};
     opening.push_back(entries_[0].spoken);
     sayLines(reader_, opening);
     for (;;) {
@@ -77,7 +79,10 @@ class Picker {
     if (pc::isSpecial(key, pc::scan::kPgDn) && have(top_ + page)) to = top_ + page;
     if (pc::isSpecial(key, pc::scan::kPgUp) && current_ > 0) to = top_ >= page ? top_ - page : 0;
     if (!to) {
-      if (key.size() > 1) machine_.refusalBeep();
+      if (key.size() > 1)
+        machine_.refusalBeep();  // the end of the list
+      else
+        refuseKey(machine_, reader_.state.keyRefusalTold);
       return false;
     }
     std::size_t newTop = *to / page * page;

@@ -25,6 +25,9 @@ struct PickList {
   std::string title;         // row 11, over the banner's last row
   std::string columnHeader;  // row 12
   std::string spokenTitle;   // said when the list opens
+  // Said instead when given: the title with how many entries the list holds, from the
+  // entries drawn so far and whether they are all.
+  std::function<std::string(std::size_t count, bool complete)> spokenCount;
   // The next entry, or nothing once the list is complete.
   std::function<std::optional<PickEntry>()> next;
 };

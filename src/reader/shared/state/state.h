@@ -44,7 +44,8 @@ enum class SpeechPhase { kHeader, kBody };
 
 struct ReaderState {
   Pending pendingCommand = Pending::kMainMenu;
-  bool mainMenuHeard = false;  // its keys are said the first time only
+  bool mainMenuHeard = false;   // its keys are said the first time only
+  bool keyRefusalTold = false;  // a key of no use was answered in words once
 
   // The selection.
   std::string conferenceChoice;        // empty (all), a number as typed, or "L" (list first)

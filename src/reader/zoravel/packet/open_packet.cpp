@@ -15,6 +15,7 @@
 #include "qwk/reply_headers.h"
 #include "qwk/reply_votes.h"
 #include "reader/shared/widgets/centre.h"
+#include "reader/shared/widgets/notice.h"
 #include "reader/shared/widgets/screen_frame.h"
 #include "reader/shared/workfiles/conference_list.h"
 #include "reader/shared/workfiles/headers_file.h"
@@ -47,6 +48,7 @@ char chooseHeaderMode(pc::Machine& machine, const std::string& setting) {
   screen.clear();
   printCentred(screen, kRow,
                {{"[", 0}, {"S", 4}, {"]poken or si[", 0}, {"L", 4}, {"]ent Headers", 0}});
+  machine.say("[S]poken or si[L]ent Headers");
   return waitForOneOf(machine, 'S', 'L');
 }
 
@@ -54,8 +56,9 @@ void showHeaderMode(pc::Machine& machine, char mode) {
   pc::Screen& screen = machine.screen();
   screen.clear();
   screen.setForeground(0);
-  printCentred(screen, kRow, mode == kSilentHeaders ? "Silent Headers On" : "Spoken Headers On");
-  machine.pause(kModeSeconds);
+  std::string notice = mode == kSilentHeaders ? "Silent Headers On" : "Spoken Headers On";
+  printCentred(screen, kRow, notice);
+  sayNotice(machine, notice, kModeSeconds);
 }
 
 // "UNPACKING: " and a name, starting where the packet file name behind the label is
@@ -248,7 +251,7 @@ Packet openPacket(Reader& reader, const std::string& fileName) {
   screen.clear();
   int column = centreColumn(static_cast<int>(("UNPACKING: " + packet.fileName).size()));
   showUnpacking(screen, column, packet.fileName);
-  machine.pause(kUnpackSeconds);
+  sayNotice(machine, "Unpacking " + packet.baseName + " QWK", kUnpackSeconds);
   std::vector<Unsaved> unsaved = unsavedReplies();
   // Files a broken-off run left behind must not pass for this packet's.
   emptyWorkDirectory(kWorkDirectory, {kPacketListing});

@@ -11,6 +11,7 @@
 #include "reader/rindex/packet_sort.h"
 #include "reader/shared/widgets/centre.h"
 #include "reader/shared/widgets/highlight_grid.h"
+#include "reader/shared/widgets/notice.h"
 #include "reader/shared/workfiles/sequential_file.h"
 #include "reader/shared/workfiles/work_directory.h"
 #include "reader/zoravel/packet/open_packet.h"
@@ -95,13 +96,30 @@ void showPage(pc::Screen& screen, const std::vector<std::string>& packets, std::
 
 enum class Choice { kNextPage, kSelect, kDelete, kRename, kQuit };
 
-Choice waitForChoice(pc::Machine& machine, HighlightGrid& highlight) {
+// Said on entry, before the highlighted packet: how many there are, and on a later page
+// where it starts.
+std::string packetListTitle(std::size_t count, std::size_t first) {
+  std::string title =
+      "Packet list, " + std::to_string(count) + (count == 1 ? " packet" : " packets");
+  if (first > 0) title += ", from number " + std::to_string(first + 1);
+  return title;
+}
+
+Choice waitForChoice(pc::Machine& machine, HighlightGrid& highlight, bool& refusalTold) {
   for (;;) {
     std::string key = machine.waitKey();
-    if (pc::isSpecial(key, pc::scan::kUp)) highlight.move(-1, 0);
-    if (pc::isSpecial(key, pc::scan::kDown)) highlight.move(1, 0);
-    if (pc::isSpecial(key, pc::scan::kLeft)) highlight.move(0, -1);
-    if (pc::isSpecial(key, pc::scan::kRight)) highlight.move(0, 1);
+    bool arrow = true;
+    if (pc::isSpecial(key, pc::scan::kUp))
+      highlight.move(-1, 0);
+    else if (pc::isSpecial(key, pc::scan::kDown))
+      highlight.move(1, 0);
+    else if (pc::isSpecial(key, pc::scan::kLeft))
+      highlight.move(0, -1);
+    else if (pc::isSpecial(key, pc::scan::kRight))
+      highlight.move(0, 1);
+    else
+      arrow = false;
+    if (arrow) continue;
     switch (pc::upperKey(key)) {
       case ' ':
         return Choice::kNextPage;
@@ -114,6 +132,7 @@ Choice waitForChoice(pc::Machine& machine, HighlightGrid& highlight) {
       case 'Q':
         return Choice::kQuit;
       default:
+        refuseKey(machine, refusalTold);
         break;
     }
   }
@@ -179,11 +198,12 @@ std::optional<std::string> choosePacket(Reader& reader) {
       drawPrompt(screen, more);
       HighlightGrid highlight(machine, kHighlightWidth);
       // An empty list has no first entry to light.
+      machine.say(packetListTitle(packets.size(), first));
       if (pc::isBlank(screen.text(kGridTop, 1, kHighlightWidth)))
         machine.refusalBeep();
       else
         highlight.highlightFirst();
-      Choice choice = waitForChoice(machine, highlight);
+      Choice choice = waitForChoice(machine, highlight, reader.state.keyRefusalTold);
       std::string fileName = packetFileNameFrom(highlight.cellText());
       switch (choice) {
         case Choice::kNextPage:

@@ -18,9 +18,14 @@ void showWelcome(pc::Machine& machine, const std::string& firstName, bool silent
   printCentred(screen, 18, "in Electronic Mail Processing!");
   screen.setForeground(15);
   printCentred(screen, 20, "Now, Sit back, Relax, and EXPERIENCE THE FUTURE!");
-  if (!silent && speech.speak)
+  if (!silent && speech.speak) {
+    // Looking first also lets the notices queued before it be said before it.
+    bool typedAhead = machine.keyWaiting();
     speech.speak();
-  else
+    // The key that cut the welcome short only skips it: the main menu is still said. A
+    // key typed before it is the user's next command.
+    if (!typedAhead && machine.keyWaiting()) machine.inkey();
+  } else
     machine.pause(kSilentWelcomeSeconds);
 }
 

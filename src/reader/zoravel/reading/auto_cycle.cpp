@@ -2,6 +2,7 @@
 
 #include "pc/text/ascii_text.h"
 #include "reader/shared/widgets/centre.h"
+#include "reader/shared/widgets/notice.h"
 
 namespace reader {
 
@@ -24,6 +25,7 @@ bool askOnOrOff(pc::Machine& machine) {
                 {") or o(", text},
                 {"F", key},
                 {")f", text}});
+  machine.say("Automatic Message Cycle After 5 Seconds, o(N) or o(F)f");
   for (;;) {
     char c = pc::upperKey(machine.waitKey());
     if (c == 'N' || c == 'F') return c == 'N';
@@ -43,8 +45,9 @@ bool automaticCyclePrompt(pc::Machine& machine, std::string& setting) {
   pc::Screen& screen = machine.screen();
   screen.clear();
   screen.setForeground(15);
-  printCentred(screen, kRow, on ? "Automatic Mode ON" : "Automatic Mode OFF");
-  machine.pause(kAnswerSeconds);
+  std::string notice = on ? "Automatic Mode ON" : "Automatic Mode OFF";
+  printCentred(screen, kRow, notice);
+  sayNotice(machine, notice, kAnswerSeconds);
   return on;
 }
 

@@ -93,6 +93,13 @@ void printEntry(pc::Screen& screen, const CountRecord& record, int col) {
   screen.locate(row, col + kBarColumn + 1);
 }
 
+// Number, name and count, as the entry shows them but with the name whole.
+std::string spokenEntry(const CountRecord& record) {
+  std::string count = pc::trimBlanks(record.count);
+  return pc::trimBlanks(record.conference) + " " + pc::trimBlanks(record.name) + ", " + count +
+         (count == "1" ? " message" : " messages");
+}
+
 // The conferences of conf.cnt, 30 to a page; returns the number typed, or nothing for "M".
 std::optional<std::string> conferenceList(Reader& reader) {
   pc::Machine& machine = reader.machine;
@@ -106,8 +113,9 @@ std::optional<std::string> conferenceList(Reader& reader) {
     int onPage = 0;
     for (; next <= counts.count() && onPage < kConferencesPerPage; ++next, ++onPage) {
       if (onPage > 0 && onPage % kEntriesPerRow == 0) screen.locate(screen.row() + 1, 1);
-      printEntry(screen, decodeCountRecord(counts.get(next)),
-                 kEntryColumns[onPage % kEntriesPerRow]);
+      CountRecord record = decodeCountRecord(counts.get(next));
+      printEntry(screen, record, kEntryColumns[onPage % kEntriesPerRow]);
+      machine.say(spokenEntry(record));
     }
     printCentred(screen, kListPromptRow,
                  {{"Conference <", 0},

@@ -3,6 +3,7 @@
 #include "pc/text/ascii_text.h"
 #include "pc/text/case_fold.h"
 #include "reader/shared/widgets/centre.h"
+#include "reader/shared/widgets/notice.h"
 
 namespace reader {
 
@@ -35,10 +36,16 @@ Next indexByPrompt(Reader& reader) {
   pc::Machine& machine = reader.machine;
   s.indexMode = true;
   drawIndexBy(machine.screen());
+  machine.say("Index by: (T)o Name, (F)rom Name, (C)onference, (Y)our or (M)ain");
   s.indexKey.clear();
   for (;;) {
     std::string key = machine.waitKey();
-    s.indexKey = pc::upperAscii(key);
+    std::string upper = pc::upperAscii(key);
+    if (upper != "T" && upper != "F" && upper != "C" && upper != "Y" && upper != "M") {
+      refuseKey(machine, s.keyRefusalTold);
+      continue;
+    }
+    s.indexKey = upper;
     if (s.indexKey == "T" || s.indexKey == "F") {
       s.pendingCommand = Pending::kNameSearch;
       return Next::kDispatcher;
@@ -77,6 +84,9 @@ void currentNameScreen(Reader& reader) {
   // The answer is typed after the alias in force, which stays readable beside it.
   if (!alias.empty()) screen.print(" ");
   screen.setForeground(0);
+  // The line input says "Alias Name:" and the alias in force, the text before it.
+  machine.say("Current Name: " + userName + ". If you use an alias, please enter it here" +
+              (alias.empty() ? ". No alias in force" : ", Enter keeps it"));
   std::string typed = machine.lineInputWithinRow();
   s.toFilter = true;
   reader.config.alias = typed.empty() ? pc::upperCp437(pc::trimBlanks(reader.config.alias)) : typed;

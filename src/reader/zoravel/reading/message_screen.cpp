@@ -16,6 +16,7 @@
 #include "reader/finding/message_picker.h"
 #include "reader/shared/state/current_message.h"
 #include "reader/shared/widgets/centre.h"
+#include "reader/shared/widgets/notice.h"
 #include "reader/shared/widgets/screen_frame.h"
 #include "reader/shared/widgets/screen_text.h"
 #include "reader/shared/workfiles/full_header.h"
@@ -163,7 +164,10 @@ class MessageScreen {
   int phiLines_ = 0;
   bool midLine_ = false;     // the pause fell between two rows of one wrapped line
   bool shownAgain_ = false;  // the pause went back to the current message's start
-  std::string startLine_;    // "NEW MESSAGE" or "FIRST MESSAGE" line of the current message
+  // The message's number in the selection, said with its header, and where it starts.
+  long long number_ = 0;
+  std::uint64_t numberedStart_ = ~std::uint64_t{0};
+  std::string startLine_;  // "NEW MESSAGE" or "FIRST MESSAGE" line of the current message
 };
 
 // The pause's command keys, compared in capitals; Enter and F1 are taken apart.
@@ -316,7 +320,18 @@ std::optional<Next> MessageScreen::shownLine(const std::string& text, WorkLine k
   // Speech takes CP437 text, as every other line is.
   r_.speech->messageLine(
       r_, kind == WorkLine::kUtf8Text ? pc::userToCp437(text, pc::Charset::kUtf8) : text);
-  if (kind == WorkLine::kMessageStart) return std::nullopt;  // shown in the information bar
+  if (kind == WorkLine::kMessageStart) {
+    // Where the listener is, as the information bar shows it; a message shown again
+    // keeps its number.
+    if (s_.currentMessageStart != numberedStart_) {
+      numberedStart_ = s_.currentMessageStart;
+      number_ = s_.readCount;
+    }
+    if (s_.foundCount > 0 && number_ > 0)
+      r_.speech->fixedLine(
+          r_, "message " + std::to_string(number_) + " of " + std::to_string(s_.foundCount));
+    return std::nullopt;  // shown in the information bar
+  }
   return printLine(text, kind);
 }
 
@@ -468,6 +483,7 @@ PauseStep MessageScreen::react(const std::string& key) {
   char c = pc::upperKey(key);
   for (const PauseKey& k : kPauseKeys)
     if (k.key == c) return (this->*k.command)();
+  if (!key.empty()) refuseKey(machine_, s_.keyRefusalTold);
   return {};
 }
 

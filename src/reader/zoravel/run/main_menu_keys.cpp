@@ -5,6 +5,7 @@
 #include "pc/text/ascii_text.h"
 #include "reader/mainmenu/main_menu.h"
 #include "reader/shared/widgets/centre.h"
+#include "reader/shared/widgets/notice.h"
 #include "reader/zoravel/packet/closing.h"
 #include "reader/zoravel/reading/message_screen.h"
 
@@ -152,11 +153,14 @@ Next mainMenu(Reader& reader) {
     reader.machine.screen().setForeground(15);
     char key = pc::upperKey(reader.machine.waitKey());
     if (key == '\0') continue;
-    for (const MenuKey& k : kMenuKeys) {
-      if (k.key != key) continue;
-      if (std::optional<Next> next = k.command(reader)) return *next;
-      break;
+    const MenuKey* found = nullptr;
+    for (const MenuKey& k : kMenuKeys)
+      if (k.key == key) found = &k;
+    if (found == nullptr) {
+      refuseKey(reader.machine, s.keyRefusalTold);
+      continue;
     }
+    if (std::optional<Next> next = found->command(reader)) return *next;
   }
 }
 

@@ -177,9 +177,13 @@ std::string TalkFileSpeech::conferenceVoice(const std::string& line) {
   return found == conferenceVoices_->end() ? std::string() : found->second;
 }
 
+// A fixed line right after a message's first line (where it stands in the selection) is
+// the reader's own words: a language voice starts after it.
 void TalkFileSpeech::fixedLine(Reader&, const std::string& text) {
   useVoice({});
+  bool afterMessageStart = open_ && messageTextAt_ == open_->size();
   write(text + std::string(kLineEnd));
+  if (afterMessageStart) messageTextAt_ = open_->size();
 }
 
 // What the screen said before the page (a result, a question) is heard first.
