@@ -570,6 +570,22 @@ TEST(IndexBrowser, AMessageChosenIsReadAndTheListComesBackStartingWithIt) {
   EXPECT_EQ(s.browser.currentIndexRecord, 0);
 }
 
+// "Your mail" that finds nothing leaves no name filter behind, or the next choice would
+// look for the user's name again without saying so.
+TEST(IndexBrowser, YourMailWithNoMatchesClearsItsNameFilter) {
+  for (const char* key : {"Y", "T"}) {
+    SCOPED_TRACE(key);
+    Browsing b(numbered(3));
+    b.r.state.toName = "NOBODY";
+    b.r.state.toFilter = true;
+    b.r.state.ownMail = std::string(key) == "Y";
+    b.r.state.indexKey = key;
+    b.call();
+    EXPECT_EQ(b.r.state.toFilter, std::string(key) == "T");
+    EXPECT_FALSE(b.r.state.ownMail && std::string(key) == "Y");
+  }
+}
+
 TEST(IndexBrowser, NoMatchesLeadBackToIndexByWithTheReadMarkCovered) {
   Browsing b(numbered(3));
   b.press("i");

@@ -68,18 +68,19 @@ TEST(Speaking, EveryPauseSpeaksWhatItsPageWrote) {
             "door i d & quick- name: 0,zora-vel\r\n"
             "quick- date & time: 01-22-1994,10:04:00\r\n"
             "user name: john smith\r\n"
-            "  # of conferences: unavaliable\r\n"
+            "number of conferences: unavaliable\r\n"
             "search name; to;   all\r\n"
             "search name; from;    all\r\n"
             "search conference: all\r\n"
-            "total messages  1 \r\n");
+            "total messages  1 \r\n"
+            "1 message to read\r\n");
   // The message: its start and where it stands in the selection, each header line on its
   // own, the body a talk line for each sentence and line; an empty line is a talk line of
   // its own, a pause.
   EXPECT_EQ(t.talks[3],
             "first message\r\n"
             "message 1 of 1\r\n"
-            "message #: 1               message status: unread\r\n"
+            "message number : 1                message status: unread\r\n"
             "date: 01-21-94                       time: 22:13\r\n"
             "to: pat rivers                       from: jane doe\r\n"
             "conference: 0                    reference:\r\n"
@@ -130,8 +131,10 @@ TEST(Speaking, ALanguageTaggedConferenceIsSpokenInItsVoiceWhenTheUserWantsIt) {
     t.run();
     ASSERT_GE(t.talks.size(), 6u);
     const std::string& spanish = t.talks[3];
-    EXPECT_EQ(
-        spanish.starts_with("first message\r\nmessage 1 of 3\r\n" + kVoiceEs + "message #: 1"), on)
+    // The header in the user's voice, the text in the conference's.
+    EXPECT_TRUE(spanish.starts_with("first message\r\nmessage 1 of 3\r\nmessage number : 1"))
+        << spanish;
+    EXPECT_EQ(spanish.find("subject: hola\r\n" + kVoiceEs + "vivo") != std::string::npos, on)
         << spanish;
     EXPECT_NE(spanish.find(on ? "vivo en madrid." : "vivo in- madrid."), std::string::npos)
         << spanish;
@@ -192,8 +195,9 @@ TEST(Speaking, ASpanishConferenceOfARealBoardIsSpokenInTheSpanishVoice) {
       if (talk.starts_with("first message\r\n")) message = talk;
     ASSERT_NE(message, "");
     EXPECT_NE(message.find("conference: 2001 mailing [es] h"), std::string::npos) << message;
-    EXPECT_EQ(message.starts_with("first message\r\nmessage 1 of 1\r\n" + kVoiceEs), on) << message;
-    EXPECT_EQ(message.find('\x01', 1) == std::string::npos, !on) << message;
+    // The voice changes where the text begins, after the header.
+    EXPECT_EQ(message.find(kVoiceEs) != std::string::npos, on) << message;
+    EXPECT_GT(message.find('\x01'), message.find("subject: ")) << message;
   }
 }
 

@@ -25,11 +25,11 @@ const SpokenCase kSpokenCases[] = {
     {"the Windows apostrophe between small letters is one",
      "We don\x92t, \x92"
      "AR",
-     "we dont, \x92"
+     "we don't, \x92"
      "ar\r\n"},
     {"tear line is not said", "--- Mystic BBS v1.12", ""},
     {"a bare tear line neither", "---", ""},
-    {"a dash rule in the text is said as before", "----------", "----------\r\n"},
+    {"a rule of dashes alone is left out", "----------", ""},
     {"origin said by the board's name", " * Origin: Harbor Lights BBS (1:234/5)",
      "origin, harbor lights b b s\r\n"},
     {"routing lines are not said", "SEEN-BY: 1/2 3/4 5/6", ""},
@@ -45,9 +45,16 @@ const SpokenCase kSpokenCases[] = {
      "On Monday, Bob Smith wrote:", "on monday, bob smith wrote:\r\n"},
     {"an address in brackets keeps them out of the address", "Bob <bob@example.com>",
      "bob bob at example dot com\r\n"},
-    {"a link is said by its host", "See https://www.example.com/x?y=1 now.",
-     "see link www dot example dot com now.\r\n"},
-    {"a bare www link", "Visit www.example.org.", "visit link www dot example dot org.\r\n"},
+    {"a web address is said by its kind and host", "See https://www.example.com/x?y=1 now.",
+     "see web address www dot example dot com now.\r\n"},
+    {"a bare www link", "Visit www.example.org.", "visit web address www dot example dot org.\r\n"},
+    {"a telnet address with its port, one unit", "telnet://ricksbbs.synchro.net:23",
+     "telnet address ricks b b s dot synchro dot net port 23\r\n"},
+    {"ftp and gopher addresses say their kind",
+     "ftp://files.example.com:21 gopher://gopher.example.org/1/",
+     "ftp address files dot example dot com port 21 gopher address gopher dot example dot "
+     "org\r\n"},
+    {"a hash is said as a number", "Room #5", "room number 5\r\n"},
     {"an at sign that is no address is a blank as before", "meet @ noon", "meet noon\r\n"},
 };
 
@@ -103,6 +110,12 @@ const BlockCase kBlockCases[] = {
      {"begin 600 a.zip", kDataLine, "That was it."},
      "encoded file, 1 line\r\nthat was it.\r\n"},
     {"\"begin\" in plain text is text", {"begin 64 bits", "end"}, "begin 64 bits\r\nend\r\n"},
+    {"a picture in characters is said by its size where the text goes on",
+     {"Look:", "  /\\_/\\  ", " (=^.^=) ", " /|___|\\ ", "\xC9\xCD\xCD\xCD\xBB", "Nice cat"},
+     "look:\r\npicture, 4 lines\r\nnice cat\r\n"},
+    {"a rule between paragraphs is left out",
+     {"One.", "=-=-=-=-=-=-=-", "Two."},
+     "one.\r\ntwo.\r\n"},
 };
 
 TEST(SpeechCleanup, SummarisesEncodedFiles) {

@@ -113,4 +113,51 @@ TEST(SpokenSession, EveryScreenOfTheSessionIsHeardInOrder) {
   }
 }
 
+// The questions and notices of an opening, a list, and keys of no use: each is heard, and
+// a key of no use is answered in words only the first time.
+TEST(SpokenSession, QuestionsNoticesListsAndRefusalsAreHeard) {
+  testing_support::TempFolder folder;
+  folder.write("zoravel.cfg", "ed\nNONE\nMary\nQWK/\nX\nX\n1\n0\n5\n5\n5\n");
+  pc::files::makeDirectory("QWK");
+  testing_support::buildPacket("conference 0 Main Board\n" + std::string(kPacket), "QWK/TEST.QWK");
+  testing_support::WatchedMachine wm;
+  for (const char* keys : {"\r", "S", "F", "Z", "Z", "I", "M", "C", "L\r", "M\r", "Q"}) {
+    wm.script.wait(6);  // past every notice
+    wm.script.type(keys);
+  }
+  std::vector<std::string> heard = heardSession(wm);
+
+  const std::vector<std::string> expected = {
+      "packet list, 1 packet",
+      "test quick",
+      "spoken or silent headers",
+      "spoken headers on",
+      "automatic message cycle after 5 seconds, on or off",
+      "automatic mode off",
+      "unpacking test quick",
+      "welcome! to Or-landa software's zora-vel, mary",
+      "zora-vel main menu",
+      "not a key here, h for help",
+      "index by: to name, from name, conference, your or main",
+      "zora-vel main menu",
+      "conference number to scan",
+      "0 main board, 2 messages",
+      "conference number, enter for more, main menu",
+      "goodbye.",
+  };
+  std::string all;
+  for (const std::string& line : heard) all += line + "\n";
+  std::size_t at = 0;
+  for (const std::string& line : expected) {
+    std::size_t found = all.find(line, at);
+    EXPECT_NE(found, std::string::npos) << "not heard in its place: " << line << "\nheard:\n"
+                                        << all;
+    if (found == std::string::npos) break;
+    at = found + line.size();
+  }
+  EXPECT_EQ(all.find("not a key here", all.find("not a key here") + 1), std::string::npos)
+      << "said once a run";
+  EXPECT_EQ(wm.refusalBeeps(), 2);
+}
+
 }  // namespace

@@ -41,7 +41,8 @@ const FilterCase kFilterCases[] = {
     {"a blank ends the colon's hold on brackets", "a: (b)", false, "a: b ", false},
     {"punctuation spoken as blanks", "a*b@c<d/e\\f;g=h(i)j\"k", false, "a b c d e f g h i j k",
      false},
-    {"apostrophe dropped", "Don't", false, "dont", false},
+    {"an apostrophe inside a word is kept", "Don't, I'd", false, "don't, i'd", false},
+    {"quote marks round words are dropped", "'yes'", false, "yes", false},
     {"accented letters kept, capitals as they are, and they bound whole words",
      "Espa\xA4"
      "a \x90"

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "pc/text/ascii_text.h"
+#include "pc/text/cp437.h"
 #include "qwk/text.h"
 
 namespace reader::voicefil {
@@ -110,22 +111,43 @@ bool isEmailAddress(std::string_view word) {
   return isDomain(word.substr(at + 1));
 }
 
-constexpr std::string_view kLinkStarts[] = {"http://", "https://", "ftp://", "www."};
+struct LinkKind {
+  std::string_view start;
+  std::string_view said;
+};
 
-// A link is said by its host alone: "https://www.example.com/x?y" is "link www dot
-// example dot com".
+// How each kind of address begins, and what the listener is told it is.
+constexpr LinkKind kLinkKinds[] = {
+    {"http://", "web address"}, {"https://", "web address"},     {"www.", "web address"},
+    {"ftp://", "ftp address"},  {"telnet://", "telnet address"}, {"gopher://", "gopher address"},
+};
+
+const LinkKind* linkKindOf(std::string_view word) {
+  for (const LinkKind& kind : kLinkKinds)
+    if (word.size() > kind.start.size() &&
+        pc::lowerAscii(word.substr(0, kind.start.size())) == kind.start)
+      return &kind;
+  return nullptr;
+}
+
+// An address is one unit, said by its kind, its host and its port, never its path:
+// "telnet://bbs.example.com:23" is "telnet address bbs dot example dot com port 23".
 std::string spokenLink(std::string_view word) {
+  const LinkKind* kind = linkKindOf(word);
   std::size_t scheme = word.find("://");
   std::string_view host = scheme == std::string_view::npos ? word : word.substr(scheme + 3);
-  host = host.substr(0, host.find_first_of("/:?#"));
-  return "link " + spokenAddressPart(host);
+  std::size_t hostEnd = std::min(host.find_first_of("/:?#"), host.size());
+  std::string said = std::string(kind->said) + " " + spokenAddressPart(host.substr(0, hostEnd));
+  std::string_view tail = host.substr(hostEnd);
+  if (tail.starts_with(':')) {
+    std::size_t portEnd = std::min(tail.find_first_not_of("0123456789", 1), tail.size());
+    if (portEnd > 1) said += " port " + std::string(tail.substr(1, portEnd - 1));
+  }
+  return said;
 }
 
 bool isLink(std::string_view word) {
-  for (std::string_view start : kLinkStarts)
-    if (word.size() > start.size() && pc::lowerAscii(word.substr(0, start.size())) == start)
-      return true;
-  return false;
+  return linkKindOf(word) != nullptr;
 }
 
 // The top-level domains a host named without "www." or a scheme must end in, so that
@@ -291,6 +313,29 @@ std::string cleanedText(std::string_view line) {
   return withApostrophes(withoutColourCodes(spoken));
 }
 
+// A line drawn in characters (art, a rule): at least a few marks, few letters or digits
+// among them. Spelling it out would take seconds and say nothing.
+bool isPictureLine(std::string_view line) {
+  constexpr int kFewestMarks = 5;
+  int marks = 0, words = 0;
+  for (char c : line) {
+    auto code = static_cast<unsigned char>(c);
+    if (c == ' ') continue;
+    if (isAsciiLetter(c) || isAsciiDigit(c) || pc::isAccentedLetter(code))
+      ++words;
+    else
+      ++marks;
+  }
+  return marks >= kFewestMarks && words * 3 <= marks;
+}
+
+// One such line alone is a rule, left out; a picture is said by its size once it ends.
+void endPicture(CleanupState& state, std::vector<std::string>& texts) {
+  if (state.pictureLines > 1)
+    texts.push_back("picture, " + std::to_string(state.pictureLines) + " lines");
+  state.pictureLines = 0;
+}
+
 void addCleaned(std::string_view line, std::vector<std::string>& texts) {
   std::string text = cleanedText(line);
   if (!text.empty()) texts.push_back(std::move(text));
@@ -314,6 +359,11 @@ std::vector<std::string> cleanedLines(std::string_view line, CleanupState& state
     texts.push_back(encodedFileSummary(state.encodedLines));
     state.encodedLines = -1;
   }
+  if (isPictureLine(line)) {
+    ++state.pictureLines;
+    return texts;
+  }
+  endPicture(state, texts);
   if (beginsEncodedFile(line)) {
     state.encodedLines = 0;
     return texts;

@@ -72,15 +72,29 @@ void appendSpokenCharacter(unsigned char c, std::string& text) {
   } else if (c == '.') {
     text += '.';
     text += kLineBreak;
-  } else if (c != '\'') {  // "don't" is said as "dont"
+  } else if (c == '#') {
+    text += " number ";    // the engine would say "hash"
+  } else if (c != '\'') {  // a quote mark round words is not said
     text += static_cast<char>(lowered(c));
   }
 }
 
+bool isLetterByte(char c) {
+  auto code = static_cast<unsigned char>(c);
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || pc::isAccentedLetter(code);
+}
+
 void appendSpokenCharacters(std::string_view inputLine, std::string& text) {
   CharacterMarks marks;
-  for (char raw : inputLine)
-    appendSpokenCharacter(markedCharacter(static_cast<unsigned char>(raw), marks), text);
+  for (std::size_t at = 0; at < inputLine.size(); ++at) {
+    // An apostrophe inside a word stays: without it "I'd" is said as two letters.
+    if (inputLine[at] == '\'' && at > 0 && at + 1 < inputLine.size() &&
+        isLetterByte(inputLine[at - 1]) && isLetterByte(inputLine[at + 1])) {
+      text += '\'';
+      continue;
+    }
+    appendSpokenCharacter(markedCharacter(static_cast<unsigned char>(inputLine[at]), marks), text);
+  }
 }
 
 // The first line of a quoted block is announced, the following ones lose their prefix

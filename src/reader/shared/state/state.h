@@ -113,6 +113,7 @@ struct ReaderState {
   SpeechPhase speechPhase = SpeechPhase::kHeader;
   int quoteFlag = 0;
   int encodedLines = -1;  // lines of an encoded file the speech passes over; -1 outside one
+  int pictureLines = 0;   // lines of a picture in characters the speech passes over
   bool insideBoardBlock = false;
 
   // Where the parts of messages.txt begin, as the last pass wrote it, and the kind of

@@ -159,6 +159,12 @@ bool IndexBrowser::countMatches() {
 void IndexBrowser::leaveWithNoMatches() {
   showNoMatches(screen_);
   machine_.say("No Matches Found");
+  // "Your mail" found nothing: its name filter must not go on narrowing what comes next.
+  if (s_.indexKey == "Y") {
+    s_.toFilter = false;
+    s_.ownMail = false;
+    machine_.say("Your mail filter cleared");
+  }
   s_.indexKey.clear();
   s_.indexMode = false;
   machine_.pause(kNoMatchesSeconds);

@@ -159,6 +159,7 @@ Next conferenceChoice(Reader& reader) {
     s.conferenceNotFound = false;
     drawPrompt(machine.screen());
     drawStatusBox(reader);
+    sayFiltersInForce(reader);
     std::string input = readAt(machine, kInputRow, kInputColumn);
     if (isMain(input)) {
       s.pendingCommand = Pending::kMainMenu;

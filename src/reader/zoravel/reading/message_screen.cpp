@@ -27,6 +27,7 @@
 #include "reader/zoravel/packet/closing.h"
 #include "reader/zoravel/reading/auto_cycle.h"
 #include "reader/zoravel/reading/search_summary.h"
+#include "reader/zoravel/speech/screen_speech.h"
 #include "reader/zoravel/speech/talk_file_speech.h"
 
 namespace reader {
@@ -214,6 +215,7 @@ Next MessageScreen::run() {
 }
 
 Next MessageScreen::finish() {
+  if (!s_.indexMode && s_.readCount > 0) machine_.say("End of the messages");
   pc::files::writeAll(workPath(kMessageWorkFile), {});
   s_.passFoundNothing = false;
   s_.pendingCommand = Pending::kMainMenu;
@@ -294,7 +296,7 @@ void MessageScreen::refuse(const std::string& text) {
 std::optional<Next> MessageScreen::endOfBoardBlock(const std::string& text) {
   phiLines_ = 0;
   screen_.printLine(text);
-  r_.speech->fixedLine(r_, pc::lowerAscii(text));
+  r_.speech->fixedLine(r_, spokenScreenText(text));  // "#" said as a word
   showSearchSummary(r_);
   return pause();
 }

@@ -51,6 +51,7 @@ std::string askName(Reader& reader, const char* field, int fieldColour,
                 {"=", kKey},
                 {"> Retain Current", 0}});
   drawStatusBox(reader);
+  sayFiltersInForce(reader);
   screen.locate(kInputRow, kInputColumn);
   std::string input = reader.machine.lineInputWithinRow();
   return input == "=" ? current : input;

@@ -89,6 +89,14 @@ void packetLine(pc::Screen& s, const Reader& r) {
 
 }  // namespace
 
+void sayFiltersInForce(Reader& reader) {
+  const ReaderState& st = reader.state;
+  if (!st.toFilter && !st.fromFilter && st.conferenceChoice.empty()) return;  // all: no news
+  std::string from = reader.state.fromFilter ? pc::upperCp437(reader.state.fromName) : "ALL";
+  reader.machine.say("In force: TO " + shownToName(reader) + ", FROM " + from + ", CONFERENCE " +
+                     pc::trimBlanks(shownConference(reader)));
+}
+
 void drawStatusBox(Reader& reader) {
   pc::Screen& s = reader.machine.screen();
   s.setWindow(kBoxTop, kBoxBottom);

@@ -34,6 +34,11 @@ std::vector<SummaryLine> summaryLines(const ReaderState& s) {
   } else {
     lines.push_back({5, "Total Messages: NO MESSAGES FOUND", "total messages: no messages found"});
   }
+  // The packet's total is not what this choice holds: the listener hears that too.
+  if (s.foundCount > 0)
+    lines.push_back({0, "",
+                     std::to_string(s.foundCount) + (s.foundCount == 1 ? " message" : " messages") +
+                         " to read"});
   return lines;
 }
 
@@ -42,8 +47,10 @@ std::vector<SummaryLine> summaryLines(const ReaderState& s) {
 void showSearchSummary(Reader& reader) {
   pc::Screen& screen = reader.machine.screen();
   for (const SummaryLine& line : summaryLines(reader.state)) {
-    screen.locate(screen.row(), line.column);
-    screen.printLine(line.shown);
+    if (!line.shown.empty()) {
+      screen.locate(screen.row(), line.column);
+      screen.printLine(line.shown);
+    }
     reader.speech->fixedLine(reader, line.spoken);
   }
 }

@@ -99,7 +99,6 @@ void TalkFileSpeech::create() {
   pc::files::writeAll(workPath(pc::product::kTalkFileName), {});
   open_ = std::string();
   voice_.clear();
-  messageTextAt_ = std::string::npos;
 }
 
 void TalkFileSpeech::write(const std::string& text) {
@@ -115,14 +114,9 @@ void TalkFileSpeech::useVoice(const std::string& language) {
   voice_ = language;
 }
 
-// The conference is named a few header lines down: the voice line goes back to where
-// the message's talk began, so its header is said in its voice too. Every message
-// starts a page, so that is in the open talk file unless the header itself ran over one.
+// The conference is named a few header lines down; its voice speaks the message's text.
 void TalkFileSpeech::noteConference(Reader& reader, const std::string& line) {
   messageVoice_ = reader.config.languageVoices ? conferenceVoice(line) : std::string();
-  if (messageVoice_.empty() || !open_ || messageTextAt_ > open_->size() || !voice_.empty()) return;
-  open_->insert(messageTextAt_, pc::talk_voice::voiceLine(messageVoice_) + std::string(kLineEnd));
-  voice_ = messageVoice_;
 }
 
 void TalkFileSpeech::close() {
@@ -146,6 +140,7 @@ void TalkFileSpeech::messageLine(Reader& reader, const std::string& line) {
     s.speechPhase = SpeechPhase::kBody;
     s.quoteFlag = 0;
     s.encodedLines = -1;
+    s.pictureLines = 0;
     return;
   }
   if (namesConference(s, line)) noteConference(reader, line);
@@ -153,20 +148,22 @@ void TalkFileSpeech::messageLine(Reader& reader, const std::string& line) {
   if (startsMessage(s)) {
     s.insideBoardBlock = false;
     s.encodedLines = -1;
+    s.pictureLines = 0;
     messageVoice_.clear();
-    messageTextAt_ = std::string::npos;
   }
   if (neverSpoken(line) || reader.silent) return;
-  std::string voice = s.insideBoardBlock ? std::string() : messageVoice_;
+  // The header is the reader's own words (labels, numbers, dates): the user's voice says it.
+  bool ownWords = s.insideBoardBlock || s.speechPhase == SpeechPhase::kHeader;
+  std::string voice = ownWords ? std::string() : messageVoice_;
   bool quoted = s.quoteFlag != 0;
-  voicefil::CleanupState cleanup{.encodedLines = s.encodedLines};
+  voicefil::CleanupState cleanup{.encodedLines = s.encodedLines, .pictureLines = s.pictureLines};
   std::string talk = talkLines(line, quoted, cleanup, voice.empty());
   s.quoteFlag = quoted ? 1 : 0;
   s.encodedLines = cleanup.encodedLines;
+  s.pictureLines = cleanup.pictureLines;
   if (talk.empty()) return;
   useVoice(voice);
   write(talk);
-  if (startsMessage(s)) messageTextAt_ = open_->size();
 }
 
 std::string TalkFileSpeech::conferenceVoice(const std::string& line) {
@@ -177,13 +174,9 @@ std::string TalkFileSpeech::conferenceVoice(const std::string& line) {
   return found == conferenceVoices_->end() ? std::string() : found->second;
 }
 
-// A fixed line right after a message's first line (where it stands in the selection) is
-// the reader's own words: a language voice starts after it.
 void TalkFileSpeech::fixedLine(Reader&, const std::string& text) {
   useVoice({});
-  bool afterMessageStart = open_ && messageTextAt_ == open_->size();
   write(text + std::string(kLineEnd));
-  if (afterMessageStart) messageTextAt_ = open_->size();
 }
 
 // What the screen said before the page (a result, a question) is heard first.
@@ -205,14 +198,12 @@ void TalkFileSpeech::repeatPage(Reader& reader) {
   if (reader.silent || lastPage_.empty()) return;
   std::string pending = open_.value_or(std::string());
   std::string pendingVoice = voice_;
-  std::size_t pendingMessageAt = messageTextAt_;
   open_ = lastPage_;
   close();
   speakTalkFile(reader);
   create();
   *open_ = pending;
   voice_ = pendingVoice;
-  messageTextAt_ = pendingMessageAt;
 }
 
 void TalkFileSpeech::closeTalkFile(Reader&) {

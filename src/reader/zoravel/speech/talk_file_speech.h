@@ -20,7 +20,8 @@ namespace reader {
 // fixed texts and the marks of empty lines are still written, but the filter is never
 // called (so no message text reaches the file) and the tool never started. With the
 // language voices on, a message of a conference whose name gives another language than
-// English is said in that language's voice and without the table's English words.
+// English has its text said in that language's voice and without the table's English
+// words; its header stays in the user's own voice.
 class TalkFileSpeech : public SpeechPath {
  public:
   void beginScreen(Reader& reader) override;
@@ -46,10 +47,9 @@ class TalkFileSpeech : public SpeechPath {
   std::string messageVoice_;         // the one of the message being read
   // The language voices the packet's conference names give, by number; read once.
   std::optional<std::map<long long, std::string>> conferenceVoices_;
-  std::size_t messageTextAt_ = std::string::npos;  // where its talk began in the open file
-  std::string lastPage_;                           // what the last page's pause spoke
-  bool troubleTold_ = false;                       // speech that cannot start is told once a run
-  std::optional<SpeechTrouble> troubleShown_;      // its line, until the next screen speaks
+  std::string lastPage_;                       // what the last page's pause spoke
+  bool troubleTold_ = false;                   // speech that cannot start is told once a run
+  std::optional<SpeechTrouble> troubleShown_;  // its line, until the next screen speaks
 };
 
 // A line of message text as it goes into the talk file: filtered, in small letters, one
