@@ -209,6 +209,18 @@ void Machine::runEditor(const std::string& command, const std::string& file) {
   display_.present(screen_);
 }
 
+void Machine::runEditorOnUtf8(const std::string& command, const std::string& file) {
+  if (files::exists(file))
+    files::replaceAtomically(file, utf8ToUser(files::readAll(file), userCharset_));
+  display_.present(screen_);
+  display_.suspend();
+  programs_.runEditor(command, file);
+  if (files::exists(file))
+    files::replaceAtomically(file, userToUtf8(files::readAll(file), userCharset_));
+  display_.resume();
+  display_.present(screen_);
+}
+
 void Machine::runShell() {
   display_.present(screen_);
   display_.suspendKeepingText(screen_);

@@ -64,6 +64,8 @@ class Machine {
   std::string runCapturing(const std::vector<std::string>& argv);
   // The editor gets the work file in the user's character set and leaves it in CP437.
   void runEditor(const std::string& command, const std::string& file);
+  // The same for a work file kept in UTF-8 (an answer to a UTF-8 board), left in UTF-8.
+  void runEditorOnUtf8(const std::string& command, const std::string& file);
   void runShell();
   bool installed(const std::string& program) { return programs_.installed(program); }
   void setProgramVariable(const std::string& name, const std::string& value) {

@@ -1,5 +1,7 @@
 #include "qwk/reply_block.h"
 
+#include "pc/text/user_text.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -103,9 +105,21 @@ std::string replyHeaderBlock(const ReplyFields& fields, std::optional<PartOf> pa
   return encodeHeader(header);
 }
 
-void BlockCutter::addLine(std::string_view line) {
+std::string asUtf8Lines(std::string_view cp437) {
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= cp437.size(); ++i) {
+    if (i < cp437.size() && cp437[i] != kLineSeparator) continue;
+    out += pc::cp437ToUser(cp437.substr(start, i - start), pc::Charset::kUtf8);
+    if (i < cp437.size()) out += '\n';
+    start = i + 1;
+  }
+  return out;
+}
+
+void BlockCutter::addLine(std::string_view line, char end) {
   pending_.append(line);
-  pending_ += kLineSeparator;
+  pending_ += end;
 }
 
 std::optional<std::string> BlockCutter::fullBlock() {

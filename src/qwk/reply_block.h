@@ -76,7 +76,8 @@ std::uint16_t conferenceValue(std::string_view conference);
 class BlockCutter {
  public:
   void add(std::string_view bytes) { pending_.append(bytes); }
-  void addLine(std::string_view line);  // the line and its 0xE3
+  // The line and its end: 0xE3, or LF in a UTF-8 message.
+  void addLine(std::string_view line, char end = '\xE3');
   // The next full block, while 128 bytes or more wait.
   std::optional<std::string> fullBlock();
   // The rest, padded with blanks to a block; nothing when no byte waits.
@@ -86,6 +87,10 @@ class BlockCutter {
   std::string pending_;
   std::size_t start_ = 0;
 };
+
+// A text of this reader's own (CP437, its lines ended by 0xE3: a tag line, a continuation
+// line) as a UTF-8 message carries it: in UTF-8, its lines ended by LF.
+std::string asUtf8Lines(std::string_view cp437);
 
 // A text block turned back into text lines: every 0xE3 becomes CR LF, followed by the
 // quote prefix and "> " when one is given; every zero byte becomes a blank.

@@ -85,3 +85,23 @@ TEST(UserText, NoCharacterBecomesTheLineSeparator) {
 }
 
 }  // namespace
+
+namespace {
+
+// A work file kept in UTF-8 goes to the user's programs in their character set and comes
+// back in UTF-8; a UTF-8 user's text passes byte for byte, broken sequences as "?".
+TEST(UserText, Utf8WorkFilesAtTheBorder) {
+  const std::string text = "Caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x98\x80\r\n";
+  EXPECT_EQ(pc::utf8ToUser(text, pc::Charset::kUtf8), text);
+  EXPECT_EQ(pc::userToUtf8(text, pc::Charset::kUtf8), text);
+  EXPECT_EQ(pc::userToUtf8("a\xFF"
+                           "b\xC3",
+                           pc::Charset::kUtf8),
+            "a?b?");
+  EXPECT_EQ(pc::utf8ToUser("Caf\xC3\xA9 \xE6\x97\xA5", pc::Charset::kLatin1), "Caf\xE9 ?");
+  EXPECT_EQ(pc::userToUtf8("Caf\xE9", pc::Charset::kLatin1), "Caf\xC3\xA9");
+  EXPECT_EQ(pc::utf8ToUser("Caf\xC3\xA9", pc::Charset::kAscii), "Cafe");
+  EXPECT_EQ(pc::userToUtf8("Caf\xE9", pc::Charset::kAscii), "Caf?");
+}
+
+}  // namespace

@@ -1,9 +1,10 @@
 // Replies to a board that sends more than the header block: the reply packet's HEADERS.DAT
 // (a section per message, by its offset in the reply message file), QWKE's long-header
 // lines for a board that sends TOREADER.EXT, both kept across runs and deletions; the
-// answer to a UTF-8 message made from its decoded name, subject and text.
+// answer to a UTF-8 message, and any message to a board that takes UTF-8, kept in UTF-8.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "packet_fixture.h"
@@ -16,6 +17,7 @@
 #include "reader/replymod/work_file.h"
 #include "reader/zoravel/packet/closing.h"
 #include "reader/zoravel/packet/open_packet.h"
+#include "support/board_import.h"
 
 namespace {
 
@@ -146,7 +148,10 @@ TEST_F(ReplyHeadersTest, ABoardWithoutHeadersDatGetsNone) {
   EXPECT_NE(repMessages(), "(none)");
 }
 
-TEST_F(ReplyHeadersTest, TheAnswerToAUtf8MessageIsMadeFromItsDecodedText) {
+// The answer to a UTF-8 message keeps its text as typed: the quote, the name and the
+// subject in UTF-8, what the user types too, its lines ended by LF and its HEADERS.DAT
+// section saying so, as the board's import reads it (support/board_import.h).
+TEST_F(ReplyHeadersTest, TheAnswerToAUtf8MessageKeepsItsTextInUtf8) {
   packet("TEST.QWK", R"(message
 from: "Jos\xC3\xA9 Mu\xC3\xB1oz"
 subject: "Espa\xC3\xB1a"
@@ -159,23 +164,76 @@ Hola desde Espa\xC3\xB1a.
 \xE3\x81\x93\xE3\x82\x93
 T
 )");
+  const std::string typed =
+      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80 "
+      "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";  // 日本語 😀 שלום
   std::string quote;
-  watched.programs.effect = [&](const pc::ProgramRun&) { quote = work(reader::kReplyWorkFile); };
+  watched.programs.effect = [&](const pc::ProgramRun&) {
+    quote = work(reader::kReplyWorkFile);
+    pc::files::append(pc::files::resolve(reader::workPath(reader::kReplyWorkFile)), typed + "\n");
+  };
   open();
   answer("2");
-  // The editor sees it in the user's UTF-8.
+  // The editor sees it in the user's UTF-8, whole.
   EXPECT_EQ(quote,
             "\r\nJM> Hola desde Espa\xC3\xB1"
-            "a.\r\nJM> ??\r\n\r\n");
+            "a.\r\nJM> \xE3\x81\x93\xE3\x82\x93\r\n\r\n");
   std::vector<qwk::StoredReply> stored = qwk::ReplyFile(reader.packet.replyFile).replies();
   ASSERT_EQ(stored.size(), 1u);
-  // Only a-z take capitals on the wire: the board matches its users by plain letters.
+  // The header block holds look-alikes; only a-z take capitals on the wire.
   EXPECT_EQ(stored[0].header.to.substr(0, 11), "JOS\x82 MU\xA4OZ ");
-  EXPECT_EQ(stored[0].header.subject.substr(0, 7),
-            "Espa\xA4"
-            "a ");
   close();
-  EXPECT_EQ(repHeaders().find(0x80)->inReplyTo, "<9@board>");
+  qwk::HeadersDat headers = repHeaders();
+  const qwk::HeaderFields* section = headers.find(0x80);
+  ASSERT_NE(section, nullptr);
+  EXPECT_TRUE(section->utf8);
+  EXPECT_EQ(section->inReplyTo, "<9@board>");
+  EXPECT_EQ(section->subject,
+            "Espa\xC3\xB1"
+            "a");
+  EXPECT_EQ(section->to, "JOS\xC3\xA9 MU\xC3\xB1OZ");
+
+  fs::remove_all("rep");
+  pc::files::makeDirectory("rep");
+  pc::archive::extract("QWK/test.rep", "rep", [](std::string_view) {});
+  testing_support::BoardImport in = testing_support::importReplyPacket("rep", "TEST");
+  ASSERT_TRUE(in.errors.empty()) << in.errors.front();
+  ASSERT_EQ(in.messages.size(), 1u);
+  const testing_support::ImportedMessage& m = in.messages[0];
+  EXPECT_TRUE(m.utf8);
+  std::vector<std::string> lines = m.lines;
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[1],
+            "JM> Hola desde Espa\xC3\xB1"
+            "a.");
+  EXPECT_EQ(lines[2], "JM> \xE3\x81\x93\xE3\x82\x93");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), typed), lines.end()) << lines.size();
+  EXPECT_EQ(lines.back().substr(0, 4), " \xE2\x96\xA0");  // the tag line's ■ in UTF-8
+}
+
+// A board the user marked as taking UTF-8: a new message to it stays UTF-8 too, and gets a
+// HEADERS.DAT section saying so though the board sent none.
+TEST_F(ReplyHeadersTest, AMessageToABoardMarkedUtf8StaysUtf8) {
+  packet("TEST.QWK", "conference 1 Main\nmessage\nconference: 1\ntext: hello\n");
+  watched.programs.effect = [&](const pc::ProgramRun&) {
+    pc::files::writeAll(pc::files::resolve(reader::workPath(reader::kReplyWorkFile)),
+                        "Caf\xC3\xA9 \xE2\x82\xAC\n");
+  };
+  open();
+  reader.config.utf8Boards = {"TEST"};
+  answer("2");
+  close();
+  qwk::HeadersDat headers = repHeaders();
+  const qwk::HeaderFields* section = headers.find(0x80);
+  ASSERT_NE(section, nullptr);
+  EXPECT_TRUE(section->utf8);
+  fs::remove_all("rep");
+  pc::files::makeDirectory("rep");
+  pc::archive::extract("QWK/test.rep", "rep", [](std::string_view) {});
+  testing_support::BoardImport in = testing_support::importReplyPacket("rep", "TEST");
+  ASSERT_TRUE(in.errors.empty()) << in.errors.front();
+  ASSERT_EQ(in.messages.size(), 1u);
+  EXPECT_EQ(in.messages[0].lines.at(0), "Caf\xC3\xA9 \xE2\x82\xAC");
 }
 
 // A board that stores the quoted text after the subject (lines parted by 0xE3): the

@@ -175,4 +175,47 @@ std::string userToCp437(std::string_view text, Charset charset) {
   return out;
 }
 
+std::string utf8ToUser(std::string_view utf8, Charset charset) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[at]) < 0x80) {
+      out += utf8[at++];
+      continue;
+    }
+    std::optional<char32_t> cp = nextUtf8(utf8, at);
+    if (!cp)
+      out += '?';
+    else if (charset == Charset::kUtf8 || (charset == Charset::kLatin1 && *cp < 0x100))
+      appendCodePoint(out, *cp, charset);
+    else
+      out += cp437ToUser(cp437Of(*cp), charset);
+  }
+  return out;
+}
+
+std::string userToUtf8(std::string_view text, Charset charset) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      out += text[at++];
+    } else if (charset == Charset::kUtf8) {
+      std::size_t start = at;
+      if (nextUtf8(text, at))
+        out.append(text.substr(start, at - start));
+      else
+        out += '?';
+    } else {
+      ++at;
+      if (charset == Charset::kLatin1)
+        appendUtf8(out, byte);
+      else
+        out += '?';
+    }
+  }
+  return out;
+}
+
 }  // namespace pc

@@ -41,4 +41,10 @@ std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& at);
 std::string cp437ToUser(std::string_view cp437, Charset charset);
 std::string userToCp437(std::string_view text, Charset charset);
 
+// The same for a UTF-8 text, which an answer to a UTF-8 board keeps as typed: handed to
+// the user's programs in their character set (what it lacks a look-alike or "?") and
+// taken back into UTF-8; a broken UTF-8 sequence becomes "?".
+std::string utf8ToUser(std::string_view utf8, Charset charset);
+std::string userToUtf8(std::string_view text, Charset charset);
+
 }  // namespace pc

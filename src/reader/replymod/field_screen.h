@@ -27,6 +27,10 @@ struct MessageDraft {
   std::string inReplyTo;
   // The answered message's own tagline, which F2 can take over.
   std::optional<std::string> answeredTagline;
+  // The message keeps its text as typed, in UTF-8 (an answer to a UTF-8 message, or any
+  // message to a board that takes UTF-8): the work file and wholeTo and wholeSubject are
+  // UTF-8 then, while the fields shown hold their CP437 look-alikes.
+  bool utf8 = false;
 };
 
 enum class Field { kTo, kFrom, kSubject, kConference, kPrivate, kTagline };

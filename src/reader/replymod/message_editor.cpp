@@ -32,9 +32,12 @@ constexpr int kSavingRow = 16;
 
 // The editor has the terminal and may speak through the user's own screen reader: the
 // engine is out while it runs, back for the field screen that follows.
-void runOutsideEditor(EditorSession& s) {
+void runOutsideEditor(EditorSession& s, const MessageDraft& draft) {
   speechProgramOff(s.reader);
-  s.machine.runEditor(s.config.editorCommand, s.workFile);
+  if (draft.utf8)
+    s.machine.runEditorOnUtf8(s.config.editorCommand, s.workFile);
+  else
+    s.machine.runEditor(s.config.editorCommand, s.workFile);
   speechProgramOn(s.reader);
 }
 
@@ -44,7 +47,7 @@ bool fillInFields(EditorSession& s, MessageDraft& draft, FieldScreenState& field
   if (fieldScreenPass(s.machine, draft, fields, s.conferenceList) == PassEnd::kAbandoned)
     return false;
   for (;;) {
-    runOutsideEditor(s);
+    runOutsideEditor(s, draft);
     fields.textEdited = true;
     PassEnd end = fieldScreenPass(s.machine, draft, fields, s.conferenceList);
     if (end == PassEnd::kAbandoned) return false;
@@ -53,19 +56,21 @@ bool fillInFields(EditorSession& s, MessageDraft& draft, FieldScreenState& field
 }
 
 // A whole value while the field still holds its first characters: one typed over is the
-// user's own.
-std::string wholeWhileKept(const std::string& whole, const std::string& field, std::size_t width) {
+// user's own. A UTF-8 whole value is compared by the look-alikes the field shows of it.
+std::string wholeWhileKept(const std::string& whole, const std::string& field, std::size_t width,
+                           bool utf8) {
   if (whole.empty()) return {};
+  std::string shown = utf8 ? pc::userToCp437(whole, pc::Charset::kUtf8) : whole;
   // TO is upper-cased in the header: a field read back from it differs only in case.
-  return pc::equalsIgnoringCase(pc::trimBlanks(qwk::fitField(whole, width)), pc::trimBlanks(field))
+  return pc::equalsIgnoringCase(pc::trimBlanks(qwk::fitField(shown, width)), pc::trimBlanks(field))
              ? whole
              : "";
 }
 
 WholeFields wholeFieldsOf(const MessageDraft& draft, const std::string& to) {
   WholeFields whole;
-  if (to == draft.to) whole.to = wholeWhileKept(draft.wholeTo, to, qwk::kNameWidth);
-  whole.subject = wholeWhileKept(draft.wholeSubject, draft.subject, qwk::kSubjectWidth);
+  if (to == draft.to) whole.to = wholeWhileKept(draft.wholeTo, to, qwk::kNameWidth, draft.utf8);
+  whole.subject = wholeWhileKept(draft.wholeSubject, draft.subject, qwk::kSubjectWidth, draft.utf8);
   whole.inReplyTo = draft.inReplyTo;
   return whole;
 }
@@ -75,7 +80,10 @@ void store(EditorSession& s, const MessageDraft& draft, const std::string& to,
   ReplyMessage message;
   message.whole = wholeFieldsOf(draft, to);
   std::string headersFile = qwk::replyHeadersName(s.packet.replyFile);
+  // A UTF-8 message says so in HEADERS.DAT, which the board reads in any reply packet.
+  if (draft.utf8) qwk::ReplyHeaders(headersFile).create();
   if (qwk::ReplyHeaders(headersFile).exists()) message.headersFile = headersFile;
+  message.utf8 = draft.utf8;
   message.longHeaderLines = s.packet.available.longHeaderLines;
   message.fields = {draft.isPrivate ? qwk::kPrivateStatus : qwk::kPublicStatus,
                     conference,
@@ -94,6 +102,29 @@ void showSaving(pc::Machine& machine) {
   printCentred(machine.screen(), kSavingRow, "Saving Reply...");
   machine.say("Saving reply.");
   machine.present();
+}
+
+// An answer that stays UTF-8: its quote and whole fields as the board wrote them (a
+// CP437 message's turned into UTF-8), not the CP437 look-alikes shown.
+void keepAnswerInUtf8(qwk::MessageFile& messages, const qwk::Message& answered,
+                      const qwk::HeaderFields* fields, const FullHeader& full, EditorSession& s,
+                      MessageDraft& draft) {
+  auto inUtf8 = [](const std::string& cp437) {
+    return cp437.empty() ? std::string() : pc::cp437ToUser(cp437, pc::Charset::kUtf8);
+  };
+  if (!full.utf8) {
+    pc::files::writeAll(s.workFile, inUtf8(pc::files::readAll(s.workFile)));
+    draft.wholeTo = inUtf8(draft.wholeTo);
+    draft.wholeSubject = inUtf8(draft.wholeSubject);
+    return;
+  }
+  std::string text = utf8MessageLines(messages, answered);
+  // Long-header lines at its start belong to the header, not the quote.
+  FullHeader ignored = full;
+  takeLongHeaderLines(text, answered.header, ignored);
+  extractQuotedText(text, inUtf8(quotePrefix(draft.to)), s.workFile);
+  if (fields->from) draft.wholeTo = pc::trimBlanks(*fields->from);
+  if (fields->subject) draft.wholeSubject = pc::trimBlanks(*fields->subject);
 }
 
 // The answered message's header gives the defaults and its text the quote. A UTF-8
@@ -140,6 +171,8 @@ void prepareAnswer(Reader& reader, EditorSession& s, MessageDraft& draft) {
   else
     extractQuoted(messages, block, blocks, quotePrefix(header.from), s.workFile);
   draft.answeredTagline = taglineOfMessage(lines);
+  draft.utf8 = full.utf8 || s.config.takesUtf8(reader.packet.boardId);
+  if (draft.utf8) keepAnswerInUtf8(messages, qwk::Message{block, header}, fields, full, s, draft);
 }
 
 }  // namespace
@@ -165,7 +198,7 @@ EditorEnd editAndStore(EditorSession& s, MessageDraft& draft) {
   if (!s.config.noAppendFile) {
     std::string appended = withSlashes(s.config.replyAppendFile);
     if (std::optional<std::string> refusal =
-            appendFileTo(s.workFile, appended, s.machine.userCharset()))
+            appendFileTo(s.workFile, appended, s.machine.userCharset(), draft.utf8))
       showSettingsNotUsed(s.machine, kSavingRow, appended, *refusal);
   }
   showSaving(s.machine);
@@ -185,6 +218,7 @@ EditorEnd messageEditor(Reader& reader, EditorMode mode) {
   // often as not, starts public (a board refuses a private message to ALL).
   draft.isPrivate = mode == EditorMode::kReply && reader.state.currentPrivateFlag != ' ';
   draft.from = reader.packet.userName;
+  draft.utf8 = reader.config.takesUtf8(reader.packet.boardId);
   reader.machine.screen().setColor(0, 7);
   if (mode == EditorMode::kReply)
     prepareAnswer(reader, session, draft);

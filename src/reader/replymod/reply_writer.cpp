@@ -5,8 +5,10 @@
 #include "pc/files/files.h"
 #include "pc/text/ascii_text.h"
 #include "pc/text/case_fold.h"
+#include "pc/text/user_text.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_headers.h"
+#include "qwk/text.h"
 #include "reader/replymod/work_file.h"
 
 namespace reader {
@@ -38,35 +40,45 @@ class PartWriter {
     long long head = out_.append(std::string(qwk::kBlockSize, ' '));  // the header, at the end
     blocks_ = 1;
     if (message_.longHeaderLines) addLongHeaderLines();
-    if (continued) text_.add(qwk::continuationOpener());
+    if (continued) text_.add(own(qwk::continuationOpener()));
     int lineCount = 0;
     while (std::optional<std::string> line = lines_.next()) {
-      text_.addLine(*line);
+      text_.addLine(*line, lineEnd());
       if (++lineCount == qwk::kLinesPerPart) {
-        endPart(qwk::continuationTrailer(message_.tagline));
+        endPart(own(qwk::continuationTrailer(message_.tagline)));
         writeHeader(head, qwk::PartOf{++part_, parts_}, false);
         return true;
       }
       writeFullBlocks();
     }
-    endPart(qwk::programTagLine(message_.tagline));
+    endPart(own(qwk::programTagLine(message_.tagline)));
     std::optional<qwk::PartOf> part;
     if (part_ > 0) part = qwk::PartOf{++part_, parts_};
     writeHeader(head, part, true);
     return false;
   }
 
+  char lineEnd() const { return message_.utf8 ? '\n' : qwk::kLineSeparator; }
+  // A text of the reader's own as the message carries it.
+  std::string own(const std::string& cp437) const {
+    return message_.utf8 ? qwk::asUtf8Lines(cp437) : cp437;
+  }
+  // A field's own value where no whole one is kept: in UTF-8 for a UTF-8 message.
+  std::string fieldValue(const std::string& field) const {
+    std::string value = pc::trimBlanks(field);
+    return message_.utf8 ? pc::cp437ToUser(value, pc::Charset::kUtf8) : value;
+  }
+
   // The whole values, read by the part's number once the last part is known: the same
   // suffix as the SUBJECT field gets.
   std::string wholeSubject(std::optional<qwk::PartOf> part) const {
-    std::string subject = message_.whole.subject.empty() ? pc::trimBlanks(message_.fields.subject)
+    std::string subject = message_.whole.subject.empty() ? fieldValue(message_.fields.subject)
                                                          : message_.whole.subject;
     return part ? subject + qwk::partSuffix(part->part, part->parts) : subject;
   }
 
   std::string wholeTo(bool lastPart) const {
-    std::string to =
-        message_.whole.to.empty() ? pc::trimBlanks(message_.fields.to) : message_.whole.to;
+    std::string to = message_.whole.to.empty() ? fieldValue(message_.fields.to) : message_.whole.to;
     // As the header block: only a-z in capitals, so the board still finds its user.
     return lastPart ? pc::upperAscii(to) : to;
   }
@@ -77,8 +89,8 @@ class PartWriter {
     if (parts_ > 1) part = qwk::PartOf{part_ + 1, parts_};
     std::string to = wholeTo(part_ + 1 == parts_);
     std::string subject = wholeSubject(part);
-    if (to.size() > qwk::kNameWidth) text_.addLine("To: " + to);
-    if (subject.size() > qwk::kNameWidth) text_.addLine("Subject: " + subject);
+    if (to.size() > qwk::kNameWidth) text_.addLine("To: " + to, lineEnd());
+    if (subject.size() > qwk::kNameWidth) text_.addLine("Subject: " + subject, lineEnd());
   }
 
   void addRecord(const std::string& header, std::optional<qwk::PartOf> part, bool lastPart) {
@@ -87,6 +99,7 @@ class PartWriter {
     fields.to = wholeTo(lastPart);
     fields.subject = wholeSubject(part);
     if (!message_.whole.inReplyTo.empty()) fields.inReplyTo = message_.whole.inReplyTo;
+    fields.utf8 = message_.utf8;
     qwk::ReplyHeaders(message_.headersFile).add(header, fields);
   }
 

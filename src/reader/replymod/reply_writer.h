@@ -28,6 +28,10 @@ struct ReplyMessage {
   // The board reads QWKE's long-header lines: a name or subject longer than the board's
   // 25-byte field goes on a "To: " or "Subject: " line at the start of the text.
   bool longHeaderLines = false;
+  // An answer to a UTF-8 board: the work file and the whole fields are UTF-8, the text
+  // goes as it is with its lines ended by LF, and the record says "Utf8 = true" (the
+  // header block's fields hold CP437 look-alikes).
+  bool utf8 = false;
 };
 
 // The running message counter of one visit to the message editor or the reply index:

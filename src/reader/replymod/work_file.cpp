@@ -28,10 +28,12 @@ void createWorkFileIfMissing(const std::string& path) {
 }
 
 std::optional<std::string> appendFileTo(const std::string& workFile, const std::string& appended,
-                                        pc::Charset userCharset) {
+                                        pc::Charset userCharset, bool utf8Work) {
   if (!pc::files::exists(appended) || pc::files::isDirectory(appended)) return std::nullopt;
   if (std::optional<std::string> refusal = pc::files::settingsRefusal(appended)) return refusal;
-  std::string addition = pc::userToCp437(pc::files::readSettings(appended), userCharset);
+  std::string added = pc::files::readSettings(appended);
+  std::string addition =
+      utf8Work ? pc::userToUtf8(added, userCharset) : pc::userToCp437(added, userCharset);
   std::string text = pc::files::exists(workFile) ? pc::files::readAll(workFile) : std::string();
   if (!endsWithLineEnd(text)) addition.insert(0, "\r\n");
   pc::files::append(workFile, addition);

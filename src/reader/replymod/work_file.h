@@ -22,9 +22,10 @@ long long countLines(const std::string& path);
 void createWorkFileIfMissing(const std::string& path);
 
 // Adds a file's contents to the end of the work file, on a line of their own, turned
-// from the user's character set into CP437. A file that cannot be found adds nothing; one
-// someone else could have written adds nothing either, and the reason is returned.
+// from the user's character set into CP437 (into UTF-8 for a work file kept in UTF-8). A file that
+// cannot be found adds nothing; one someone else could have written adds nothing either, and the
+// reason is returned.
 std::optional<std::string> appendFileTo(const std::string& workFile, const std::string& appended,
-                                        pc::Charset userCharset);
+                                        pc::Charset userCharset, bool utf8Work = false);
 
 }  // namespace reader

@@ -42,13 +42,29 @@ constexpr const char* kHeading =
 
 // The lines of a stored message's text without the program tag line it was stored with,
 // nor the blank padding after it.
-std::vector<std::string> linesWithoutTagLine(const std::string& text) {
+std::vector<std::string> linesWithoutTagLine(const std::string& text, bool utf8) {
   std::vector<std::string> lines = pc::files::splitLines(text);
   while (!lines.empty() && pc::isBlank(lines.back())) lines.pop_back();
   std::size_t n = lines.size();
-  if (n >= 2 && lines[n - 2] == qwk::kTearLine && lines[n - 1].starts_with(qwk::programName()))
+  std::string name = utf8 ? qwk::asUtf8Lines(qwk::programName()) : qwk::programName();
+  if (n >= 2 && lines[n - 2] == qwk::kTearLine && lines[n - 1].starts_with(name))
     lines.resize(n - 2);
   return lines;
+}
+
+// A UTF-8 reply's text blocks as lines ended CR LF, still UTF-8.
+std::string utf8ReplyText(qwk::MessageFile& file, const qwk::StoredReply& reply) {
+  std::string raw;
+  file.forEachTextBlock(reply.headerBlock, reply.blocks,
+                        [&](std::string_view block) { raw.append(block); });
+  std::string out;
+  for (char c : raw) {
+    if (c == '\n')
+      out += "\r\n";
+    else if (c != '\r')
+      out += c == '\0' ? ' ' : c;
+  }
+  return out;
 }
 
 class ReplyIndex {
@@ -228,19 +244,27 @@ class ReplyIndex {
     EditorSession session(reader_);
     std::string textFile = workPath(kReplyTextFile);
     std::string headerBlock;
+    bool utf8 = false;
     {
       qwk::MessageFile file(pc::files::resolve(replyFile_));
-      extractPlain(file, reply.headerBlock, reply.blocks, textFile);
       headerBlock = file.block(reply.headerBlock);
+      std::optional<qwk::HeaderFields> record =
+          qwk::ReplyHeaders(qwk::replyHeadersName(replyFile_)).find(headerBlock);
+      utf8 = record && record->utf8;
+      if (utf8)
+        pc::files::writeAll(textFile, utf8ReplyText(file, reply));
+      else
+        extractPlain(file, reply.headerBlock, reply.blocks, textFile);
     }
     std::string work;
-    for (const std::string& line : linesWithoutTagLine(pc::files::readAll(textFile)))
+    for (const std::string& line : linesWithoutTagLine(pc::files::readAll(textFile), utf8))
       work += line + "\r\n";
     // Long-header lines the writer put first are the header's, not the user's text.
     FullHeader full;
     takeLongHeaderLines(work, reply.header, full);
     pc::files::writeAll(session.workFile, work);
     MessageDraft draft = draftOf(reply.header);
+    draft.utf8 = utf8;
     keepWholeFields(draft, headerBlock, full);
     EditorEnd end = editAndStore(session, draft);
     pc::files::removeFile(session.workFile);
