@@ -19,7 +19,7 @@ constexpr Layout kDate{8, kDateWidth};
 constexpr Layout kTime{16, kTimeWidth};
 constexpr Layout kTo{21, kNameWidth};
 constexpr Layout kFrom{46, kNameWidth};
-constexpr Layout kSubject{71, kSubjectWidth};
+constexpr Layout kSubject{kSubjectOffset, kSubjectWidth};
 constexpr Layout kReference{108, kReferenceWidth};
 constexpr Layout kBlocks{116, kBlocksWidth};
 constexpr std::size_t kActiveOffset = 122;

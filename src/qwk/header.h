@@ -18,6 +18,7 @@ inline constexpr std::size_t kNameWidth = 25;
 inline constexpr std::size_t kSubjectWidth = 37;  // subject and password fields together
 inline constexpr std::size_t kReferenceWidth = 8;
 inline constexpr std::size_t kBlocksWidth = 6;
+inline constexpr std::size_t kSubjectOffset = 71;  // where the subject field starts
 
 inline constexpr char kActiveFlag = '\xE1';
 

@@ -11,7 +11,8 @@ constexpr auto kBlock = static_cast<long long>(kBlockSize);
 }  // namespace
 
 // The file is read front to back in large pieces, whatever its size.
-MessageFile::MessageFile(const std::string& path) : blocks_(path, kBlockSize) {}
+MessageFile::MessageFile(const std::string& path, std::size_t blocksPerPiece)
+    : blocks_(path, kBlockSize, blocksPerPiece) {}
 
 long long MessageFile::blockCount() const {
   return blocks_.count();

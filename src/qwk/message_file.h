@@ -21,8 +21,9 @@ inline constexpr long long kFirstMessageBlock = 2;
 
 class MessageFile {
  public:
-  // A missing file is "File not found".
-  explicit MessageFile(const std::string& path);
+  // A missing file is "File not found". `blocksPerPiece` 0 reads the file in the record
+  // reader's usual pieces; a walk over the whole file may take larger ones.
+  explicit MessageFile(const std::string& path, std::size_t blocksPerPiece = 0);
 
   std::uint64_t size() const { return blocks_.size(); }
   // Blocks the file holds, a partial last block included.
@@ -64,6 +65,11 @@ class MessageFile {
     }
   }
   std::vector<std::string> textBlocks(long long headerBlock, long long blockCount);
+  // The blocks from n on that lie together in one piece read, read anew from n when the
+  // piece held does not have `least` of them: a view that lasts until the next read.
+  std::string_view blocksFrom(long long n, long long least) {
+    return blocks_.recordsHolding(n, least, blockCount() - n + 1);
+  }
 
  private:
   pc::files::RecordReader blocks_;

@@ -58,6 +58,14 @@ TEST(TextFold, APhraseIsFoundInTextOfEitherCharacterSet) {
       {"last bytes", "xyz", filler + "a XYZ", false, 42},
       {"near misses", "abcd", filler + "abce abcD", false, 45},
       {"phrase longer than text", "a longer phrase", "a long", false, npos},
+      // Past 64 bytes, and in the last starts of a long text, as the widest scans look.
+      {"far into a long text", "Ñandú", filler + filler + filler + std::string("ñandú"_cp), false,
+       120},
+      {"end of a long text", "zz", filler + filler + filler + "z" + std::string("Z"_cp), false,
+       120},
+      {"accents in a long text", "árvore", filler + filler + filler + std::string("ARVORE"_cp),
+       false, 120},
+      {"a near miss at every place", "tq", std::string(200, 't') + "q", false, 199},
   };
   for (const Case& c : cases) {
     pc::FoldedPhrase phrase(c.phrase);

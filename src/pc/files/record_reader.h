@@ -41,6 +41,13 @@ class RecordReader {
     return std::string_view(piece_.data() + at, static_cast<std::size_t>(count) * length_);
   }
 
+  // The same, the piece read anew from n when it does not hold `least` records from n on
+  // (the file holding them): a walk can look through a stretch of records at once.
+  std::string_view recordsHolding(std::int64_t n, std::int64_t least, std::int64_t most) {
+    if (n < first_ || n + std::max<std::int64_t>(least, 1) > first_ + held_) fill(n);
+    return records(n, most);
+  }
+
   // The records from the first to the last, one a call; false after the last.
   bool next(std::string& record);
 

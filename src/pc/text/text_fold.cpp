@@ -153,7 +153,7 @@ FoldedPhrase::Anchor FoldedPhrase::anchorAt(std::size_t offset) const {
   return a;
 }
 
-// The two rarest letters of the phrase, apart where they can be.
+// The three rarest letters of the phrase (fewer in a shorter one: an anchor may repeat).
 void FoldedPhrase::chooseAnchors() {
   if (cp437_.empty()) return;
   auto score = [&](std::size_t i) {
@@ -172,8 +172,14 @@ void FoldedPhrase::chooseAnchors() {
   if (second == best)
     for (std::size_t i = 0; i < cp437_.size(); ++i)
       if (i != best) second = i;
+  std::size_t third = second;
+  for (std::size_t i = 0; i < cp437_.size(); ++i) {
+    if (i == best || i == second) continue;
+    if (third == second || score(i) > score(third)) third = i;
+  }
   first_ = anchorAt(best);
   second_ = anchorAt(second);
+  third_ = anchorAt(third);
 }
 
 bool FoldedPhrase::matchesAt(const unsigned char* text) const {
@@ -321,6 +327,60 @@ std::size_t wideScan(const unsigned char* text, std::size_t starts, const WideAn
   return wideScan<false, false>(text, starts, a, b, phrase, classes);
 }
 
+// The same 64 bytes at a time with AVX-512's byte masks, where the processor has them,
+// and with a third anchor: common letters two apart ("t sp") are frequent enough in mail
+// that two anchors leave many starts to compare.
+__attribute__((target("avx512bw,avx512f"))) inline std::uint64_t widestMembers(
+    const WideAnchor& a, const unsigned char* at, __m512i x, __m512i low, __m512i byte,
+    __m512i other, __m512i separator, const std::array<unsigned char, 256>& classes) {
+  std::uint64_t found =
+      _mm512_cmpeq_epi8_mask(_mm512_or_si512(x, low), byte) | _mm512_cmpeq_epi8_mask(x, other);
+  if (a.rest) {
+    // Bytes of the upper half other than line separators: the class may have them.
+    std::uint64_t high = _mm512_movepi8_mask(x) & ~_mm512_cmpeq_epi8_mask(x, separator);
+    for (; high; high &= high - 1) {
+      int j = __builtin_ctzll(high);
+      if (classes[at[j]] == a.cls) found |= std::uint64_t{1} << j;
+    }
+  }
+  return found;
+}
+
+__attribute__((target("avx512bw,avx512f"))) std::size_t widestScan(
+    const unsigned char* text, std::size_t starts, const WideAnchor& a, const WideAnchor& b,
+    const WideAnchor& c, std::string_view phrase, const std::array<unsigned char, 256>& classes) {
+  const __m512i lowA = _mm512_set1_epi8(static_cast<char>(a.lowCase));
+  const __m512i byteA = _mm512_set1_epi8(static_cast<char>(a.byte));
+  const __m512i otherA = _mm512_set1_epi8(static_cast<char>(a.other));
+  const __m512i lowB = _mm512_set1_epi8(static_cast<char>(b.lowCase));
+  const __m512i byteB = _mm512_set1_epi8(static_cast<char>(b.byte));
+  const __m512i otherB = _mm512_set1_epi8(static_cast<char>(b.other));
+  const __m512i lowC = _mm512_set1_epi8(static_cast<char>(c.lowCase));
+  const __m512i byteC = _mm512_set1_epi8(static_cast<char>(c.byte));
+  const __m512i otherC = _mm512_set1_epi8(static_cast<char>(c.other));
+  const __m512i separator = _mm512_set1_epi8(static_cast<char>(kLineSeparator));
+  for (std::size_t next = 0; next < starts; next += 64) {
+    std::size_t q = std::min(next, starts - 64);  // the last step ends with the last start
+    const unsigned char* atA = text + q + a.offset;
+    const unsigned char* atB = text + q + b.offset;
+    const unsigned char* atC = text + q + c.offset;
+    __m512i x = _mm512_loadu_si512(atA), y = _mm512_loadu_si512(atB), z = _mm512_loadu_si512(atC);
+    std::uint64_t bits = widestMembers(a, atA, x, lowA, byteA, otherA, separator, classes) &
+                         widestMembers(b, atB, y, lowB, byteB, otherB, separator, classes) &
+                         widestMembers(c, atC, z, lowC, byteC, otherC, separator, classes);
+    for (; bits; bits &= bits - 1) {
+      std::size_t start = q + static_cast<std::size_t>(__builtin_ctzll(bits));
+      if (sameClasses(text + start, phrase, classes)) return start;
+    }
+  }
+  return std::string_view::npos;
+}
+
+bool hasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512f");
+  return has;
+}
+
 bool hasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
@@ -378,6 +438,10 @@ std::size_t FoldedPhrase::findInCp437(std::string_view text) const {
                         static_cast<unsigned char>(cp437_[a.offset]),
                         a.rest};
     };
+    if (hasAvx512() && starts >= 64) {
+      return widestScan(bytes, starts, wideOf(first_), wideOf(second_), wideOf(third_), cp437_,
+                        classes);
+    }
     return wideScan(bytes, starts, wideOf(first_), wideOf(second_), cp437_, classes, first_.letter,
                     second_.letter);
   }

@@ -24,8 +24,8 @@ std::string foldedCp437(std::string_view cp437);
 
 // A phrase as the user typed it (UTF-8), to be found in CP437 text or in UTF-8 text.
 // In CP437 text each byte is folded through a table of 256 and the text is looked
-// through sixteen bytes at a time for two of the phrase's rarest letters, so a search
-// runs at about the speed the text is read.
+// through many bytes at a time (16, 32 or 64, as the processor allows) for the phrase's
+// rarest letters, so a search runs at about the speed the text is read.
 class FoldedPhrase {
  public:
   explicit FoldedPhrase(std::string_view utf8);
@@ -59,7 +59,7 @@ class FoldedPhrase {
   std::string utf8_;   // folded, as UTF-8
   std::string cp437_;  // folded, as the CP437 table's classes
   bool fitsCp437_ = true;
-  Anchor first_, second_;
+  Anchor first_, second_, third_;
 };
 
 // The class a CP437 byte folds to: the byte of its folded letter where CP437 has that

@@ -14,6 +14,9 @@ namespace reader {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
+// The search reads 256 KB at a time: fewer reads, and a piece still fits the processor's
+// nearest caches while it is looked through.
+constexpr std::size_t kSearchPieceBlocks = 2048;
 
 // The line of `text` around `at`, lines ending in CR or LF.
 std::pair<std::string, std::size_t> lineAround(const std::string& text, std::size_t at) {
@@ -35,7 +38,7 @@ std::pair<std::string, std::size_t> cp437Line(std::string_view line, std::size_t
 TextSearch::TextSearch(const std::string& messagesPath, const std::string& phrase,
                        std::optional<long long> conference, const qwk::HeadersDat* headers,
                        const qwk::VotingDat* voting)
-    : file_(messagesPath),
+    : file_(messagesPath, kSearchPieceBlocks),
       walk_(file_),
       phrase_(phrase),
       conference_(conference),
@@ -136,17 +139,80 @@ std::optional<std::pair<std::string, std::size_t>> TextSearch::lineOfWholeText(
   return lineAround(text_, at);
 }
 
-std::optional<SearchHit> TextSearch::cp437Hit(const qwk::Message& m,
-                                              const qwk::HeaderFields* fields) {
+void TextSearch::lookThrough(long long first, long long end) {
+  std::string_view blocks = file_.blocksFrom(first, end - first);
+  stretch_.first = first;
+  stretch_.end = first + static_cast<long long>(blocks.size() / qwk::kBlockSize);
+  stretch_.starts.clear();
+  stretch_.next = 0;
+  auto base = static_cast<std::uint64_t>(first - 1) * qwk::kBlockSize;
+  for (std::size_t from = 0; from < blocks.size();) {
+    std::size_t at = phrase_.findInCp437(blocks.substr(from));
+    if (at == npos) break;
+    stretch_.starts.push_back(base + from + at);
+    from += at + 1;
+  }
+}
+
+// The subject the board meant: its HEADERS.DAT section's, else the header block's.
+std::optional<SearchHit> TextSearch::subjectHit(const qwk::Message& m,
+                                                const qwk::HeaderFields* fields) {
   std::string_view subject = fields && fields->subject && !fields->subject->empty()
                                  ? std::string_view(*fields->subject)
                                  : std::string_view(m.header.subject);
-  if (std::size_t at = phrase_.findInCp437(subject); at != npos) {
-    SearchHit hit = hitOf(m, fields);
-    hit.line = std::string(subject);
-    hit.at = at;
-    return hit;
+  std::size_t at = phrase_.findInCp437(subject);
+  if (at == npos) return std::nullopt;
+  SearchHit hit = hitOf(m, fields);
+  hit.line = std::string(subject);
+  hit.at = at;
+  return hit;
+}
+
+// Most messages lie inside the stretch looked through with the ones before them: the
+// places found there say whether the subject field or the text holds the phrase.
+std::optional<SearchHit> TextSearch::cp437Hit(const qwk::Message& m,
+                                              const qwk::HeaderFields* fields) {
+  long long blocks = std::max(m.header.blockCountValue(), 1LL);
+  long long end = std::min(m.headerBlock + blocks, file_.blockCount() + 1);
+  if (!stretchHolds(m.headerBlock, end)) lookThrough(m.headerBlock, end);
+  if (!stretchHolds(m.headerBlock, end)) return cp437HitAlone(m, fields);
+  std::uint64_t length = phrase_.cp437Length();
+  auto header = static_cast<std::uint64_t>(m.headerBlock - 1) * qwk::kBlockSize;
+  std::uint64_t subject = header + qwk::kSubjectOffset;
+  std::uint64_t text = header + qwk::kBlockSize;
+  auto textEnd = static_cast<std::uint64_t>(end - 1) * qwk::kBlockSize;
+  std::vector<std::uint64_t>& starts = stretch_.starts;
+  while (stretch_.next < starts.size() && starts[stretch_.next] < header) ++stretch_.next;
+  bool inSubjectField = false;
+  std::optional<std::uint64_t> inText;
+  for (std::size_t i = stretch_.next; i < starts.size() && starts[i] < textEnd && !inText; ++i) {
+    std::uint64_t at = starts[i];
+    if (at >= subject && at + length <= subject + qwk::kSubjectWidth) inSubjectField = true;
+    if (at >= text && at + length <= textEnd) inText = at;
   }
+  bool sectionSubject = fields && fields->subject && !fields->subject->empty();
+  if (sectionSubject || inSubjectField)
+    if (std::optional<SearchHit> hit = subjectHit(m, fields)) return hit;
+  if (!inText) return std::nullopt;
+  // The line around the place, from the piece that still holds the text.
+  std::string_view held = file_.blocksFrom(m.headerBlock + 1, end - m.headerBlock - 1);
+  std::string_view body = held.substr(0, static_cast<std::size_t>(textEnd - text));
+  auto place = static_cast<std::size_t>(*inText - text);
+  constexpr std::string_view kLineEnds = "\r\n\xE3";
+  std::size_t begin = body.find_last_of(kLineEnds, place);
+  begin = begin == std::string_view::npos ? 0 : begin + 1;
+  std::size_t stop = body.find_first_of(kLineEnds, place);
+  std::string line(body.substr(begin, stop == std::string_view::npos ? stop : stop - begin));
+  std::replace(line.begin(), line.end(), '\0', ' ');
+  SearchHit hit = hitOf(m, fields);
+  hit.line = pc::trimRight(line);
+  hit.at = place - begin;
+  return hit;
+}
+
+std::optional<SearchHit> TextSearch::cp437HitAlone(const qwk::Message& m,
+                                                   const qwk::HeaderFields* fields) {
+  if (std::optional<SearchHit> hit = subjectHit(m, fields)) return hit;
   std::optional<SearchHit> found = cp437TextHit(m);
   if (!found) return std::nullopt;
   SearchHit hit = hitOf(m, fields);

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pc/text/text_fold.h"
 #include "qwk/headers_dat.h"
@@ -44,6 +45,13 @@ class TextSearch {
   std::optional<SearchHit> cp437TextHit(const qwk::Message& message);
   std::optional<std::pair<std::string, std::size_t>> lineOfWholeText(const qwk::Message& message);
   std::optional<SearchHit> cp437Hit(const qwk::Message& message, const qwk::HeaderFields* fields);
+  std::optional<SearchHit> cp437HitAlone(const qwk::Message& message,
+                                         const qwk::HeaderFields* fields);
+  std::optional<SearchHit> subjectHit(const qwk::Message& message, const qwk::HeaderFields* fields);
+  bool stretchHolds(long long first, long long end) const {
+    return first >= stretch_.first && end <= stretch_.end;
+  }
+  void lookThrough(long long first, long long end);
   std::optional<SearchHit> utf8Hit(const qwk::Message& message, const qwk::HeaderFields* fields);
   SearchHit hitOf(const qwk::Message& message, const qwk::HeaderFields* fields) const;
 
@@ -54,6 +62,15 @@ class TextSearch {
   const qwk::HeadersDat* headers_;
   const qwk::VotingDat* voting_;
   long long looked_ = 0;
+  // Blocks [first, end) of the file looked through at once, as one piece read holds them,
+  // and where the phrase starts in them (bytes from the file's start): a message inside
+  // costs no look of its own.
+  struct Stretch {
+    long long first = 0, end = 0;
+    std::vector<std::uint64_t> starts;
+    std::size_t next = 0;  // the first start not before the message at hand
+  };
+  Stretch stretch_;
   qwk::Message message_;  // the message at hand, its strings reused
   std::string seam_;      // the end of the text before a piece of the file ends
   std::string text_;      // the text of a message that holds the phrase
