@@ -52,6 +52,7 @@ const std::vector<std::string>& helpBox() {
       std::string("║         (V) Voice Utilities ■ (D)OS ■ (Q)uit ■ (H) This Menu          ║"_cp),
       std::string("║         (<) Answered Msg ■ (>) Answers To It ■ (/) Search Text        ║"_cp),
       std::string("║         (G) Say Page Again ■ (X) Next Message ■ (+)(-) Speed          ║"_cp),
+      std::string("║         (W) Vote, While Reading ■ (U) Subscribe to Conferences        ║"_cp),
       frameLine(200, 188),
   };
   return box;
@@ -91,6 +92,10 @@ const std::vector<std::string>& spokenHelp() {
       "pressing the ,ex, key while reading a message will go on to the next message",
       "pressing the, plus, or, minus, key while reading a message will make my voice faster or "
       "slower",
+      "pressing the, double you, key while reading a message will vote on it: up or down, or "
+      "for the answers of a poll; a board that takes no votes says so",
+      "pressing the, you, key at the main menu will list the conferences the board offers, "
+      "where the space bar subscribes to one or unsubscribes from it, sent with your replies",
       "now press any key to continue",
   };
   return lines;
