@@ -15,7 +15,7 @@ namespace instaro {
 
 namespace {
 
-constexpr std::size_t kItems = 16;
+constexpr std::size_t kItems = 17;
 
 // Item 1 is a whole line; the others are read as the reader reads them.
 std::vector<std::string> itemsOf(std::string_view fileText) {
@@ -106,6 +106,7 @@ Settings withExistingValues(std::string_view fileText, Settings s) {
   if (items.size() > 13) s.screenReaderMode = pc::trimBlanks(items[13]) == "1";
   if (items.size() > 14) s.speech = letterChoice(items[14], "SL", 'S');
   if (items.size() > 15) s.utf8Boards = utf8BoardsItem(items[15]);
+  if (items.size() > 16) s.keepMail = pc::trimBlanks(items[16]) != "0";
   return s;
 }
 
@@ -118,10 +119,10 @@ std::string configText(const Settings& s) {
         std::to_string(s.speed)})
     text += line + "\n";
   // A file without an item means its default, so older files stay as they were.
-  std::vector<std::string> later = {s.languageVoices ? "1" : "0", std::to_string(s.speechOutput),
+  std::vector<std::string> later = {s.languageVoices ? "1" : "0",   std::to_string(s.speechOutput),
                                     s.screenReaderMode ? "1" : "0", std::string(1, s.speech),
-                                    utf8BoardsItem(s.utf8Boards)};
-  const std::vector<std::string> defaults = {"0", "0", "0", "S", "0"};
+                                    utf8BoardsItem(s.utf8Boards),   s.keepMail ? "1" : "0"};
+  const std::vector<std::string> defaults = {"0", "0", "0", "S", "0", "1"};
   std::size_t written = later.size();
   while (written > 0 && later[written - 1] == defaults[written - 1]) --written;
   for (std::size_t i = 0; i < written; ++i) text += later[i] + "\n";

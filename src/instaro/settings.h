@@ -44,6 +44,9 @@ struct Settings {
   char speech = 'S';              // item 15: 'S' spoken, 'L' silent
   // Item 16: the IDs of the boards that take UTF-8 answers, blanks between; "0" none.
   std::string utf8Boards = "0";
+  // Item 17: every packet opened keeps its mail in the archive of kept mail (on, "1", by
+  // default) or none does ("0").
+  bool keepMail = true;
 };
 
 // Item 16 as written from what was typed: the IDs in capitals, one blank between, "0"

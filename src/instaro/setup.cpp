@@ -141,7 +141,12 @@ std::optional<Settings> askSettings(Dialogue& d, const Settings& defaults,
        into(askLetter(d, "Speech: S spoken, L silent", defaults.speech, "SL"), s.speech)) &&
       into(d.ask("Boards that take answers in UTF-8 (their IDs, blanks between; 0 none)",
                  defaults.utf8Boards),
-           s.utf8Boards);
+           s.utf8Boards) &&
+      into(askOnOff(d,
+                    "Keep every packet's mail in your archive, to search and follow later: "
+                    "0 off, 1 on",
+                    defaults.keepMail),
+           s.keepMail);
   if (answered) s.utf8Boards = utf8BoardsItem(s.utf8Boards);
   if (!answered) return std::nullopt;
   return s;

@@ -128,6 +128,8 @@ class Newcomer : public ::testing::Test {
             {"Speech output: 0 own engine, 1 speech-dispatcher", ""},
             {"Screen-reader mode", ""},
             {"Speech: S spoken, L silent [S]: ", ""},
+            {"Boards that take answers in UTF-8", ""},
+            {"Keep every packet's mail in your archive", ""},
             {"Board for zoravel-mailrun to fetch your mail from: its ID, or NONE [NONE]: ", ""}}));
     ASSERT_TRUE(s.waitForText("Start zoravel in this folder")) << s.screenText();
     ASSERT_TRUE(s.waitForExit()) << s.screenText();
@@ -233,6 +235,8 @@ TEST_F(Newcomer, TheUsersOwnSetUpServesEveryFolderAndAPacketOpensFromTheCommandL
                                          {"voice values above [0]: ", ""},
                                          {"0 off, 1 on [0]: ", ""},
                                          {"L silent [S]: ", ""},
+                                         {"0 none) [0]: ", ""},
+                                         {"0 off, 1 on [1]: ", ""},
                                          {"its ID, or NONE [NONE]: ", ""}}));
   ASSERT_TRUE(setUp.waitForText("Start zoravel in any folder without a zoravel.cfg"))
       << setUp.screenText();

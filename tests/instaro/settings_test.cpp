@@ -40,6 +40,7 @@ void expectSame(const Settings& a, const Settings& b) {
   EXPECT_EQ(a.screenReaderMode, b.screenReaderMode);
   EXPECT_EQ(a.speech, b.speech);
   EXPECT_EQ(a.utf8Boards, b.utf8Boards);
+  EXPECT_EQ(a.keepMail, b.keepMail);
 }
 
 TEST(ConfigText, IsTheElevenItemsOnePerLineWithTheFirstVoiceValueOne) {

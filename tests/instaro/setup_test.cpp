@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "instaro/setup.h"
+#include "reader/shared/state/config.h"
 #include "support/headless.h"
 
 namespace {
@@ -31,7 +32,7 @@ SetupRun setup(const std::string& answers,
 TEST(Setup, FirstRunOffersDefaultsCreatesThePacketFolderAndWritesTheFile) {
   testing_support::TempFolder folder;
   // Enter for every question, and yes to creating ./packets/.
-  SetupRun run = setup(std::string(15, '\n'));
+  SetupRun run = setup(std::string(16, '\n'));
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(folder.read("zoravel.cfg"), "nano\nNONE\npat\n./packets/\nA\nA\n1\n0\n5\n5\n5\n");
   EXPECT_TRUE(fs::is_directory(folder.path() / "packets"));
@@ -60,7 +61,7 @@ TEST(Setup, WrongAnswersAreExplainedAndAskedAgain) {
       "s\n"
       "2\n1\n"  // the tone is 0 or 1
       "x\n9\n0\n7\n"
-      "\n\n\n\n");
+      "\n\n\n\n\n");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(folder.read("zoravel.cfg"), "nano\nNONE\nSparky\n./qwk/\nN\nS\n1\n1\n9\n0\n7\n");
   EXPECT_FALSE(fs::exists(folder.path() / "missing"));
@@ -78,7 +79,7 @@ TEST(Setup, RunAgainOffersTheCurrentValuesAndEnterKeepsTheFileAsItWas) {
   const std::string current =
       "emacs -nw, --no-splash\nsig.txt\nP\x82t\x82\n./qwk/\nF\nL\n1\n1\n2\n3\n4\n";
   folder.write("ZORAVEL.CFG", current);  // found whatever the case of its name
-  SetupRun run = setup(std::string(14, '\n'));
+  SetupRun run = setup(std::string(15, '\n'));
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(folder.read("ZORAVEL.CFG"), current);
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"ZORAVEL.CFG", "qwk", "sig.txt"}));
@@ -91,7 +92,7 @@ TEST(Setup, ASettingsFileOthersMayChangeIsNotOfferedAndTheNewOneIsTheUsersOwn) {
   testing_support::TempFolder folder;
   folder.write("zoravel.cfg", "planted-editor\nNONE\nMallory\n./\nN\nS\n1\n0\n5\n5\n5\n");
   fs::permissions(folder.path() / "zoravel.cfg", fs::perms::group_write, fs::perm_options::add);
-  SetupRun run = setup(std::string(15, '\n'));
+  SetupRun run = setup(std::string(16, '\n'));
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("The zoravel.cfg here is not used (others may change it)"),
             std::string::npos)
@@ -136,7 +137,7 @@ TEST(Setup, TheSpeechQuestionsWriteItems13To15) {
                         {"0\n7\nx\nQ\n", "\n\n\n", "", true}}) {
     SCOPED_TRACE(c.before + "/" + c.answers);
     folder.write("zoravel.cfg", items + c.before);
-    SetupRun run = setup(std::string(10, '\n') + c.answers + "\n\n");
+    SetupRun run = setup(std::string(10, '\n') + c.answers + "\n\n\n");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(folder.read("zoravel.cfg"), items + c.after);
     EXPECT_NE(run.output.find("Speech output: 0 own engine, 1 speech-dispatcher"),
@@ -159,17 +160,38 @@ TEST(Setup, TheBoardsTakingUtf8AreItem16) {
                         {"0\n0\n0\nS\nHISPAMSX\n", "0\n", ""}}) {
     SCOPED_TRACE(c.before + "/" + c.answer);
     folder.write("zoravel.cfg", items + c.before);
-    SetupRun run = setup(std::string(13, '\n') + c.answer + "\n");
+    SetupRun run = setup(std::string(13, '\n') + c.answer + "\n\n");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(folder.read("zoravel.cfg"), items + c.after);
     EXPECT_NE(run.output.find("Boards that take answers in UTF-8"), std::string::npos);
   }
 }
 
+// Item 17, the archive of kept mail: on unless the file says "0", and written only off.
+TEST(Setup, KeepingMailIsItem17) {
+  testing_support::TempFolder folder;
+  fs::create_directory(folder.path() / "qwk");
+  const std::string items = "nano\nNONE\nPat\n./qwk/\nN\nS\n1\n0\n5\n5\n5\n";
+  struct Case {
+    std::string before, answer, after;
+  };
+  for (const Case& c : {Case{"", "0\n", "0\n0\n0\nS\n0\n0\n"},
+                        {"0\n0\n0\nS\n0\n0\n", "\n", "0\n0\n0\nS\n0\n0\n"},
+                        {"0\n0\n0\nS\n0\n0\n", "1\n", ""}}) {
+    SCOPED_TRACE(c.before + "/" + c.answer);
+    folder.write("zoravel.cfg", items + c.before);
+    SetupRun run = setup(std::string(14, '\n') + c.answer + "\n");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(folder.read("zoravel.cfg"), items + c.after);
+    EXPECT_NE(run.output.find("Keep every packet's mail in your archive"), std::string::npos);
+    EXPECT_EQ(reader::readConfig(folder.file("zoravel.cfg")).keepMail, c.after.empty());
+  }
+}
+
 TEST(Setup, TheLastQuestionAddsABoardToMailrunCfgOnlyWhenAsked) {
   testing_support::TempFolder folder;
   fs::create_directory(folder.path() / "packets");
-  const std::string tenEnters(14, '\n');
+  const std::string tenEnters(15, '\n');
   folder.write("mailrun.cfg", "# boards\nOTHER ftp://other.example.org/");
   SetupRun run = setup(tenEnters +
                        "My.Board\n"         // not an ID
