@@ -1,7 +1,9 @@
 #include "speaker/engine_settings.h"
 
 #include <cstdlib>
-#include <filesystem>
+
+#include "pc/files/file_error.h"
+#include "pc/files/user_folders.h"
 
 namespace speaker {
 
@@ -12,11 +14,14 @@ std::string setting(const char* name) {
   return value ? value : "";
 }
 
+// The engine works from "/": a relative setting means the folder it was started in.
 std::string absolute(const std::string& path) {
   if (path.empty()) return path;
-  std::error_code ec;
-  std::filesystem::path full = std::filesystem::absolute(path, ec);
-  return ec ? path : full.string();
+  try {
+    return pc::user_folders::absolute(path);
+  } catch (const pc::FileError&) {
+    return path;
+  }
 }
 
 }  // namespace

@@ -1,32 +1,33 @@
 #include "speaker/voice_files.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <random>
 
-namespace fs = std::filesystem;
+#include "pc/files/file_error.h"
+#include "pc/files/files.h"
+#include "pc/speech/program_location.h"
 
 namespace speaker {
 
 namespace {
 
-std::string copiedForLoading(const fs::path& source, const std::string& shortFolder) {
-  fs::path target = fs::path(shortFolder) / source.filename();
-  if (!isLoadableVoicePath(target.string()))
+std::string copiedForLoading(const std::string& folder, const char* name,
+                             const std::string& shortFolder) {
+  std::string source = folder + "/" + name, target = shortFolder + "/" + name;
+  if (!isLoadableVoicePath(target))
     throw std::runtime_error("no short folder for the voice files: " + shortFolder);
   // Written beside and renamed, so an engine starting at the same time never reads half.
-  fs::path partial = target;
-  partial += ".new-" + std::to_string(std::random_device{}());
-  std::error_code ec;
-  fs::copy_file(source, partial, fs::copy_options::overwrite_existing, ec);
-  if (!ec) fs::rename(partial, target, ec);
-  if (ec)
-    throw std::runtime_error("cannot copy the voice file " + source.string() + ": " + ec.message());
-  return target.string();
+  try {
+    pc::files::replaceAtomically(target, pc::files::readAll(source));
+  } catch (const pc::FileError& error) {
+    throw std::runtime_error("cannot copy the voice file " + source + ": " + error.what());
+  }
+  return target;
 }
 
-std::string loadablePath(const fs::path& file, const std::string& shortFolder) {
-  return isLoadableVoicePath(file.string()) ? file.string() : copiedForLoading(file, shortFolder);
+std::string loadablePath(const std::string& folder, const char* name,
+                         const std::string& shortFolder) {
+  std::string file = folder + "/" + name;
+  return isLoadableVoicePath(file) ? file : copiedForLoading(folder, name, shortFolder);
 }
 
 }  // namespace
@@ -38,19 +39,18 @@ bool isLoadableVoicePath(std::string_view path) {
 
 std::optional<std::string> findVoiceFolder(const std::vector<std::string>& candidates) {
   for (const std::string& folder : candidates) {
-    std::error_code ec;
-    if (!folder.empty() && fs::is_regular_file(fs::path(folder) / kBassVoiceName, ec) &&
-        fs::is_regular_file(fs::path(folder) / kTrebleVoiceName, ec)) {
-      fs::path canonical = fs::weakly_canonical(folder, ec);
-      return ec ? folder : canonical.string();
+    if (!folder.empty() && pc::isRegularFile(folder + "/" + kBassVoiceName) &&
+        pc::isRegularFile(folder + "/" + kTrebleVoiceName)) {
+      std::string real = pc::realPath(folder);
+      return real.empty() ? folder : real;
     }
   }
   return std::nullopt;
 }
 
 VoiceFiles loadableVoiceFiles(const std::string& folder, const std::string& shortFolder) {
-  return {loadablePath(fs::path(folder) / kBassVoiceName, shortFolder),
-          loadablePath(fs::path(folder) / kTrebleVoiceName, shortFolder)};
+  return {loadablePath(folder, kBassVoiceName, shortFolder),
+          loadablePath(folder, kTrebleVoiceName, shortFolder)};
 }
 
 }  // namespace speaker
