@@ -80,7 +80,7 @@ TEST_F(FindingInABoardPacket, APhraseFoundThenTheChainFollowedUpAndDown) {
   EXPECT_NE(s->row(13).find("7744"), std::string::npos) << s->screenText();
   EXPECT_NE(s->row(13).find("Accession"), std::string::npos) << s->screenText();
   EXPECT_NE(s->row(13).find("grilled hot dog"), std::string::npos) << s->screenText();
-  ASSERT_TRUE(said("messages holding grilled hot dog")) << fileText(log);
+  ASSERT_TRUE(said("messages hold grilled hot dog")) << fileText(log);
 
   s->sendKeys(e2e::key::Enter);  // read it: the board block comes first in a run
   ASSERT_TRUE(s->waitForText("BBS Name:", 20s)) << s->screenText();

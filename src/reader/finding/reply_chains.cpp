@@ -1,6 +1,8 @@
 #include "reader/finding/reply_chains.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "pc/files/files.h"
 #include "pc/files/record_reader.h"
@@ -15,6 +17,12 @@ void putNumber(std::string& out, std::uint64_t value, int bytes) {
 }
 
 std::uint64_t littleEndian(const char* at, int bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // The file's order is the machine's: a copy, which a million records need.
+    std::uint64_t value = 0;
+    std::memcpy(&value, at, static_cast<std::size_t>(bytes));
+    return value;
+  }
   std::uint64_t value = 0;
   for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(at[i]);
   return value;
@@ -109,15 +117,88 @@ KeyIndex::KeyIndex(std::size_t keys) {
   for (std::size_t s = size; s > 1; s /= 2) --shift_;
 }
 
+// A conference's numbers index an array when it would be at most four times as long as
+// the conference has messages.
+constexpr long long kDirectSpread = 4;
+
+NumberIndex::NumberIndex(const std::vector<ChainRecord>& records) : scattered_(0) {
+  std::vector<std::size_t> counts;
+  std::size_t last = 0;  // records come conference by conference: the run of the one before
+  for (const ChainRecord& r : records) {
+    if (r.number <= 0) continue;
+    if (runs_.empty() || runs_[last].conference != r.conference) {
+      auto [it, added] = runOfConference_.try_emplace(r.conference, runs_.size());
+      if (added) {
+        runs_.push_back(Run{r.conference, r.number, r.number, 0, false});
+        counts.push_back(0);
+      }
+      last = it->second;
+    }
+    Run& run = runs_[last];
+    run.first = std::min<long long>(run.first, r.number);
+    run.last = std::max<long long>(run.last, r.number);
+    ++counts[last];
+  }
+  std::size_t scattered = 0;
+  for (std::size_t i = 0; i < runs_.size(); ++i) {
+    Run& run = runs_[i];
+    long long spread = run.last - run.first + 1;
+    run.direct = spread <= kDirectSpread * static_cast<long long>(counts[i]);
+    if (run.direct) {
+      run.at = slots_.size();
+      slots_.resize(slots_.size() + static_cast<std::size_t>(spread), 0);
+    } else {
+      scattered += counts[i];
+    }
+  }
+  scattered_ = KeyIndex(scattered);
+  auto key = [&](std::size_t i) { return keyOf(records[i].conference, records[i].number); };
+  const Run* run = nullptr;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const ChainRecord& r = records[i];
+    if (r.number <= 0) continue;
+    if (!run || run->conference != r.conference) run = runOf(r.conference);
+    if (run->direct) {
+      std::uint32_t& slot = slots_[run->at + static_cast<std::size_t>(r.number - run->first)];
+      if (slot == 0) slot = static_cast<std::uint32_t>(i + 1);
+    } else {
+      scattered_.addFirst(keyOf(r.conference, r.number), i, key);
+    }
+  }
+}
+
+const NumberIndex::Run* NumberIndex::runOf(long long conference) const {
+  auto found = runOfConference_.find(conference);
+  return found == runOfConference_.end() ? nullptr : &runs_[found->second];
+}
+
+std::optional<std::size_t> NumberIndex::find(const std::vector<ChainRecord>& records,
+                                             long long conference, long long number) const {
+  const Run* run = runOf(conference);
+  if (!run || number < run->first || number > run->last) return std::nullopt;
+  if (!run->direct)
+    return scattered_.find(keyOf(conference, number), [&](std::size_t i) {
+      return keyOf(records[i].conference, records[i].number);
+    });
+  std::uint32_t slot = slots_[run->at + static_cast<std::size_t>(number - run->first)];
+  if (slot == 0) return std::nullopt;
+  return slot - 1;
+}
+
+// Packets without ids (most QWK packets) then cost no table for them.
+std::size_t idCount(const std::vector<ChainRecord>& records) {
+  return static_cast<std::size_t>(std::count_if(records.begin(), records.end(),
+                                                [](const ChainRecord& r) { return r.id != 0; }));
+}
+
 ReplyChains::ReplyChains(std::vector<ChainRecord> records)
-    : records_(std::move(records)), byId_(records_.size()), byNumber_(records_.size()) {
+    : records_(std::move(records)), byId_(idCount(records_)), byNumber_(records_) {
   inBlockOrder_ =
       std::is_sorted(records_.begin(), records_.end(),
                      [](const ChainRecord& a, const ChainRecord& b) { return a.block < b.block; });
   for (std::size_t i = 0; i < records_.size(); ++i) {
     const ChainRecord& r = records_[i];
     if (r.id != 0) byId_.addFirst(r.id, i, idOf());
-    if (r.number > 0) byNumber_.addFirst(numberKey(r.conference, r.number), i, numberOf());
   }
   linkChildren();
 }
@@ -134,7 +215,7 @@ const ChainRecord* ReplyChains::atBlock(long long block) const {
 }
 
 const ChainRecord* ReplyChains::atNumber(long long conference, long long number) const {
-  std::optional<std::size_t> found = byNumber_.find(numberKey(conference, number), numberOf());
+  std::optional<std::size_t> found = byNumber_.find(records_, conference, number);
   return found ? &records_[*found] : nullptr;
 }
 
@@ -149,8 +230,7 @@ long long ReplyChains::parentIndex(std::size_t i) const {
     if (found && *found != i) return static_cast<long long>(*found);
   }
   if (r.reference > 0) {
-    std::optional<std::size_t> found =
-        byNumber_.find(numberKey(r.conference, r.reference), numberOf());
+    std::optional<std::size_t> found = byNumber_.find(records_, r.conference, r.reference);
     if (found && *found != i) return static_cast<long long>(*found);
   }
   return kNone;
@@ -158,18 +238,22 @@ long long ReplyChains::parentIndex(std::size_t i) const {
 
 // Each message's answers as one stretch of a single list, in packet order.
 void ReplyChains::linkChildren() {
-  std::vector<long long> parents(records_.size());
+  constexpr std::uint32_t kNoParent = 0xFFFFFFFF;
+  std::vector<std::uint32_t> parents(records_.size());
   firstChild_.assign(records_.size() + 1, 0);
   for (std::size_t i = 0; i < records_.size(); ++i) {
-    parents[i] = parentIndex(i);
-    if (parents[i] != kNone) ++firstChild_[static_cast<std::size_t>(parents[i]) + 1];
+    long long parent = parentIndex(i);
+    parents[i] = parent == kNone ? kNoParent : static_cast<std::uint32_t>(parent);
+    if (parent != kNone) ++firstChild_[static_cast<std::size_t>(parent) + 1];
   }
   for (std::size_t i = 1; i < firstChild_.size(); ++i) firstChild_[i] += firstChild_[i - 1];
   children_.resize(firstChild_.back());
-  std::vector<std::uint32_t> filled(firstChild_.begin(), firstChild_.end() - 1);
+  // Each parent's next free place, kept in the starts themselves and put back after.
   for (std::size_t i = 0; i < records_.size(); ++i)
-    if (parents[i] != kNone)
-      children_[filled[static_cast<std::size_t>(parents[i])]++] = static_cast<std::uint32_t>(i);
+    if (parents[i] != kNoParent)
+      children_[firstChild_[parents[i]]++] = static_cast<std::uint32_t>(i);
+  for (std::size_t i = records_.size(); i > 0; --i) firstChild_[i] = firstChild_[i - 1];
+  firstChild_[0] = 0;
 }
 
 std::span<const std::uint32_t> ReplyChains::childrenOf(std::size_t i) const {

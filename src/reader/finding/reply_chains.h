@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "qwk/header.h"
@@ -19,9 +20,9 @@ namespace reader {
 inline constexpr const char* kChainFile = "chains.dat";
 
 struct ChainRecord {
-  long long block = 0;   // header block in MESSAGES.DAT
-  long long number = 0;  // message number
-  long long conference = 0;
+  long long block = 0;      // header block in MESSAGES.DAT
+  std::int32_t number = 0;  // message number, as the file keeps it
+  std::int32_t conference = 0;
   long long reference = 0;    // the number of the message it answers, 0 for none
   std::uint64_t id = 0;       // hash of its Message-ID, 0 when the packet gives none
   std::uint64_t answers = 0;  // hash of its In-Reply-To, 0 when none
@@ -91,6 +92,36 @@ class KeyIndex {
   int shift_ = 0;
 };
 
+// Message numbers to the first record of each in its conference. A board numbers a
+// conference's messages in a run, so where a conference's numbers lie close together they
+// index an array directly (filled in order, looked up in one step); a conference whose
+// numbers are scattered goes into a KeyIndex.
+class NumberIndex {
+ public:
+  explicit NumberIndex(const std::vector<ChainRecord>& records);
+  // `records` are the ones the index was made of.
+  std::optional<std::size_t> find(const std::vector<ChainRecord>& records, long long conference,
+                                  long long number) const;
+
+ private:
+  struct Run {
+    long long conference = 0;
+    long long first = 0, last = 0;  // the numbers the run covers
+    std::size_t at = 0;             // where its slots begin
+    bool direct = false;
+  };
+  const Run* runOf(long long conference) const;
+  static std::uint64_t keyOf(long long conference, long long number) {
+    return (static_cast<std::uint64_t>(conference) << 32) ^
+           static_cast<std::uint64_t>(number & 0xFFFFFFFF);
+  }
+
+  std::vector<Run> runs_;
+  std::unordered_map<long long, std::size_t> runOfConference_;
+  std::vector<std::uint32_t> slots_;  // a record's index plus one; 0 for none
+  KeyIndex scattered_;
+};
+
 class ReplyChains {
  public:
   explicit ReplyChains(std::vector<ChainRecord> records);
@@ -116,18 +147,11 @@ class ReplyChains {
   auto idOf() const {
     return [this](std::size_t i) { return records_[i].id; };
   }
-  auto numberOf() const {
-    return [this](std::size_t i) { return numberKey(records_[i].conference, records_[i].number); };
-  }
-  static std::uint64_t numberKey(long long conference, long long number) {
-    return (static_cast<std::uint64_t>(conference) << 32) ^
-           static_cast<std::uint64_t>(number & 0xFFFFFFFF);
-  }
 
   std::vector<ChainRecord> records_;
   bool inBlockOrder_ = true;  // as the index build writes them
   KeyIndex byId_;
-  KeyIndex byNumber_;                      // conference and number
+  NumberIndex byNumber_;
   std::vector<std::uint32_t> firstChild_;  // per record, where its answers start in children_
   std::vector<std::uint32_t> children_;
 };
