@@ -141,12 +141,14 @@ class DriverSpeaker : public Speaker {
 };
 
 // The service gets the text as UTF-8; an empty line is a pause only the own engine makes.
+// A line a screen reader's message cut off is said again once, so it is not lost.
 class DispatcherSpeaker : public Speaker {
  public:
   explicit DispatcherSpeaker(pc::DispatcherSpeech& speech) : speech_(speech) {}
   void say(const std::string& line) override {
     if (line.find_first_not_of(" \t\r\n") == std::string::npos) return;
-    speech_.say(speaker::speechText(line));
+    std::string text = speaker::speechText(line);
+    if (speech_.say(text) == pc::DispatcherSpeech::Said::kInterrupted) speech_.say(text);
   }
   void stop() override { speech_.cancel(); }
   void useLanguage(const std::string& language) override { speech_.setLanguage(language); }

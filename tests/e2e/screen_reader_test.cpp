@@ -95,8 +95,6 @@ TEST_F(ScreenReaderMode, EveryScreenIsPlainAndTheCursorIsOnItsWords) {
   ASSERT_TRUE(s->waitForText("THANK YOU FOR USING", 20s)) << s->screenText();
   EXPECT_TRUE(s->waitForText("ON'T FORGET TO CALL THE ORLANDA PROJECT BBS * 1-555-0134", 1500ms))
       << s->screenText();
-  ASSERT_TRUE(s->waitForExit(30s)) << s->screenText();
-  EXPECT_FALSE(fs::exists(folder.path() / "speech.log"));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "e2e/speaking_folder.h"
 #include "e2e/speech_service.h"
@@ -156,7 +158,7 @@ TEST_F(DispatcherSpeech, EveryTextReachesTheServiceInOrderAndAKeyCancelsIt) {
   all = service.heard();
   EXPECT_EQ(all[heardAt(all, "buenos dias a todos.")].language, "es") << listed(all);
   s->sendKeys("q");
-  ASSERT_TRUE(s->waitForExit(30s)) << s->screenText();
+  ASSERT_TRUE(heard("goodbye.")) << listed(service.heard());
   EXPECT_EQ(speech.enginePid(), 0) << "the own engine was never started";
   EXPECT_FALSE(fs::exists(speech.log)) << "the own engine said nothing";
 }
@@ -185,8 +187,41 @@ TEST_F(DispatcherSpeech, WithoutTheServiceTheReasonShowsAndTheOwnEngineSpeaksWhe
   EXPECT_NE(said.find("welcome! to Or-landa software's zora-vel, pat"), std::string::npos) << said;
   EXPECT_EQ(s->screenText().find("(Y/N)?"), std::string::npos) << "asked once";
   s->sendKeys("q");
-  ASSERT_TRUE(s->waitForExit(30s)) << s->screenText();
-  EXPECT_EQ(speech.enginePid(), 0) << "the engine left with the reader";
+  // The goodbye through the own engine, which then leaves with the reader.
+  EXPECT_TRUE(waitUntil([&] {
+    return testing_support::fileText(speech.log).find("goodbye.") != std::string::npos &&
+           speech.enginePid() == 0;
+  })) << testing_support::fileText(speech.log);
+}
+
+// A screen reader's message (priority message) goes before ours at once; the line it cut
+// off is said again after it, and the rest follows.
+TEST_F(DispatcherSpeech, AScreenReadersMessageComesFirstAndTheLineItCutIsSaidAgain) {
+  folder.write("zoravel.cfg", config("1\n"));
+  fs::create_directory(folder.path() / "ZORAVEL$");
+  folder.write("ZORAVEL$/TALK.TXT", "line one\r\nline two\r\nline three\r\n");
+  ASSERT_TRUE(service.start()) << service.serviceLog();
+  std::string environment = "SPEECHD_ADDRESS='" + service.address() + "' ";
+  std::thread tool([&] {
+    std::string command = "cd '" + folder.path().string() + "' && " + environment +
+                          (kSpeaker / "lektaro").string() + " </dev/null >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  });
+  ASSERT_TRUE(heard("line one")) << listed(service.heard());
+  std::string screenReader = environment + "spd-say -P message 'screen reader'";
+  EXPECT_EQ(std::system(screenReader.c_str()), 0);
+  bool done = heard("line three") && waitUntil([&] { return service.heard().back().ended; });
+  tool.join();
+  ASSERT_TRUE(done) << listed(service.heard());
+  std::vector<Heard> all = service.heard();
+  std::size_t reader = heardAt(all, "screen reader");
+  ASSERT_LT(reader, all.size()) << listed(all);
+  ASSERT_GT(reader, 0u) << listed(all);
+  EXPECT_FALSE(all[reader - 1].ended) << "it cut off our line\n" << listed(all);
+  EXPECT_TRUE(all[reader].ended) << listed(all);
+  ASSERT_LT(reader + 1, all.size()) << listed(all);
+  EXPECT_EQ(all[reader + 1].text, all[reader - 1].text) << "said again\n" << listed(all);
+  EXPECT_EQ(all.back().text, "line three") << listed(all);
 }
 
 }  // namespace

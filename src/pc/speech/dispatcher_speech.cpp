@@ -6,8 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <map>
 #include <mutex>
-#include <set>
 
 #include "pc/speech/shared_library.h"
 #include "pc/speech/speech_trace.h"
@@ -84,18 +84,18 @@ struct DispatcherSpeech::Library {
 struct DispatcherSpeech::Waiting {
   std::mutex guard;
   std::condition_variable changed;
-  std::set<std::size_t> finished;
-  long long speaking = -1;  // the text being waited for
+  std::map<std::size_t, bool> finished;  // each text's id: true when it was cancelled
+  long long speaking = -1;               // the text being waited for
   bool cancelWanted = false;
 
   static Waiting& one() {
     static Waiting waiting;
     return waiting;
   }
-  static void finish(std::size_t message, std::size_t, SPDNotificationType) {
+  static void finish(std::size_t message, std::size_t, SPDNotificationType how) {
     Waiting& w = one();
     std::lock_guard lock(w.guard);
-    w.finished.insert(message);
+    w.finished[message] = how == SPD_EVENT_CANCEL;
     w.changed.notify_all();
   }
 };
@@ -130,16 +130,16 @@ DispatcherSpeech::~DispatcherSpeech() {
   library_->close(static_cast<SPDConnection*>(connection_));
 }
 
-bool DispatcherSpeech::say(const std::string& text) {
+DispatcherSpeech::Said DispatcherSpeech::say(const std::string& text) {
   auto* connection = static_cast<SPDConnection*>(connection_);
   Waiting& w = Waiting::one();
   {
     std::lock_guard lock(w.guard);
-    if (w.cancelWanted) return true;
+    if (w.cancelWanted) return Said::kStopped;
   }
   int message = library_->say(connection, SPD_TEXT, text.c_str());
   speechTraceMark("text handed over");
-  if (message < 0) return false;
+  if (message < 0) return Said::kFailed;
   auto id = static_cast<std::size_t>(message);
   bool cancelCame;
   {
@@ -158,9 +158,12 @@ bool DispatcherSpeech::say(const std::string& text) {
       alive = ::poll(&socket, 1, 0) == 0;
     }
   }
+  bool cancelled = alive && w.finished[id];
   w.finished.erase(id);
   w.speaking = -1;
-  return alive;
+  if (!alive) return Said::kFailed;
+  if (!cancelled) return Said::kSpoken;
+  return w.cancelWanted ? Said::kStopped : Said::kInterrupted;
 }
 
 void DispatcherSpeech::cancel() {

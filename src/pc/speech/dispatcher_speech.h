@@ -24,10 +24,15 @@ class DispatcherSpeech {
   DispatcherSpeech(const DispatcherSpeech&) = delete;
   DispatcherSpeech& operator=(const DispatcherSpeech&) = delete;
 
+  enum class Said {
+    kSpoken,
+    kStopped,      // by cancel()
+    kInterrupted,  // by the service: a message of a higher priority came (a screen reader's)
+    kFailed,       // refused, or the service went away
+  };
   // Hands over a UTF-8 text at the priority of text, which the messages of a screen
-  // reader go before, and waits until it has been spoken or cancelled. False when the
-  // service refused it or went away.
-  bool say(const std::string& text);
+  // reader go before, and waits until it has been spoken or cancelled.
+  Said say(const std::string& text);
   // From any thread: what is being spoken and what waits is dropped, and say() returns;
   // a say() after it speaks nothing.
   void cancel();
