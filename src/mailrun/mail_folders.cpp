@@ -22,8 +22,10 @@ std::string withSlashEnd(std::string folder) {
   return folder;
 }
 
+// The packet folder it names is where downloads go: a file someone else could have
+// changed is refused.
 std::string packetFolderFrom(const std::string& settingsPath) {
-  pc::TextReader in(settingsPath);
+  pc::TextReader in(pc::files::readSettings(settingsPath), settingsPath);
   in.readLine();  // the editor command: a whole line
   for (int i = 0; i < kItemsBeforePacketFolder; ++i) in.readItem();
   std::string folder = in.readItem();

@@ -18,6 +18,7 @@
 #include "pc/files/user_folders.h"
 #include "pc/net/curl_transfer.h"
 #include "pc/net/login_prompt.h"
+#include "pc/net/netrc.h"
 #include "pc/net/stop_signals.h"
 #include "pc/product.h"
 #include "pc/programs/command_line.h"
@@ -167,8 +168,8 @@ int run(const Arguments& args) {
               << " not found: add a board line (ID and URL) to it, or run instaro\n";
     return 1;
   }
-  qwk::BoardList list =
-      qwk::readBoardList(pc::files::readAll(pc::files::resolve(listPath)), listPath);
+  // Its URLs get the user's passwords: a file someone else could have changed is refused.
+  qwk::BoardList list = qwk::readBoardList(pc::files::readSettings(listPath), listPath);
   mailrun::MailFolders folders = mailrun::mailFolders(listPath);
   // Two runs at once would take each other's downloads and send the replies twice.
   pc::files::FolderLock lock(folders.mailFolder + pc::product::kMailRunLockFile);
@@ -178,6 +179,8 @@ int run(const Arguments& args) {
     std::cerr << "; this one ends\n";
     return 1;
   }
+  if (std::optional<std::string> refused = pc::net::netrcRefusal(pc::net::netrcPath()))
+    std::cerr << kProgram << ": " << *refused << "\n";
   if (args.insecure)
     std::cerr << kProgram << ": WARNING: --insecure: no certificate or host key is checked; "
               << "anyone on the way can read your password and your mail\n";

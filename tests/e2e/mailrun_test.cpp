@@ -159,6 +159,7 @@ TEST_F(MailRunJourney, FetchReadAnswerAndTheNextRunSendsTheAnswer) {
       testing_support::buildPacket(myBoardPacket(), (board.root() / "MYBOARD.QWK").string()));
   writeFile(home / ".netrc",
             "machine 127.0.0.1 login " + std::string(kUser) + " password " + kPassword + "\n");
+  fs::permissions(home / ".netrc", fs::perms::owner_read | fs::perms::owner_write);
   ASSERT_NO_FATAL_FAILURE(setUpWithInstaro(board));
 
   std::string first = mailRun();

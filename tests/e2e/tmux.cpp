@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -98,9 +99,22 @@ std::string trimRight(std::string s) {
 
 // The environment of the program in the pane: a UTF-8 locale and a 256-colour terminal,
 // then the test's own variables.
-std::vector<std::string> commandWithEnvironment(const TmuxOptions& options) {
-  std::vector<std::string> argv = {
-      "env", "-u", "TMUX", "--", "TERM=tmux-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+// A shell around it writes its exit status to `statusFile` when it ends: tmux may take
+// long to collect a pane's status under load.
+std::vector<std::string> commandWithEnvironment(const TmuxOptions& options,
+                                                const std::string& statusFile) {
+  std::vector<std::string> argv = {"/bin/sh",
+                                   "-c",
+                                   "status=$1; shift; \"$@\"; echo $? > \"$status\"",
+                                   "sh",
+                                   statusFile,
+                                   "env",
+                                   "-u",
+                                   "TMUX",
+                                   "--",
+                                   "TERM=tmux-256color",
+                                   "LANG=C.UTF-8",
+                                   "LC_ALL=C.UTF-8"};
   for (const auto& [name, value] : options.env) argv.push_back(name + "=" + value);
   argv.insert(argv.end(), options.command.begin(), options.command.end());
   return argv;
@@ -243,7 +257,9 @@ TmuxSession::TmuxSession(TmuxOptions options)
     args.insert(args.end(), {";", "set-option", "-g", name, value});
   args.insert(args.end(), {";", "new-session", "-d", "-s", kSession, "-x", std::to_string(cols_),
                            "-y", std::to_string(rows_), "-c", options.cwd.string()});
-  for (std::string& a : commandWithEnvironment(options)) args.push_back(escapeTrailingSemicolon(a));
+  statusFile_ = (std::filesystem::temp_directory_path() / (socket_ + ".status")).string();
+  for (std::string& a : commandWithEnvironment(options, statusFile_))
+    args.push_back(escapeTrailingSemicolon(a));
   tmux(std::move(args));
   socketPath_ = tmux({"display-message", "-p", "-t", target(), "#{socket_path}"});
   while (!socketPath_.empty() && std::isspace(static_cast<unsigned char>(socketPath_.back())))
@@ -259,6 +275,7 @@ TmuxSession::~TmuxSession() {
   // The server leaves its socket behind.
   std::error_code ignored;
   if (!socketPath_.empty()) std::filesystem::remove(socketPath_, ignored);
+  std::filesystem::remove(statusFile_, ignored);
 }
 
 std::string TmuxSession::tmux(std::vector<std::string> args) const {
@@ -322,13 +339,10 @@ bool TmuxSession::waitForCursor(int row, int col, std::chrono::milliseconds time
 
 bool TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
   return pollUntil(timeout, [&] {
-    std::string state =
-        tmux({"display-message", "-p", "-t", target(), "#{pane_dead} #{pane_dead_status}"});
-    // The pane may read as dead (its terminal closed) a moment before tmux has the
-    // program's status: wait for the status too.
-    if (state.rfind("1 ", 0) != 0 || state.size() < 3 || state[2] < '0' || state[2] > '9')
-      return false;
-    exitStatus_ = std::atoi(state.c_str() + 2);
+    std::ifstream status(statusFile_);
+    std::string text;
+    if (!std::getline(status, text) || text.empty()) return false;
+    exitStatus_ = std::atoi(text.c_str());
     return true;
   });
 }

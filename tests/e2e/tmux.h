@@ -110,6 +110,7 @@ class TmuxSession {
   std::string target() const;
 
   std::string socket_;
+  std::string statusFile_;  // the program's exit status, written when it ends
   std::string socketPath_;
   int cols_, rows_;
   int exitStatus_ = -1;

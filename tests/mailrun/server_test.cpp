@@ -268,6 +268,45 @@ TEST_F(MailRun, AFullDiskIsSaidSoAndStoresNothing) {
   EXPECT_EQ(snapshot(mail), before);
 }
 
+TEST_F(MailRun, ANetrcOthersMayReadAndABoardListOthersMayChangeAreNotUsed) {
+  TestBoard board;
+  boardAt(board);
+  packetOnBoard(board);
+  fs::permissions(home / ".netrc", fs::perms::others_read, fs::perm_options::add);
+  auto before = snapshot(mail);
+  speaker_testing::ChildResult r = run();
+  EXPECT_EQ(r.exitStatus, 1) << r.output;
+  EXPECT_TRUE(says(r, "zoravel-mailrun: Not used (others may read the password in it): " +
+                          (home / ".netrc").string()))
+      << r.output;
+  EXPECT_TRUE(says(r, "refused the login")) << r.output;
+  EXPECT_EQ(snapshot(mail), before);
+
+  netrc(kPassword);
+  fs::permissions(mail / "mailrun.cfg", fs::perms::group_write, fs::perm_options::add);
+  r = run();
+  EXPECT_EQ(r.exitStatus, 1) << r.output;
+  EXPECT_TRUE(says(r, "zoravel-mailrun: Not used (")) << r.output;
+  EXPECT_TRUE(says(r, "mailrun.cfg")) << r.output;
+  EXPECT_EQ(snapshot(mail), before);
+}
+
+// The netrc login goes to the board's host and port, and is not carried along when the
+// board sends the request on to another port.
+TEST_F(MailRun, ANetrcLoginIsNotCarriedToWhereABoardRedirects) {
+  TestBoard elsewhere({.http = true});
+  ASSERT_TRUE(elsewhere.running());
+  packetOnBoard(elsewhere);
+  TestBoard board({.http = true, .redirectTo = elsewhere.url()});
+  boardAt(board);
+  speaker_testing::ChildResult r = run();
+  EXPECT_EQ(r.exitStatus, 0) << r.output;
+  EXPECT_TRUE(fs::exists(mail / "packets/MYBOARD.QWK")) << r.output;
+  EXPECT_NE(board.loginsSeen().find("/MYBOARD.QWK Basic "), std::string::npos)
+      << board.loginsSeen();
+  EXPECT_EQ(elsewhere.loginsSeen(), "/MYBOARD.QWK -\n");
+}
+
 TEST_F(MailRun, AWrongPasswordFailsAndLeavesTheFolderAsItWas) {
   TestBoard board;
   boardAt(board);

@@ -86,7 +86,9 @@ TestBoard::TestBoard(const ServerOptions& options)
     args.insert(args.end(), {"--drop-upload-after", std::to_string(options.dropUploadAfter)});
   if (options.dropDownloadAfter > 0)
     args.insert(args.end(), {"--drop-download-after", std::to_string(options.dropDownloadAfter)});
-  if (options.http) args.push_back("--http");
+  if (options.http)
+    args.insert(args.end(), {"--http", "--log-logins", (base_ / "logins").string()});
+  if (!options.redirectTo.empty()) args.insert(args.end(), {"--redirect-to", options.redirectTo});
   if (options.takeInUploads) args.insert(args.end(), {"--take-in-to", takenIn_.string()});
   if (options.holdUploads)
     args.insert(args.end(), {"--hold-uploads-until", (base_ / "release").string()});
@@ -186,6 +188,10 @@ int Background::wait() {
 
 std::string Background::output() const {
   return fileText(output_);
+}
+
+std::string TestBoard::loginsSeen() const {
+  return fileText(base_ / "logins");
 }
 
 void TestBoard::releaseUploads() const {

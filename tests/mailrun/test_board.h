@@ -38,6 +38,7 @@ struct ServerOptions {
   bool holdUploads = false;    // an upload waits for TestBoard::releaseUploads()
   bool endlessDownload = false;
   int trickleBytesPerSecond = 0;  // 0: as fast as it goes
+  std::string redirectTo = {};    // with http: every request sent on there
   bool plainMissing = false;      // a missing packet is "no such file", not the board's answer
 };
 
@@ -52,6 +53,8 @@ class TestBoard {
   std::string url() const;  // "ftp://127.0.0.1:PORT/", "ftps://..." or "http://..."
   const std::filesystem::path& root() const { return root_; }        // what the user sees
   const std::filesystem::path& takenIn() const { return takenIn_; }  // uploads taken in
+  // With http: each request's path and the Authorization it carried ("-" for none).
+  std::string loginsSeen() const;
   // With holdUploads: waits until an upload is being held (false when none came in
   // `timeout`), and lets it and every later one go.
   bool waitForHeldUpload(std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;

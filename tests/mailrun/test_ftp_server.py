@@ -32,6 +32,8 @@ def parse():
                    help="every *.QWK asked for is an endless stream of bytes")
     p.add_argument("--trickle-download", type=int, default=0,
                    help="downloads go at this many bytes a second")
+    p.add_argument("--redirect-to", help="with --http: every request is sent on to this URL")
+    p.add_argument("--log-logins", help="with --http: each request's Authorization goes here")
     p.add_argument("--plain-missing", action="store_true",
                    help="a missing packet is a plain 'no such file', not a board's answer")
     return p.parse_args()
@@ -89,6 +91,14 @@ def serve_http(args):
 
     class Board(http.server.SimpleHTTPRequestHandler):
         def do_GET(self):
+            if args.log_logins:
+                with open(args.log_logins, "a") as log:
+                    log.write("%s %s\n" % (self.path, self.headers.get("Authorization", "-")))
+            if args.redirect_to:
+                self.send_response(302)
+                self.send_header("Location", args.redirect_to.rstrip("/") + self.path)
+                self.end_headers()
+                return
             # A board's web server has no content for an empty mailbox.
             missing = not os.path.exists(self.translate_path(self.path))
             if is_packet(self.path) and missing and not args.plain_missing:

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "pc/files/files_posix.h"
+#include "pc/net/netrc.h"
 #include "pc/net/stop_signals.h"
 
 namespace pc::net {
@@ -127,6 +128,37 @@ int reportProgress(void* user, curl_off_t downTotal, curl_off_t downNow, curl_of
   return 0;
 }
 
+// The host and user name `url` gives, as libcurl reads them.
+struct UrlParts {
+  std::string host;
+  std::string user;
+};
+UrlParts partsOf(const std::string& url) {
+  UrlParts parts;
+  CURLU* u = curl_url();
+  if (u == nullptr) return parts;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+    char* text = nullptr;
+    if (curl_url_get(u, CURLUPART_HOST, &text, 0) == CURLUE_OK) parts.host = text;
+    curl_free(text);
+    text = nullptr;
+    if (curl_url_get(u, CURLUPART_USER, &text, CURLU_URLDECODE) == CURLUE_OK) parts.user = text;
+    curl_free(text);
+  }
+  curl_url_cleanup(u);
+  if (parts.host.size() > 2 && parts.host.front() == '[' && parts.host.back() == ']')
+    parts.host = parts.host.substr(1, parts.host.size() - 2);
+  return parts;
+}
+
+std::optional<Login> netrcLoginFor(const std::string& url) {
+  UrlParts parts = partsOf(url);
+  if (parts.host.empty()) return std::nullopt;
+  std::optional<Login> login = netrcLogin(netrcPath(), parts.host, parts.user);
+  if (login && login->user.empty()) login->user = parts.user;
+  return login;
+}
+
 class CurlTransfer : public Transfer {
  public:
   explicit CurlTransfer(TlsSettings tls) : tls_(std::move(tls)) {
@@ -222,9 +254,11 @@ class CurlTransfer : public Transfer {
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-    curl_easy_setopt(c, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
-    if (!login.user.empty()) curl_easy_setopt(c, CURLOPT_USERNAME, login.user.c_str());
-    if (!login.password.empty()) curl_easy_setopt(c, CURLOPT_PASSWORD, login.password.c_str());
+    // The netrc login as an explicit one: libcurl carries that to no other host or port.
+    login_ =
+        login.user.empty() && login.password.empty() ? netrcLoginFor(url).value_or(login) : login;
+    if (!login_.user.empty()) curl_easy_setopt(c, CURLOPT_USERNAME, login_.user.c_str());
+    if (!login_.password.empty()) curl_easy_setopt(c, CURLOPT_PASSWORD, login_.password.c_str());
     if (!tls_.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, tls_.caFile.c_str());
     if (tls_.insecure) {
       curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
@@ -288,6 +322,7 @@ class CurlTransfer : public Transfer {
   }
 
   TlsSettings tls_;
+  Login login_;
   char error_[CURL_ERROR_SIZE] = {};
   std::string knownHosts_;
 };
