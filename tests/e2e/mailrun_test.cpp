@@ -70,6 +70,7 @@ class MailRunJourney : public ::testing::Test {
                    {"Speech output", ""},
                    {"Screen-reader mode", ""},
                    {"Speech: S spoken", ""},
+                   {"Boards that take answers in UTF-8", ""},
                    {"Board for zoravel-mailrun", "MYBOARD"},
                    {"URL of MYBOARD's packet folder", board.url()}}));
     ASSERT_TRUE(s.waitForExit()) << s.screenText();
