@@ -71,6 +71,7 @@ class MailRunJourney : public ::testing::Test {
                    {"Screen-reader mode", ""},
                    {"Speech: S spoken", ""},
                    {"Boards that take answers in UTF-8", ""},
+                   {"Keep every packet's mail in your archive", ""},
                    {"Board for zoravel-mailrun", "MYBOARD"},
                    {"URL of MYBOARD's packet folder", board.url()}}));
     ASSERT_TRUE(s.waitForExit()) << s.screenText();
