@@ -1,5 +1,6 @@
 #include <limits>
 #include <string_view>
+#include <unordered_set>
 
 #include "mailstore/database.h"
 #include "mailstore/mailstore.h"
@@ -13,6 +14,7 @@
 #include "pc/text/user_text.h"
 #include "qwk/message_file.h"
 #include "qwk/text.h"
+#include "qwk/voting_dat.h"
 
 namespace mailstore {
 
@@ -49,6 +51,10 @@ CREATE VIRTUAL TABLE IF NOT EXISTS message_text USING fts5(subject, sender, body
 CREATE TABLE IF NOT EXISTS packet(
   board TEXT NOT NULL, packet_date TEXT NOT NULL, size INTEGER NOT NULL,
   messages INTEGER NOT NULL, PRIMARY KEY(board, packet_date, size));
+CREATE TABLE IF NOT EXISTS ballot(
+  key TEXT PRIMARY KEY, poll TEXT NOT NULL, answers INTEGER NOT NULL, board TEXT NOT NULL)
+  WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS ballot_poll ON ballot(poll);
 )";
 
 constexpr const char* kHitColumns =
@@ -131,6 +137,12 @@ std::string packetDateOf(const std::string& folder) {
   return trimmed(line.value_or(std::string()));
 }
 
+std::string ballotKey(const std::string& board, const std::string& packetDate, std::uint64_t offset,
+                      const std::string& messageId) {
+  if (!trimmed(messageId).empty()) return "id:" + trimmed(messageId);
+  return "at:" + board + "/" + packetDate + "/" + std::to_string(offset);
+}
+
 std::string archiveFile() {
   std::string folder = dataFolder();
   return folder.empty() ? std::string() : folder + "/" + kArchiveName;
@@ -142,13 +154,15 @@ Archive::Archive(const std::string& path) {
   pc::files::preparePrivateFile(path);
   db_ = std::make_unique<Database>(path);
   db_->exec("PRAGMA synchronous=NORMAL");
-  // Made once: a reader searching while a child fills must not wait for its write lock.
+  // Made once, its last index last: a reader searching while a child fills must not wait
+  // for its write lock, and a making cut short is finished.
   bool made = false;
   {
-    Statement check = db_->prepare("SELECT count(*) FROM sqlite_master WHERE name = 'packet'");
+    Statement check = db_->prepare("SELECT count(*) FROM sqlite_master WHERE name = 'ballot_poll'");
     made = check.step() && check.number(0) != 0;
   }
   if (!made) {
+    db_->exec("PRAGMA page_size=16384");
     db_->exec("PRAGMA journal_mode=WAL");
     db_->exec(kSchema);
   }
@@ -225,6 +239,7 @@ FillResult Archive::addPacket(const PacketSource& source,
     }
     if (progress && ++read % 256 == 0) progress(read);
   }
+  keepBallots(source);
   Statement remember = db_->prepare(
       "INSERT OR REPLACE INTO packet(board, packet_date, size, messages) VALUES(?1, ?2, ?3, ?4)");
   remember.bind(1, source.boardId)
@@ -235,6 +250,38 @@ FillResult Archive::addPacket(const PacketSource& source,
   transaction.commit();
   if (progress) progress(result.added + result.kept);
   return result;
+}
+
+// The packet's ballots on polls, each kept once; up- and down-votes are not tallied.
+void Archive::keepBallots(const PacketSource& source) {
+  std::string path = source.folder + "/VOTING.DAT";
+  if (!pc::files::exists(path)) return;
+  qwk::VotingDat voting = qwk::VotingDat::parse(pc::files::readAll(pc::files::resolve(path)));
+  Statement keep = db_->prepare(
+      "INSERT OR IGNORE INTO ballot(key, poll, answers, board) VALUES(?1, ?2, ?3, ?4)");
+  for (const qwk::Ballot& b : voting.ballots()) {
+    if (b.kind != qwk::VoteKind::kAnswers || trimmed(b.inReplyTo).empty()) continue;
+    keep.bind(1, ballotKey(source.boardId, source.packetDate, b.offset, b.messageId))
+        .bind(2, trimmed(b.inReplyTo))
+        .bind(3, static_cast<long long>(b.answers))
+        .bind(4, source.boardId);
+    keep.run();
+  }
+}
+
+std::vector<long long> Archive::tally(const std::string& pollId, std::size_t answers,
+                                      const std::vector<std::string>& besides) {
+  std::vector<long long> counts(answers, 0);
+  std::unordered_set<std::string> apart(besides.begin(), besides.end());
+  Statement each = db_->prepare("SELECT key, answers FROM ballot WHERE poll = ?1");
+  each.bind(1, trimmed(pollId));
+  while (each.step()) {
+    if (apart.count(each.text(0))) continue;
+    auto bits = static_cast<std::uint32_t>(each.number(1));
+    for (std::size_t i = 0; i < counts.size() && i < 32; ++i)
+      if (bits & (1u << i)) ++counts[i];
+  }
+  return counts;
 }
 
 std::vector<KeptHit> Archive::search(const std::string& query, std::size_t limit, long long after) {
@@ -362,6 +409,8 @@ long long Archive::forget(const std::string& board) {
   }
   Statement drop = db_->prepare("DELETE FROM message WHERE ?1 = '' OR board = ?1");
   drop.bind(1, board).run();
+  Statement ballots = db_->prepare("DELETE FROM ballot WHERE ?1 = '' OR board = ?1");
+  ballots.bind(1, board).run();
   Statement packets = db_->prepare("DELETE FROM packet WHERE ?1 = '' OR board = ?1");
   packets.bind(1, board).run();
   transaction.commit();

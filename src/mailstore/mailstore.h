@@ -4,6 +4,7 @@
 // and what to hide or watch) are kept beside it. This is the reader's one way in.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +28,11 @@ struct PacketSource {
   std::string boardId;     // the board's ID from CONTROL.DAT
   std::string packetDate;  // the packet's date and time, as packetDateOf gives them
 };
+
+// A ballot as the archive keeps it once: by its own Message-ID, else by its board, its
+// packet and its place in that packet's VOTING.DAT.
+std::string ballotKey(const std::string& board, const std::string& packetDate, std::uint64_t offset,
+                      const std::string& messageId);
 
 // The packet's date and time as its CONTROL.DAT line 6 has them ("01-02-2027,10:00:00"),
 // blanks trimmed; "" when the folder has none.
@@ -94,6 +100,11 @@ class Archive {
   std::optional<KeptHit> find(const std::string& board, long long conference, long long number,
                               const std::string& messageId);
 
+  // How many ballots kept pick each of the poll's answers (`answers` of them), leaving out
+  // the ballots named in `besides` (a packet's own, counted apart).
+  std::vector<long long> tally(const std::string& pollId, std::size_t answers,
+                               const std::vector<std::string>& besides = {});
+
   // Takes out a board's mail ("" for all of it); the count of messages taken out.
   long long forget(const std::string& board);
   long long messageCount();
@@ -103,6 +114,7 @@ class Archive {
   bool passesIntegrityCheck();
 
  private:
+  void keepBallots(const PacketSource& source);
   std::unique_ptr<Database> db_;
 };
 

@@ -195,6 +195,33 @@ TEST_F(ArchiveTest, ForgettingABoardTakesItsMailOutOfTheIndexToo) {
   EXPECT_TRUE(archive.passesIntegrityCheck());
 }
 
+// Ballots on a poll, kept once each however many packets bring them: last week's two,
+// this week's one again and a new one. Up- and down-votes are not a poll's.
+TEST_F(ArchiveTest, APollsTallyCountsEveryBallotKeptOnce) {
+  auto packet = [&](const std::string& folder, const std::string& ballots) {
+    writePacketFiles("message\n text: Tea or coffee?\n", temp.file(folder));
+    temp.write(folder + "/VOTING.DAT", ballots);
+  };
+  auto ballot = [](int offset, const std::string& id, int votes) {
+    return "[" + std::to_string(offset) + "]\n[vote:" + id + "]\nVotes = " + std::to_string(votes) +
+           "\nIn-Reply-To: <p@b>\n";
+  };
+  packet("one", ballot(100, "<v1@b>", 1) + ballot(180, "<v2@b>", 3) +
+                    "[200]\n[vote:<v3@b>]\nUpVote = true\nIn-Reply-To: <p@b>\n");
+  packet("two", ballot(100, "<v2@b>", 3) + ballot(180, "", 2));
+  mailstore::Archive archive(path);
+  archive.addPacket(source(temp.file("one"), "d1"));
+  archive.addPacket(source(temp.file("two"), "d2"));
+  EXPECT_EQ(archive.tally("<p@b>", 2), (std::vector<long long>{2, 2}));
+  // This week's own ballots counted apart, by the keys the packet gives them.
+  std::vector<std::string> own = {mailstore::ballotKey("HOMEBBS", "d2", 0x100, "<v2@b>"),
+                                  mailstore::ballotKey("HOMEBBS", "d2", 0x180, "")};
+  EXPECT_EQ(archive.tally("<p@b>", 2, own), (std::vector<long long>{1, 0}));
+  EXPECT_EQ(archive.tally("<other@b>", 2), (std::vector<long long>{0, 0}));
+  archive.forget("HOMEBBS");
+  EXPECT_EQ(archive.tally("<p@b>", 2), (std::vector<long long>{0, 0}));
+}
+
 TEST_F(ArchiveTest, TheArchiveIsTheUsersAloneAndNeverReachedThroughALink) {
   { mailstore::Archive archive(path); }
   struct stat file {

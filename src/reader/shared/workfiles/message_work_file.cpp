@@ -266,7 +266,8 @@ void appendMessageEntry(pc::TextBuffer& out, qwk::MessageFile& file, const qwk::
   if (places) *places = at;
 }
 
-std::string pollText(const qwk::Poll& poll, const std::vector<long long>& counts) {
+std::string pollText(const qwk::Poll& poll, const std::vector<long long>& counts,
+                     const std::vector<long long>* allMail) {
   // A poll its board marks UTF-8 is decoded, as a UTF-8 message's header is.
   auto shown = [&](std::string_view text) {
     return poll.utf8 ? pc::userToCp437(text, pc::Charset::kUtf8) : std::string(text);
@@ -276,17 +277,22 @@ std::string pollText(const qwk::Poll& poll, const std::vector<long long>& counts
     out += line("  " + std::to_string(i + 1) + ". " + shown(poll.answers[i]));
   out += line(poll.maxVotes > 1 ? "Pick up to " + std::to_string(poll.maxVotes) + " answers."
                                 : std::string("Pick one answer."));
-  std::string tally = "in this packet: ";
-  for (std::size_t i = 0; i < poll.answers.size(); ++i) {
-    if (i > 0) tally += ", ";
-    tally += shown(poll.answers[i]) + " " + std::to_string(i < counts.size() ? counts[i] : 0);
-  }
-  return out + line("Votes counted " + tally);
+  auto tally = [&](std::string tally, const std::vector<long long>& counted) {
+    for (std::size_t i = 0; i < poll.answers.size(); ++i) {
+      if (i > 0) tally += ", ";
+      tally += shown(poll.answers[i]) + " " + std::to_string(i < counted.size() ? counted[i] : 0);
+    }
+    return line("Votes counted " + tally);
+  };
+  out += tally("in this packet: ", counts);
+  if (allMail) out += tally("in all your mail: ", *allMail);
+  return out;
 }
 
 void appendPollEntry(pc::TextBuffer& out, const qwk::Message& message,
                      std::string_view conferenceName, bool firstOfPass, EntryPlaces* places,
-                     const qwk::Poll& poll, const std::vector<long long>& counts) {
+                     const qwk::Poll& poll, const std::vector<long long>& counts,
+                     const std::vector<long long>* allMail) {
   static const std::string phiLine = line(pc::repeat(20, kPhi));
   static const std::string infinityLine = line(pc::repeat(80, kInfinity));
   std::size_t begin = out.size();
@@ -303,7 +309,7 @@ void appendPollEntry(pc::TextBuffer& out, const qwk::Message& message,
   at.headerEnd = out.size() - begin;
   out += infinityLine;
   at.text = out.size() - begin;
-  out += pollText(poll, counts);
+  out += pollText(poll, counts, allMail);
   at.end = out.size() - begin;
   out += phiLine;
   if (places) *places = at;

@@ -57,12 +57,15 @@ void appendMessageEntry(pc::TextBuffer& out, qwk::MessageFile& file, const qwk::
 
 // A poll as a message of its own kind: its header (the question as the subject, its
 // author as FROM), then its text: the question, the answers numbered from 1, how many it
-// may pick, and the tally of this packet's ballots ("in this packet: Yes 8, No 14").
+// may pick, and the tally of this packet's ballots ("in this packet: Yes 8, No 14"); with
+// `allMail`, also the tally of every ballot kept ("in all your mail: Yes 20, No 31").
 void appendPollEntry(pc::TextBuffer& out, const qwk::Message& message,
                      std::string_view conferenceName, bool firstOfPass, EntryPlaces* places,
-                     const qwk::Poll& poll, const std::vector<long long>& counts);
+                     const qwk::Poll& poll, const std::vector<long long>& counts,
+                     const std::vector<long long>* allMail = nullptr);
 // The poll's text alone, CP437 lines ended CR LF.
-std::string pollText(const qwk::Poll& poll, const std::vector<long long>& counts);
+std::string pollText(const qwk::Poll& poll, const std::vector<long long>& counts,
+                     const std::vector<long long>* allMail = nullptr);
 
 // The text of a message its section marks UTF-8 (lines ended by LF), its lines ended CR LF
 // and still UTF-8: the message screen shows characters CP437 lacks as they are.

@@ -1,6 +1,7 @@
 #include "reader/zoravel/reading/reading_pass.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 
@@ -86,8 +87,11 @@ class WorkFileWriter {
     std::uint64_t at = out_.written();
     auto append = [&](pc::TextBuffer& pending) {
       if (const qwk::Poll* poll = voting ? voting->pollForBlock(m.headerBlock) : nullptr) {
-        appendPollEntry(pending, m, conferenceName, firstOfPass, &places, *poll,
-                        voting->answerCounts(*poll));
+        std::vector<long long> counts = voting->answerCounts(*poll);
+        std::optional<std::vector<long long>> all =
+            tallies_ ? tallies_(*poll, counts) : std::nullopt;
+        appendPollEntry(pending, m, conferenceName, firstOfPass, &places, *poll, counts,
+                        all ? &*all : nullptr);
         return;
       }
       qwk::UpDown votes;
@@ -115,9 +119,15 @@ class WorkFileWriter {
 
   void close() { out_.close(); }
 
+  // Where a poll's tally over every ballot kept comes from.
+  using Tallies = std::function<std::optional<std::vector<long long>>(
+      const qwk::Poll&, const std::vector<long long>&)>;
+  void takeTalliesFrom(Tallies tallies) { tallies_ = std::move(tallies); }
+
  private:
   SequentialFile out_;
   WorkFileLayout& layout_;
+  Tallies tallies_;
 };
 
 void writeBoardBlock(Reader& reader, WorkFileWriter& out) {
@@ -195,6 +205,32 @@ bool passesNames(Reader& reader, const qwk::Message& m) {
 }
 
 enum class Verdict { kTake, kSkip, kEnd };
+
+// A poll's tally over every ballot the archive keeps and this packet's own (counted once):
+// nothing while the archive keeps no ballot of another packet on it.
+std::optional<std::vector<long long>> tallyOfAllMail(const Reader& reader, const qwk::Poll& poll,
+                                                     const std::vector<long long>& counts) {
+  const qwk::VotingDat* voting = reader.packet.votingFile();
+  std::string path = mailstore::archiveFile();
+  if (!reader.config.keepMail || !voting || path.empty() || !pc::files::exists(path))
+    return std::nullopt;
+  std::string date = mailstore::packetDateOf(kWorkDirectory);
+  std::vector<std::string> own;
+  for (const qwk::Ballot& b : voting->ballots())
+    own.push_back(mailstore::ballotKey(reader.packet.boardId, date, b.offset, b.messageId));
+  std::vector<long long> kept =
+      mailstore::Archive(path).tally(poll.messageId, poll.answers.size(), own);
+  if (std::all_of(kept.begin(), kept.end(), [](long long n) { return n == 0; }))
+    return std::nullopt;
+  for (std::size_t i = 0; i < kept.size() && i < counts.size(); ++i) kept[i] += counts[i];
+  return kept;
+}
+
+WorkFileWriter::Tallies talliesOf(const Reader& reader) {
+  return [&reader](const qwk::Poll& poll, const std::vector<long long>& counts) {
+    return tallyOfAllMail(reader, poll, counts);
+  };
+}
 
 std::string watchedNote(const Packet& packet, long long block) {
   return packet.watched(block) ? std::string(kWatchedNote) : std::string();
@@ -370,6 +406,7 @@ Next readingPass(Reader& reader) {
   pc::Screen& screen = reader.machine.screen();
   std::optional<WorkFileWriter> out;
   out.emplace(s.workFile, reader.packet.totalMessages);
+  out->takeTalliesFrom(talliesOf(reader));
   if (!s.boardBlockWritten) writeBoardBlock(reader, *out);
 
   if (s.indexMode) {
@@ -381,6 +418,7 @@ Next readingPass(Reader& reader) {
       s.indexMode = false;
     }
     out.emplace(s.workFile, reader.packet.totalMessages);
+    out->takeTalliesFrom(talliesOf(reader));
     leaveBrowserScreen(screen);
     if (s.leaveIndex) {
       s.leaveIndex = false;
