@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
   mkqwk::GenerateOptions options;
   options.messages = messages;
   options.conferences = 20;
+  options.lines = 40;  // as bench/run makes its packets
   const std::string packet = work + "/BIG.QWK";
   mkqwk::generateArchive(options, packet);
 

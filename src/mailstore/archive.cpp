@@ -11,7 +11,7 @@
 #include "pc/files/user_folders.h"
 #include "pc/text/ascii_text.h"
 #include "pc/text/numbers.h"
-#include "pc/text/user_text.h"
+#include "pc/text/text_fold.h"
 #include "qwk/message_file.h"
 #include "qwk/text.h"
 #include "qwk/voting_dat.h"
@@ -73,17 +73,11 @@ std::string keyOf(const std::string& board, const qwk::Header& h, const qwk::Hea
          h.date + " " + h.time + "/" + pc::upperAscii(trimmed(h.from));
 }
 
-std::string utf8Of(std::string_view text, bool utf8) {
-  return utf8 ? std::string(text) : pc::cp437ToUser(text, pc::Charset::kUtf8);
-}
-
-// The text as the index reads it: lines apart, zero bytes blanks.
-std::string indexedBody(std::string text, bool utf8) {
-  for (char& c : text) {
-    if (c == qwk::kLineSeparator && !utf8) c = '\n';
-    if (c == '\0') c = ' ';
-  }
-  return utf8Of(text, utf8);
+// Text as the index takes it: folded the one way every search folds (letter case and
+// accents aside), in UTF-8 as the tokenizer reads it. CP437 zero bytes become blanks and
+// its line separator a line end there.
+std::string indexed(std::string_view text, bool utf8) {
+  return utf8 ? pc::foldedUtf8(text) : pc::foldedCp437(text);
 }
 
 struct IndexedText {
@@ -93,9 +87,9 @@ struct IndexedText {
 IndexedText indexedText(const qwk::Header& h, const qwk::HeaderFields* f, const std::string& text) {
   bool utf8 = f && f->utf8;
   IndexedText t;
-  t.subject = f && f->subject ? utf8Of(*f->subject, utf8) : utf8Of(trimmed(h.subject), false);
-  t.sender = f && f->from ? utf8Of(*f->from, utf8) : utf8Of(trimmed(h.from), false);
-  t.body = indexedBody(text, utf8);
+  t.subject = f && f->subject ? indexed(*f->subject, utf8) : indexed(trimmed(h.subject), false);
+  t.sender = f && f->from ? indexed(*f->from, utf8) : indexed(trimmed(h.from), false);
+  t.body = indexed(text, utf8);
   return t;
 }
 
@@ -108,6 +102,23 @@ KeptHit hitFrom(const Statement& row) {
   hit.subject = row.text(4);
   if (hit.subject.empty()) hit.subject = trimmed(hit.header.subject);
   return hit;
+}
+
+// The query's words folded as the index's text is; the rules' own words (AND, OR, NOT,
+// NEAR) keep their capitals, or they would be words to find.
+std::string foldedQuery(std::string_view query) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < query.size()) {
+    std::size_t end = query.find(' ', at);
+    if (end == std::string_view::npos) end = query.size();
+    std::string_view word = query.substr(at, end - at);
+    bool rule = word == "AND" || word == "OR" || word == "NOT" || word.starts_with("NEAR(");
+    out += rule ? std::string(word) : pc::foldedUtf8(word);
+    if (end < query.size()) out += ' ';
+    at = end + 1;
+  }
+  return out;
 }
 
 // A query as one phrase: every double quote doubled, the whole quoted.
@@ -298,7 +309,7 @@ std::vector<KeptHit> Archive::search(const std::string& query, std::size_t limit
         .bind(3, static_cast<long long>(limit));
     while (find.step()) hits.push_back(hitFrom(find));
   };
-  const std::string& utf8 = wanted;
+  std::string utf8 = foldedQuery(wanted);
   try {
     run(utf8);
   } catch (const pc::FileError&) {

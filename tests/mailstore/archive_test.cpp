@@ -135,6 +135,15 @@ TEST_F(ArchiveTest, SearchFoldsCaseAndAccentsAndFollowsTheQueryRules) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(numbersOf(archive.search(c.query, 10)), c.numbers) << c.query;
+  // The search's own fold, beyond accents: a stroke, and a UTF-8 message's letters.
+  writePacketFiles(
+      "message\n  number: 7\n  text lf <<T\nS\u00f8ren skrev om \u0141\u00f3d\u017a\nT\n"
+      "  headers <<H\nUtf8 = true\nH\n",
+      temp.file("utf"));
+  archive.addPacket(source(temp.file("utf"), "d", "UTFBBS"));
+  EXPECT_EQ(numbersOf(archive.search("SOREN lodz", 10)), std::vector<long long>{7});
+  EXPECT_EQ(numbersOf(archive.search("s\u00f8ren OR tomato", 10)),
+            (std::vector<long long>{7, 100}));
   // Pages follow one another by the last id.
   std::vector<mailstore::KeptHit> page = archive.search("river", 1);
   ASSERT_EQ(page.size(), 1u);
