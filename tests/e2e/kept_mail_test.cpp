@@ -4,6 +4,7 @@
 // from the next opening on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -174,6 +175,21 @@ TEST_F(KeptMail, LastWeeksMailIsFoundReadAndFollowedAndASenderHiddenNextTime) {
   ASSERT_TRUE(s->waitForText("Search (T)his Packet Or (A)ll Your Mail?", 20s)) << s->screenText();
   s->sendKeys("a");
   EXPECT_TRUE(s->waitForText("No Matches Found", 20s)) << s->screenText();
+  ASSERT_NO_FATAL_FAILURE(quit());
+
+  // The board's mail taken out again, from the command line.
+  std::string command = "XDG_DATA_HOME='" + data.string() +
+                        "' " ZORAVEL_BINARY_DIR "/src/reader/zoravel --forget homebbs 2>&1";
+  std::string said;
+  if (FILE* out = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, out)) said += buffer;
+    EXPECT_EQ(pclose(out), 0) << said;
+  }
+  EXPECT_EQ(said, "4 messages of HOMEBBS taken out of the archive\n");
+  mailstore::Archive archive((data / "zoravel" / "mail.db").string());
+  EXPECT_EQ(archive.messageCount(), 0);
+  EXPECT_TRUE(archive.passesIntegrityCheck());
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ TEST(ReaderArguments, SilentSwitchPacketAndDemoOrAnAnswerAtOnce) {
   for (const Case& c : cases) {
     pc::TextSink out, err;
     reader::Arguments a = reader::readArguments(c.args, out, err);
+    EXPECT_FALSE(a.forget);
     std::string shown = testing::PrintToString(c.args);
     EXPECT_EQ(a.endWith, c.endWith) << shown;
     EXPECT_NE(out.kept().find(c.out), std::string::npos) << shown << out.kept();
@@ -51,6 +52,33 @@ TEST(ReaderArguments, SilentSwitchPacketAndDemoOrAnAnswerAtOnce) {
     EXPECT_EQ(a.demo, c.demo) << shown;
     EXPECT_EQ(a.packet, c.packet) << shown;
     EXPECT_EQ(reader::runCommandLine(a), c.silent ? "/S" : "") << shown;
+  }
+}
+
+// --forget takes a board's ID (in capitals) or --all, and goes alone.
+TEST(ReaderArguments, ForgetABoardOrAllOfTheKeptMail) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> forget;
+    std::string err;
+  } cases[] = {
+      {{"--forget", "homebbs"}, "HOMEBBS", ""},
+      {{"--forget", "--all"}, "", ""},
+      {{"--forget"}, std::nullopt, "--forget needs a board's ID or --all"},
+      {{"--forget", "-x"}, std::nullopt, "--forget needs a board's ID or --all"},
+      {{"--forget", "HOMEBBS", "A.QWK"}, std::nullopt, "--forget goes alone"},
+      {{"/S", "--forget", "HOMEBBS"}, std::nullopt, "--forget goes alone"},
+  };
+  for (const Case& c : cases) {
+    pc::TextSink out, err;
+    reader::Arguments a = reader::readArguments(c.args, out, err);
+    std::string shown = testing::PrintToString(c.args);
+    EXPECT_EQ(a.endWith.has_value(), !c.err.empty()) << shown;
+    if (!c.err.empty()) {
+      EXPECT_NE(err.kept().find(c.err), std::string::npos) << shown << err.kept();
+      continue;
+    }
+    EXPECT_EQ(a.forget, c.forget) << shown;
   }
 }
 
