@@ -273,7 +273,7 @@ void expectHelpBoxAt(const Shot& shot, int row) {
   EXPECT_EQ(shot.text(row + 12, 5, 73),
             "║         (G) Say Page Again ■ (X) Next Message ■ (+)(-) Speed          ║");
   EXPECT_EQ(shot.text(row + 13, 5, 73),
-            "║         (W) Vote, While Reading ■ (U) Subscribe to Conferences        ║");
+            "║         (W) Vote ■ (K) Hide or Watch ■ (U) Subscribe to Conferences   ║");
   EXPECT_EQ(shot.text(row + 14, 5, 1), "╚");
   EXPECT_EQ(shot.foreground(row + 4, 30), 14);
   EXPECT_EQ(shot.background(row + 4, 30), 4);

@@ -52,7 +52,7 @@ const std::vector<std::string>& helpBox() {
       std::string("║         (V) Voice Utilities ■ (D)OS ■ (Q)uit ■ (H) This Menu          ║"_cp),
       std::string("║         (<) Answered Msg ■ (>) Answers To It ■ (/) Search Text        ║"_cp),
       std::string("║         (G) Say Page Again ■ (X) Next Message ■ (+)(-) Speed          ║"_cp),
-      std::string("║         (W) Vote, While Reading ■ (U) Subscribe to Conferences        ║"_cp),
+      std::string("║         (W) Vote ■ (K) Hide or Watch ■ (U) Subscribe to Conferences   ║"_cp),
       frameLine(200, 188),
   };
   return box;
@@ -94,6 +94,8 @@ const std::vector<std::string>& spokenHelp() {
       "slower",
       "pressing the, double you, key while reading a message will vote on it: up or down, or "
       "for the answers of a poll; a board that takes no votes says so",
+      "pressing the ,kay, key while reading a message will hide or watch its sender, its "
+      "subject or its thread from the next opening on",
       "pressing the, you, key at the main menu will list the conferences the board offers, "
       "where the space bar subscribes to one or unsubscribes from it, sent with your replies",
       "now press any key to continue",
