@@ -77,7 +77,7 @@ std::size_t heardAt(const std::vector<Heard>& heard, const std::string& text,
 std::string listed(const std::vector<Heard>& heard) {
   std::string text;
   for (const Heard& h : heard)
-    text += h.language + "\t" + h.text + (h.ended ? "" : "  (cancelled)") + "\n";
+    text += h.language + "\t" + h.text + "\t" + h.voice + (h.ended ? "" : "  (cancelled)") + "\n";
   return text;
 }
 
@@ -147,7 +147,11 @@ TEST_F(DispatcherSpeech, EveryTextReachesTheServiceInOrderAndAKeyCancelsIt) {
   EXPECT_EQ(heardAt(all, "the last line of the long page."), all.size()) << listed(all);
   EXPECT_FALSE(all[menuAgain - 1].ended) << "the text the key came in was cancelled\n"
                                          << listed(all);
-  for (const Heard& h : all) EXPECT_EQ(h.language, "en") << h.text;
+  // The user's own voice: none of ours set.
+  for (const Heard& h : all) {
+    EXPECT_EQ(h.language, "en") << h.text;
+    EXPECT_EQ(h.voice, "0.00 0.00 0.00") << h.text;
+  }
 
   // The Spanish conference's message in its language; the texts around it in the user's.
   s->sendKeys("c");
@@ -195,9 +199,9 @@ TEST_F(DispatcherSpeech, WithoutTheServiceTheReasonShowsAndTheOwnEngineSpeaksWhe
 }
 
 // A screen reader's message (priority message) goes before ours at once; the line it cut
-// off is said again after it, and the rest follows.
+// off is said again after it, and the rest follows. Item 13 at 2: our voice values.
 TEST_F(DispatcherSpeech, AScreenReadersMessageComesFirstAndTheLineItCutIsSaidAgain) {
-  folder.write("zoravel.cfg", config("1\n"));
+  folder.write("zoravel.cfg", "nano\nNONE\nSparky\n./packets/\nF\nS\n1\n1\n9\n0\n7\n0\n2\n");
   fs::create_directory(folder.path() / "ZORAVEL$");
   folder.write("ZORAVEL$/TALK.TXT", "line one\r\nline two\r\nline three\r\n");
   ASSERT_TRUE(service.start()) << service.serviceLog();
@@ -222,6 +226,10 @@ TEST_F(DispatcherSpeech, AScreenReadersMessageComesFirstAndTheLineItCutIsSaidAga
   ASSERT_LT(reader + 1, all.size()) << listed(all);
   EXPECT_EQ(all[reader + 1].text, all[reader - 1].text) << "said again\n" << listed(all);
   EXPECT_EQ(all.back().text, "line three") << listed(all);
+  // Speed 7, pitch 0 and volume 9 in the service's ranges; the screen reader's its own.
+  EXPECT_EQ(all[0].voice, "40.00 -100.00 100.00") << listed(all);
+  EXPECT_EQ(all.back().voice, all[0].voice);
+  EXPECT_NE(all[reader].voice, all[0].voice);
 }
 
 }  // namespace

@@ -40,17 +40,17 @@ SpeechService::SpeechService(const fs::path& folder, double secondsPerText)
                 "\"\nAudioOutputMethod \"alsa\"\n"
                 "AddModule \"heard\" \"sd_generic\" \"heard.conf\"\nDefaultModule heard\n"
                 "DefaultLanguage \"en\"\n");
-  writeFile(folder_ / "say", "#!/bin/sh\nprintf '%s\\t%s\\n' \"$1\" \"$2\" >> '" + said_.string() +
-                                 "'\nsleep " + std::to_string(secondsPerText) +
+  writeFile(folder_ / "say", "#!/bin/sh\nprintf '%s\\t%s\\t%s\\n' \"$1\" \"$2\" \"$3\" >> '" +
+                                 said_.string() + "'\nsleep " + std::to_string(secondsPerText) +
                                  "\nprintf 'end\\n' >> '" + said_.string() + "'\n");
   fs::permissions(folder_ / "say", fs::perms::owner_all);
   std::string voices;
   for (const char* language : {"en", "es", "de"})
     voices += std::string("GenericLanguage \"") + language + "\" \"" + language +
               "\" \"utf-8\"\nAddVoice \"" + language + "\" \"MALE1\" \"" + language + "\"\n";
-  writeFile(
-      folder_ / "conf" / "modules" / "heard.conf",
-      "GenericExecuteSynth \"" + (folder_ / "say").string() + " '$LANGUAGE' '$DATA'\"\n" + voices);
+  writeFile(folder_ / "conf" / "modules" / "heard.conf",
+            "GenericExecuteSynth \"" + (folder_ / "say").string() +
+                " '$LANGUAGE' '$DATA' '$RATE $PITCH $VOLUME'\"\n" + voices);
 }
 
 SpeechService::~SpeechService() {
@@ -100,7 +100,13 @@ std::vector<Heard> SpeechService::heard() const {
       continue;
     }
     std::size_t tab = line.find('\t');
-    all.push_back({line.substr(0, tab), tab == std::string::npos ? "" : line.substr(tab + 1)});
+    std::size_t last = line.rfind('\t');
+    if (tab == std::string::npos || last == tab) {
+      all.push_back({line, "", "", false});
+      continue;
+    }
+    all.push_back(
+        {line.substr(0, tab), line.substr(tab + 1, last - tab - 1), line.substr(last + 1)});
   }
   return all;
 }

@@ -1,7 +1,7 @@
 // A speech-dispatcher of the test's own: its configuration, runtime folder and socket
 // inside the test folder, no sound card, and one output module, the generic one, whose
-// command writes each text it is given, with its language, to a log, takes a while as
-// speaking would, and then writes "end". A text cancelled while it is spoken has no end.
+// command writes each text it is given, with its language and voice, to a log, takes a
+// while as speaking would, and then writes "end". A text cancelled while it is spoken has no end.
 //
 //   e2e::SpeechService service(folder.path());
 //   ASSERT_TRUE(service.start());
@@ -17,6 +17,7 @@ namespace e2e {
 struct Heard {
   std::string language;  // as the service named it to the module
   std::string text;
+  std::string voice;   // rate, pitch and volume as the service gave them to the module
   bool ended = false;  // spoken to its end, not cancelled
 };
 
