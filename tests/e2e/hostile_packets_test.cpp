@@ -1,6 +1,6 @@
 // Hostile and broken packets on the real terminal: the reader either reaches the reading
-// screen and quits cleanly, or ends with the file error's name after giving the terminal
-// back; no file appears outside its work directory.
+// screen and quits cleanly, or says why the packet cannot be read and shows the packet
+// list again; no file appears outside its work directory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,7 +65,7 @@ TEST_P(HostilePacketOnTerminal, ReadsOrEndsWithOneErrorAndWritesNothingOutside) 
   e2e::TmuxSession s({.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path()});
   ASSERT_TRUE(s.waitForText("<Space Bar> to Relist", 20s)) << s.screenText();
   s.sendKeys(e2e::key::Enter);
-  std::string reached = waitForEither(s, {"Conf # to Scan:", "MAIN MENU"});
+  std::string reached = waitForEither(s, {"Conf # to Scan:", "MAIN MENU", "CANNOT BE READ"});
   if (reached == "MAIN MENU") {
     s.sendKeys("c");
     ASSERT_TRUE(s.waitForText("Conf # to Scan:", 20s)) << s.screenText();
@@ -79,13 +79,19 @@ TEST_P(HostilePacketOnTerminal, ReadsOrEndsWithOneErrorAndWritesNothingOutside) 
     ASSERT_TRUE(s.waitForText("THANK YOU FOR USING", 20s)) << s.screenText();
     EXPECT_TRUE(packet.error.empty()) << "read, where it should end in " << packet.error;
   } else {
-    ASSERT_EQ(reached, "ended") << s.screenText();
-    EXPECT_NE(s.screenText().find("ZORAVEL: " + packet.error), std::string::npos) << s.screenText();
+    ASSERT_EQ(reached, "CANNOT BE READ") << s.screenText();
+    EXPECT_NE(s.screenText().find("TEST.QWK CANNOT BE READ (" + packet.error), std::string::npos)
+        << s.screenText();
+    ASSERT_TRUE(s.waitForText("<Space Bar> to Relist", 20s)) << s.screenText();
+    EXPECT_EQ(namesIn(folder.path() / "ZORAVEL$"), std::vector<std::string>{"qwkfiles.txt"})
+        << "the work folder holds the list's listing alone";
+    s.sendKeys("q");
+    ASSERT_TRUE(s.waitForText("THANK YOU FOR USING", 20s)) << s.screenText();
+    ASSERT_TRUE(s.waitForExit(20s)) << s.screenText();
+    EXPECT_EQ(s.exitStatus(), 0);
   }
 
-  std::vector<std::string> left = {"QWK", "passwd", "zoravel.cfg"};
-  if (!packet.error.empty()) left.insert(left.begin() + 1, "ZORAVEL$");
-  EXPECT_EQ(namesIn(folder.path()), left);
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"QWK", "passwd", "zoravel.cfg"}));
   EXPECT_EQ(namesIn(folder.path() / "QWK"), std::vector<std::string>{"TEST.QWK"});
   EXPECT_EQ(fileText(folder.path() / testing_support::kOutsideFile), kOutsideText);
   EXPECT_FALSE(fs::exists(fs::symlink_status(testing_support::outsidePath())));

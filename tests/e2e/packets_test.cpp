@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/demo_session.h"
 #include "e2e/tmux.h"
@@ -35,6 +38,46 @@ TEST(PacketJourney, PickingTheDemoPacketAndQuittingLeavesItsBookmarkAndNoWorkDir
   EXPECT_TRUE(fs::exists(unpacked / "NDX.LST"));
   EXPECT_EQ(fs::file_size(unpacked / "HEAD.LST") % 108, 0u);
   EXPECT_FALSE(fs::exists(folder.path() / "ZORAVEL$"));
+}
+
+// A real packet of the corpus whose message file was never kept, zipped from its files
+// as the board sent it.
+void zipCorpusFolder(const std::string& relative, const fs::path& packet) {
+  fs::path from = fs::path(ZORAVEL_CORPUS_DIR) / relative;
+  if (!fs::is_directory(from)) GTEST_SKIP() << "corpus missing: " << from;
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const fs::directory_entry& e : fs::directory_iterator(from))
+    entries.emplace_back(e.path().filename().string(), testing_support::fileText(e.path()));
+  pc::archive::create(packet.string(), entries);
+}
+
+// Each broken packet is said to be unreadable and the list comes back; the demo packet
+// beside them still opens.
+TEST(PacketJourney, BrokenCorpusPacketsGoBackToTheListAndTheOthersStayReadable) {
+  testing_support::TempFolder folder;
+  e2e::prepareDemoFolder(folder.path());
+  ASSERT_NO_FATAL_FAILURE(
+      zipCorpusFolder("sharpqwkreader-tremyen/TMP", folder.path() / "packets" / "ABUTRE2.QWK"));
+  ASSERT_NO_FATAL_FAILURE(
+      zipCorpusFolder("pyqwk-textindex/test_unzipped", folder.path() / "packets" / "BENDEN.QWK"));
+
+  e2e::TmuxSession s(
+      {.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel", "/S"}, .cwd = folder.path()});
+  for (const char* broken : {"ABUTRE2.QWK", "BENDEN.QWK"}) {
+    SCOPED_TRACE(broken);
+    ASSERT_TRUE(s.waitForText("<Space Bar> to Relist", 20s)) << s.screenText();
+    EXPECT_EQ(s.row(13).substr(0, 12), "ABUTRE2  QWK") << s.screenText();
+    if (std::string(broken) == "BENDEN.QWK") s.sendKeys(e2e::key::Right);
+    ASSERT_NO_FATAL_FAILURE(e2e::answerDemoQuestions(s, e2e::Headers::Spoken));
+    ASSERT_TRUE(
+        s.waitForText(std::string(broken) + " CANNOT BE READ (File not found: MESSAGES.DAT)", 30s))
+        << s.screenText();
+  }
+  ASSERT_TRUE(s.waitForText("<Space Bar> to Relist", 20s)) << s.screenText();
+  s.sendKeys(e2e::key::Down);
+  ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(s, e2e::Headers::Spoken));
+  s.sendKeys("q");
+  ASSERT_TRUE(s.waitForText("THANK YOU FOR USING", 20s)) << s.screenText();
 }
 
 }  // namespace

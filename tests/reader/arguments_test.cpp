@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "pc/archive/archive.h"
 #include "pc/files/file_error.h"
 #include "pc/text/text_sink.h"
 #include "reader/zoravel/run/arguments.h"
@@ -138,11 +139,21 @@ TEST_F(MailFolder, WithoutAnyConfigurationTwoLinesSayWhatIsMissingAndWhatMakesIt
   EXPECT_EQ(fs::current_path(), folder.path() / "elsewhere");
 }
 
+// A ZIP archive holding the two files every packet has, and `content` beside them.
+void writePacket(const fs::path& path, const std::string& content,
+                 std::vector<std::string> names = {"CONTROL.DAT", "messages.dat"}) {
+  fs::create_directories(path.parent_path());
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const std::string& name : names) entries.emplace_back(name, content);
+  pc::archive::create(path.string(), entries);
+}
+
 TEST_F(MailFolder, AGivenPacketIsOpenedWhereItIsOrCopiedInAndSaidSo) {
   fs::current_path(folder.path());
-  folder.write("packets/BOARD.QWK", "in place");
-  folder.write("packets/long board name.qwk", "long");
-  folder.write("elsewhere/NEW.QWK", "fetched");
+  writePacket(folder.path() / "packets/BOARD.QWK", "in place");
+  writePacket(folder.path() / "packets/long board name.qwk", "long");
+  writePacket(folder.path() / "elsewhere/NEW.QWK", "fetched");
+  const std::string fetched = folder.read("elsewhere/NEW.QWK");
   pc::TextSink note;
   EXPECT_EQ(reader::placeGivenPacket(folder.file("packets/board.qwk"), "./PACKETS/", note),
             "BOARD.QWK");
@@ -154,8 +165,8 @@ TEST_F(MailFolder, AGivenPacketIsOpenedWhereItIsOrCopiedInAndSaidSo) {
 
   EXPECT_EQ(reader::placeGivenPacket(folder.file("elsewhere/NEW.QWK"), "./PACKETS/", note),
             "NEW.QWK");
-  EXPECT_EQ(folder.read("packets/NEW.QWK"), "fetched");
-  EXPECT_EQ(folder.read("elsewhere/NEW.QWK"), "fetched") << "a copy, the original stays";
+  EXPECT_EQ(folder.read("packets/NEW.QWK"), fetched);
+  EXPECT_EQ(folder.read("elsewhere/NEW.QWK"), fetched) << "a copy, the original stays";
   EXPECT_NE(
       note.kept().find("copied " + folder.file("elsewhere/NEW.QWK") + " into the packet folder"),
       std::string::npos)
@@ -165,7 +176,7 @@ TEST_F(MailFolder, AGivenPacketIsOpenedWhereItIsOrCopiedInAndSaidSo) {
 TEST_F(MailFolder, AGivenPacketThatCannotBeOpenedIsRefusedAndNothingIsOverwritten) {
   fs::current_path(folder.path());
   folder.write("packets/BOARD.QWK", "the one in the folder");
-  folder.write("elsewhere/BOARD.QWK", "another");
+  writePacket(folder.path() / "elsewhere/BOARD.QWK", "another");
   folder.write("elsewhere/notes.txt", "text");
   pc::TextSink note;
   EXPECT_THROW(reader::placeGivenPacket(folder.file("elsewhere/BOARD.QWK"), "./packets/", note),
@@ -178,6 +189,34 @@ TEST_F(MailFolder, AGivenPacketThatCannotBeOpenedIsRefusedAndNothingIsOverwritte
   EXPECT_THROW(reader::placeGivenPacket(folder.file("elsewhere/BOARD.QWK"), "./missing/", note),
                reader::PacketRefused);
   EXPECT_EQ(note.kept(), "");
+}
+
+// Nothing that could not be opened as a packet is copied into the packet folder.
+TEST_F(MailFolder, AGivenFileThatIsNoPacketIsRefusedBeforeItIsCopied) {
+  fs::current_path(folder.path());
+  fs::create_directories(folder.path() / "packets");
+  folder.write("elsewhere/TEXT.QWK", "This is a text file, not an archive.\r\n");
+  writePacket(folder.path() / "elsewhere/NOMSG.QWK", "x", {"CONTROL.DAT", "DOOR.ID"});
+  writePacket(folder.path() / "elsewhere/NOCTL.QWK", "x", {"MESSAGES.DAT"});
+  struct Case {
+    const char* file;
+    const char* why;
+  } cases[] = {{"TEXT.QWK", "not a ZIP archive"},
+               {"NOMSG.QWK", "it holds no MESSAGES.DAT"},
+               {"NOCTL.QWK", "it holds no CONTROL.DAT"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string path = folder.file(std::string("elsewhere/") + c.file);
+    pc::TextSink note;
+    try {
+      reader::placeGivenPacket(path, "./packets/", note);
+      ADD_FAILURE() << "placed";
+    } catch (const reader::PacketRefused& e) {
+      EXPECT_EQ(std::string(e.what()), path + " is not a QWK packet: " + c.why);
+    }
+    EXPECT_EQ(note.kept(), "");
+  }
+  EXPECT_TRUE(fs::is_empty(folder.path() / "packets"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Hostile and broken packets through the whole reader, from the packet list to quitting:
-// every one either reads or ends with one file error, and none writes a file outside the
-// work directory or shows a file from outside it.
+// every one either reads or is said to be unreadable before the packet list comes back,
+// and none writes a file outside the work directory or shows a file from outside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,9 +24,10 @@ using testing_support::WatchedMachine;
 const char* kConfig = "vi\nNONE\nJo\nQWK/\nF\nL\n1\n0\n5\n5\n5\n";
 const char* kOutsideText = "root:x:0:0:SECRET\r\n";
 
-// Picks the only packet, reads every conference with Enter at each pause, and quits.
-// Returns the name of the file error the run ended in, or "none".
-std::string runReader(WatchedMachine& wm) {
+// Picks the only packet, reads every conference with Enter at each pause, and quits (an
+// unreadable packet: picks it and quits at the list that comes back). Returns the name of
+// the file error the run ended in, or "none".
+std::string runReader(WatchedMachine& wm, bool readable) {
   // Each key comes after a pause, so screens that flush the keyboard first still get it.
   auto press = [&](const std::string& keys) {
     for (char k : keys) {
@@ -34,8 +35,9 @@ std::string runReader(WatchedMachine& wm) {
       wm.script.type(std::string(1, k));
     }
   };
-  press("\rc\r");
-  for (int i = 0; i < 40; ++i) press("\r");
+  press(readable ? "\rc\r" : "\r");
+  for (int i = 0; readable && i < 40; ++i) press("\r");
+  if (!readable) wm.script.wait(10);  // the notice's pause is over, the list back
   press("q");
   try {
     reader::runProgram(wm.machine(), "/S");
@@ -89,16 +91,15 @@ TEST(HostilePackets, EachReadsOrEndsInOneFileErrorAndNothingLeavesTheWorkDirecto
     fs::create_directory("QWK");
     packet.write("QWK/TEST.QWK", folder.path());
     WatchedMachine wm;
-    SeenOnScreen seen(wm.screen(), {packet.shown, testing_support::kOutsideSecret});
-    std::string error = runReader(wm);
+    SeenOnScreen seen(wm.screen(), {packet.shown, testing_support::kOutsideSecret,
+                                    "TEST.QWK CANNOT BE READ (" + packet.error, "To Select"});
+    std::string error = runReader(wm, packet.error.empty());
 
-    EXPECT_EQ(error, packet.error.empty() ? "none" : packet.error);
+    EXPECT_EQ(error, "none");
     EXPECT_TRUE(seen.seen(0)) << packet.shown;
     EXPECT_FALSE(seen.seen(1)) << "a file from outside the work directory was shown";
-    // The work directory stays behind only after a fatal error; the next start clears it.
-    std::vector<std::string> left = {"QWK", "passwd", "zoravel.cfg"};
-    if (!packet.error.empty()) left.insert(left.begin() + 1, "ZORAVEL$");
-    EXPECT_EQ(namesIn(folder.path()), left);
+    EXPECT_EQ(seen.seen(2), !packet.error.empty());
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"QWK", "passwd", "zoravel.cfg"}));
     EXPECT_EQ(folder.names("QWK"), std::vector<std::string>{"TEST.QWK"});
     EXPECT_EQ(folder.read(testing_support::kOutsideFile), kOutsideText);
     EXPECT_FALSE(fs::exists(fs::symlink_status(testing_support::outsidePath())));

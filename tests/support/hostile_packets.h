@@ -1,6 +1,6 @@
 // Packets as a hostile or broken board might send them, shared by the in-process and the
 // terminal runs of the reader: each is written into a packet folder, with what a run of
-// the reader must end in and one text it must show on the way.
+// the reader must say of it and one text it must show on the way.
 #pragma once
 
 #include <filesystem>
@@ -18,7 +18,9 @@ struct HostilePacket {
   std::string what;
   // Writes the packet to `packet`; `folder` is the reader's current folder.
   std::function<void(const std::string& packet, const std::filesystem::path& folder)> write;
-  std::string error;  // the file error's name the run ends in; empty when it reads
+  // The file error's name shown when the packet cannot be read, and the packet list comes
+  // back; empty when it reads.
+  std::string error;
   std::string shown;  // a text some screen of the run shows
 };
 

@@ -1,9 +1,15 @@
 #include "reader/zoravel/run/mail_folder.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "pc/archive/archive.h"
 #include "pc/files/file_error.h"
 #include "pc/files/files.h"
 #include "pc/files/user_folders.h"
 #include "pc/product.h"
+#include "pc/text/ascii_text.h"
 #include "reader/zoravel/packet/packet_list.h"
 
 namespace reader {
@@ -47,6 +53,17 @@ bool isOwnConfig(pc::TextSink& err) {
   return false;
 }
 
+// Nothing is copied into the packet folder that could not be opened there.
+void refuseUnlessPacket(const std::string& file, const std::string& shown) {
+  std::optional<std::vector<std::string>> names = pc::archive::entryNames(file);
+  if (!names) throw PacketRefused(shown + " is not a QWK packet: not a ZIP archive");
+  for (const char* needed : {"CONTROL.DAT", "MESSAGES.DAT"}) {
+    auto isNeeded = [&](const std::string& n) { return pc::equalsIgnoringCase(n, needed); };
+    if (std::none_of(names->begin(), names->end(), isNeeded))
+      throw PacketRefused(shown + " is not a QWK packet: it holds no " + needed);
+  }
+}
+
 }  // namespace
 
 bool enterMailFolder(pc::TextSink& err) {
@@ -81,6 +98,7 @@ std::string placeGivenPacket(const std::string& path, const std::string& packetD
     throw pc::FileError(pc::kFileNotFound, path);
   if (!pc::files::wildcardMatch(kPacketPattern, name))
     throw PacketRefused(name + " is not named as a QWK packet (such as BOARD.QWK)");
+  refuseUnlessPacket(file, path);
   std::string folder = pc::files::resolve(packetDirectory.empty() ? "." : packetDirectory);
   if (!pc::files::isDirectory(folder))
     throw PacketRefused("the packet folder " + packetDirectory +

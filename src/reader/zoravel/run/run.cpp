@@ -6,6 +6,7 @@
 #include "reader/shared/workfiles/work_directory.h"
 #include "reader/timbral/index/index_browser.h"
 #include "reader/zoravel/capture/capture.h"
+#include "reader/zoravel/packet/broken_packet.h"
 #include "reader/zoravel/packet/closing.h"
 #include "reader/zoravel/packet/index_build.h"
 #include "reader/zoravel/packet/kept_mail.h"
@@ -32,11 +33,13 @@ void run(Reader& reader, const std::string& givenPacket) {
     ~SpeakerOfThisRun() { machine.installSpeaker({}); }
   } speaker{machine};
   connectSpeech(reader);
-  std::optional<std::string> chosen =
-      givenPacket.empty() ? choosePacket(reader) : std::optional<std::string>(givenPacket);
-  if (!chosen) closingSequence(reader, nullptr, false);
-  reader.packet = openPacket(reader, *chosen);
-  buildMessageIndex(reader, reader.packet, spokenWelcome(reader));
+  // A packet that cannot be read brings the list back.
+  for (std::string given = givenPacket;; given.clear()) {
+    std::optional<std::string> chosen =
+        given.empty() ? choosePacket(reader) : std::optional<std::string>(given);
+    if (!chosen) closingSequence(reader, nullptr, false);
+    if (openChosenPacket(reader, *chosen)) break;
+  }
   keepPacketMail(reader);
   connectListings(reader.screens);
   connectCapture(reader.screens);
