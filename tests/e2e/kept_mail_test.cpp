@@ -148,6 +148,14 @@ TEST_F(KeptMail, LastWeeksMailIsFoundReadAndFollowedAndASenderHiddenNextTime) {
   EXPECT_TRUE(s->waitForText("Kept mail from HOMEBBS, packet of 01-02-2027")) << s->screenText();
   EXPECT_TRUE(s->waitForText("Which river mill do you mean?")) << s->screenText();
 
+  // Down the chain: this week's answer, read from this packet, so not marked.
+  s->sendKeys(">");
+  ASSERT_TRUE(s->waitForText("ANSWERS TO MESSAGE 101 BY BORIS", 20s)) << s->screenText();
+  EXPECT_NE(s->row(13).find("140"), std::string::npos) << s->screenText();
+  EXPECT_EQ(s->row(13).find("[HOMEBBS"), std::string::npos) << s->screenText();
+  s->sendKeys(e2e::key::Escape);
+  ASSERT_TRUE(s->waitForText("Message #: 101", 20s)) << s->screenText();
+
   std::size_t before = saidSoFar();
   s->sendKeys("<");  // up the chain, into last week's packet
   ASSERT_TRUE(s->waitForText("Message #: 100", 20s)) << s->screenText();

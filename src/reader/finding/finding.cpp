@@ -1,5 +1,6 @@
 #include "reader/finding/finding.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "mailstore/mailstore.h"
@@ -219,10 +220,11 @@ FindResult readAnsweredMessage(Reader& reader) {
 
 namespace {
 
-// The answers the archive holds that the packet does not (or, for kept mail, all of them
-// that are not the packet's), oldest first.
+// The answers the archive holds that the packet does not, oldest first; those the packet
+// holds go into `own`, to be read from it.
 std::vector<mailstore::KeptHit> keptAnswers(Reader& reader, const ReplyChains& chains,
-                                            const CurrentMessage& current) {
+                                            const CurrentMessage& current,
+                                            std::vector<const ChainRecord*>& own) {
   std::vector<mailstore::KeptHit> found;
   std::optional<mailstore::Archive> archive = openArchive(reader);
   if (!archive) return found;
@@ -230,10 +232,39 @@ std::vector<mailstore::KeptHit> keptAnswers(Reader& reader, const ReplyChains& c
        archive->answersTo(current.board, current.header.conference,
                           pc::numericValue(current.header.number), idOf(current.fields, false))) {
     if (hit.id == current.kept || hiddenByFilters(reader, hit)) continue;
-    if (inThisPacket(reader, chains, hit)) continue;
-    found.push_back(std::move(hit));
+    if (const ChainRecord* record = inThisPacket(reader, chains, hit))
+      own.push_back(record);
+    else
+      found.push_back(std::move(hit));
   }
   return found;
+}
+
+// A kept message's answers that this packet holds, with their own answers, as a tree: those
+// the archive named, and those the packet's chain records link to it (the packet may not
+// be kept yet).
+std::vector<ChainEntry> packetAnswersOfKept(const Reader& reader, const ReplyChains& chains,
+                                            const CurrentMessage& current,
+                                            std::vector<const ChainRecord*> own) {
+  std::uint64_t id = chainIdHash(idOf(current.fields, false));
+  long long number = pc::numericValue(current.header.number);
+  bool sameBoard = current.board == reader.packet.boardId;
+  for (const ChainRecord& r : chains.records()) {
+    bool byId = id != 0 && r.answers == id;
+    bool byNumber = sameBoard && r.answers == 0 && r.reference == number && number > 0 &&
+                    r.conference == current.header.conference;
+    if ((byId || byNumber) && std::find(own.begin(), own.end(), &r) == own.end()) own.push_back(&r);
+  }
+  std::sort(own.begin(), own.end());  // in packet order
+  std::vector<ChainEntry> tree;
+  for (const ChainRecord* record : own) {
+    if (reader.packet.hidden(record->block)) continue;
+    tree.push_back({static_cast<std::size_t>(record - chains.records().data()), 1});
+    for (ChainEntry e : chains.answersTo(*record))
+      if (!reader.packet.hidden(chains.records()[e.record].block))
+        tree.push_back({e.record, e.depth + 1});
+  }
+  return tree;
 }
 
 }  // namespace
@@ -248,7 +279,9 @@ FindResult listAnswers(Reader& reader) {
   if (current)
     for (const ChainEntry& e : chains.answersTo(*current))
       if (!reader.packet.hidden(chains.records()[e.record].block)) tree.push_back(e);
-  std::vector<mailstore::KeptHit> kept = keptAnswers(reader, chains, *message);
+  std::vector<const ChainRecord*> own;
+  std::vector<mailstore::KeptHit> kept = keptAnswers(reader, chains, *message, own);
+  if (message->kept != 0) tree = packetAnswersOfKept(reader, chains, *message, own);
   if (tree.empty() && kept.empty())
     return refuse(reader, message->kept != 0 ? "NO ANSWERS TO THIS MESSAGE IN YOUR MAIL"
                                              : "NO ANSWERS TO THIS MESSAGE IN THIS PACKET");
