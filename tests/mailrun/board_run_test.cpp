@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "mailrun/test_board.h"
@@ -30,6 +31,8 @@ class FakeTransfer : public pc::net::Transfer {
   std::optional<std::string> password;       // the one it takes; nothing takes any login
   std::optional<std::uint64_t> sizeShown;    // what a size query answers, if set
   Outcome missing = Outcome::kNoNewMail;     // its answer for a packet it does not have
+  std::function<void()> duringUpload;        // what happens on the machine meanwhile
+  bool uploadFails = false;
   int calls = 0;
 
   Result download(const std::string& url, const std::string& localPath, const Login& login,
@@ -45,6 +48,8 @@ class FakeTransfer : public pc::net::Transfer {
                 const pc::net::ProgressFn&, const pc::net::Limits&) override {
     ++calls;
     if (!accepts(login)) return {Outcome::kLoginRefused, "530 Login incorrect.", 0};
+    if (duringUpload) duringUpload();
+    if (uploadFails) return {Outcome::kFailed, "connection reset", 0};
     files[url] = pc::files::readAll(localPath);
     return {Outcome::kDone, "", files[url].size()};
   }
@@ -163,6 +168,37 @@ TEST_F(BoardRun, SentRepliesNeverReplaceOneAnotherNorGoThroughALink) {
   // Kept under its sending name: a reply packed meanwhile is not taken for it.
   EXPECT_EQ(fileText(mail / "packets/.MYBOARD.REP.sending"), "another reply");
   EXPECT_TRUE(fs::is_empty(folder.path() / "elsewhere"));
+}
+
+// Replies packed while a packet is on its way make a packet of their own: a failed upload
+// leaves the one it took under its sending name, to go first in the next run, and the
+// newer one after it.
+TEST_F(BoardRun, AReplyPackedDuringAFailedUploadWaitsBehindTheOneBeingSent) {
+  writeFile(mail / "packets/myboard.rep", "first");
+  transfer.duringUpload = [&] { writeFile(mail / "packets/myboard.rep", "second"); };
+  transfer.uploadFails = true;
+  mailrun::BoardOutcome failed = run();
+  ASSERT_EQ(failed.failures.size(), 1u);
+  EXPECT_NE(failed.failures[0].find("as .myboard.rep.sending for the next run"), std::string::npos)
+      << failed.failures[0];
+  EXPECT_EQ(fileText(mail / "packets/.myboard.rep.sending"), "first");
+  EXPECT_EQ(fileText(mail / "packets/myboard.rep"), "second");
+
+  transfer.duringUpload = nullptr;
+  transfer.uploadFails = false;
+  mailrun::BoardOutcome next = run();
+  ASSERT_TRUE(next.ok()) << next.failures[0];
+  EXPECT_EQ(transfer.files["ftp://bbs.example.org/qwk/MYBOARD.REP"], "first");
+  EXPECT_EQ(next.done[0].find("sent myboard.rep (left by a run that was stopped)"), 0u)
+      << next.done[0];
+  EXPECT_EQ(next.done[1], "the reply packet packed since goes with the next run");
+  EXPECT_EQ(fileText(mail / "packets/myboard.rep"), "second");
+
+  mailrun::BoardOutcome last = run();
+  ASSERT_TRUE(last.ok()) << last.failures[0];
+  EXPECT_EQ(transfer.files["ftp://bbs.example.org/qwk/MYBOARD.REP"], "second");
+  EXPECT_TRUE(snapshot(mail / "packets").empty());
+  EXPECT_EQ(snapshot(mail / "sent").size(), 2u);
 }
 
 TEST_F(BoardRun, ARefusedLoginIsAskedForOnceAndThenUsedForBoth) {
