@@ -15,6 +15,7 @@
 #include "qwk/reply_file.h"
 #include "reader/replymod/message_editor.h"
 #include "reader/replymod/work_file.h"
+#include "reader/rindex/reply_index.h"
 #include "reader/zoravel/packet/closing.h"
 #include "reader/zoravel/packet/open_packet.h"
 #include "support/board_import.h"
@@ -154,7 +155,7 @@ TEST_F(ReplyHeadersTest, ABoardWithoutHeadersDatGetsNone) {
 TEST_F(ReplyHeadersTest, TheAnswerToAUtf8MessageKeepsItsTextInUtf8) {
   packet("TEST.QWK", R"(message
 from: "Jos\xC3\xA9 Mu\xC3\xB1oz"
-subject: "Espa\xC3\xB1a"
+subject: "Espa\xC3\xB1a \xE6\x97\xA5"
 headers <<H
 Utf8 = true
 Message-ID: <9@board>
@@ -182,6 +183,10 @@ T
   ASSERT_EQ(stored.size(), 1u);
   // The header block holds look-alikes; only a-z take capitals on the wire.
   EXPECT_EQ(stored[0].header.to.substr(0, 11), "JOS\x82 MU\xA4OZ ");
+  // The reply index shows the subject whole, as written.
+  watched.script.type("q");
+  reader::replyIndex(reader);
+  EXPECT_EQ(watched.screen().unicodeAt(13, 62 + 7), U'\u65E5');
   close();
   qwk::HeadersDat headers = repHeaders();
   const qwk::HeaderFields* section = headers.find(0x80);
@@ -190,7 +195,7 @@ T
   EXPECT_EQ(section->inReplyTo, "<9@board>");
   EXPECT_EQ(section->subject,
             "Espa\xC3\xB1"
-            "a");
+            "a \xE6\x97\xA5");
   EXPECT_EQ(section->to, "JOS\xC3\xA9 MU\xC3\xB1OZ");
 
   fs::remove_all("rep");

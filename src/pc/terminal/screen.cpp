@@ -101,6 +101,12 @@ void Screen::clear() {
   changed();
 }
 
+void Screen::recolourCell(int row, int col, std::uint8_t attr) {
+  if (row < 1 || row > kRows || col < 1 || col > kCols) return;
+  at(row, col).attr = attr;
+  changed();
+}
+
 void Screen::put(int row, int col, std::uint8_t ch, std::uint8_t attr) {
   if (row < 1 || row > kRows || col < 1 || col > kCols) return;
   at(row, col) = Cell{ch, attr};

@@ -62,6 +62,8 @@ class Screen {
 
   // Writes one cell without moving the cursor (for drawings and the console device).
   void put(int row, int col, std::uint8_t ch, std::uint8_t attr);
+  // Gives one cell other colours, its character (a Unicode one too) kept.
+  void recolourCell(int row, int col, std::uint8_t attr);
   void scrollWindowUp();
 
   std::uint8_t charAt(int row, int col) const;

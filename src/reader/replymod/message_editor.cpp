@@ -123,8 +123,9 @@ void keepAnswerInUtf8(qwk::MessageFile& messages, const qwk::Message& answered,
   FullHeader ignored = full;
   takeLongHeaderLines(text, answered.header, ignored);
   extractQuotedText(text, inUtf8(quotePrefix(draft.to)), s.workFile);
-  if (fields->from) draft.wholeTo = pc::trimBlanks(*fields->from);
-  if (fields->subject) draft.wholeSubject = pc::trimBlanks(*fields->subject);
+  // What the section leaves out, the header block holds, in UTF-8 too.
+  draft.wholeTo = pc::trimBlanks(fields->from ? *fields->from : answered.header.from);
+  draft.wholeSubject = pc::trimBlanks(fields->subject ? *fields->subject : answered.header.subject);
 }
 
 // The answered message's header gives the defaults and its text the quote. A UTF-8

@@ -6,6 +6,7 @@
 #include "pc/files/files.h"
 #include "pc/files/line_reader.h"
 #include "pc/terminal/keys.h"
+#include "pc/terminal/text_rows.h"
 #include "pc/text/ascii_text.h"
 #include "pc/text/numbers.h"
 #include "qwk/message_file.h"
@@ -117,11 +118,47 @@ class ReplyIndex {
     screen_.setColor(kLine, kLineBackground);
     screen_.clear();
     int last = std::min<int>(first + kPerPage, static_cast<int>(replies_.size()));
-    for (int i = first; i < last; ++i)
+    for (int i = first; i < last; ++i) {
       putText(screen_, kFirstRow + i - first, 1, listLine(i), kLine, kLineBackground);
+      showUtf8Fields(kFirstRow + i - first, replies_[static_cast<std::size_t>(i)]);
+    }
     drawKeyLine();
     row_ = 0;
     highlight(kFirstRow);
+  }
+
+  // A UTF-8 reply shows its whole TO and SUBJECT as written, not the header block's
+  // look-alikes.
+  void showUtf8Fields(int row, const qwk::StoredReply& reply) {
+    std::string headerBlock;
+    {
+      qwk::MessageFile file(pc::files::resolve(replyFile_));
+      headerBlock = file.block(reply.headerBlock);
+    }
+    std::optional<qwk::HeaderFields> record =
+        qwk::ReplyHeaders(qwk::replyHeadersName(replyFile_)).find(headerBlock);
+    if (!record || !record->utf8) return;
+    constexpr int kToColumn = static_cast<int>(reply::kSequenceWidth) + 3;
+    constexpr int kSubjectColumn = kToColumn + static_cast<int>(qwk::kNameWidth) * 2 + 2;
+    if (record->to) printUtf8(row, kToColumn, static_cast<int>(qwk::kNameWidth), *record->to);
+    if (record->subject) printUtf8(row, kSubjectColumn, 19, *record->subject);
+  }
+
+  void printUtf8(int row, int col, int width, const std::string& text) {
+    screen_.setColor(kLine, kLineBackground);
+    screen_.locate(row, col);
+    screen_.print(std::string(static_cast<std::size_t>(width), ' '));
+    screen_.locate(row, col);
+    std::vector<std::vector<pc::ScreenCharacter>> rows =
+        pc::utf8ScreenRows(text, static_cast<std::size_t>(width));
+    if (rows.empty()) return;
+    for (const pc::ScreenCharacter& c : rows.front()) {
+      if (c.unicode == pc::kWideRest) continue;
+      if (c.unicode != 0)
+        screen_.printUnicode(c.unicode, c.byte, c.wide);
+      else
+        screen_.print(std::string_view(reinterpret_cast<const char*>(&c.byte), 1));
+    }
   }
 
   std::string listLine(int i) const {

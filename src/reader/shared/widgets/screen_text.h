@@ -27,7 +27,7 @@ inline void recolour(pc::Screen& screen, int row, int col, int width, int foregr
                      int background) {
   std::uint8_t attribute = pc::Screen::attribute(foreground, background);
   for (int c = col; c < col + width && c <= pc::Screen::kCols; ++c)
-    screen.put(row, c, screen.charAt(row, c), attribute);
+    screen.recolourCell(row, c, attribute);
 }
 
 }  // namespace reader
