@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "e2e/demo_session.h"
 #include "e2e/tmux.h"
@@ -23,20 +22,6 @@ const fs::path kBoardPacket =
     fs::path(ZORAVEL_CORPUS_DIR) / "sharpqwkreader-tbytecreator" / "HISPAMSX.qwk";
 const std::string kPoll = "<69559C3C.5533.dove-general@toolazy.synchro.net>";
 
-// The ballots on the poll counted straight from VOTING.DAT's text.
-std::pair<long long, long long> countedYesNo(const std::string& voting) {
-  std::regex ballot("Votes = 0x([0-9a-f]+)\\nIn-Reply-To: " +
-                    std::regex_replace(kPoll, std::regex("[.]"), "\\."));
-  long long yes = 0, no = 0;
-  for (auto it = std::sregex_iterator(voting.begin(), voting.end(), ballot);
-       it != std::sregex_iterator(); ++it) {
-    unsigned bits = std::stoul((*it)[1].str(), nullptr, 16);
-    yes += (bits & 1) != 0;
-    no += (bits & 2) != 0;
-  }
-  return {yes, no};
-}
-
 TEST(BoardJourney, APollIsReadWithItsTallyAndAnsweredWithW) {
   testing_support::requireCorpus(kBoardPacket.string());
   testing_support::TempFolder folder;
@@ -48,7 +33,9 @@ TEST(BoardJourney, APollIsReadWithItsTallyAndAnsweredWithW) {
   fs::path unpacked = folder.path() / "unpacked";
   fs::create_directory(unpacked);
   pc::archive::extract(kBoardPacket.string(), unpacked.string(), [](std::string_view) {});
-  auto [yes, no] = countedYesNo(fileText(unpacked / "VOTING.DAT"));
+  std::vector<long long> picks =
+      testing_support::countedPicks(fileText(unpacked / "VOTING.DAT"), kPoll, 2);
+  long long yes = picks[0], no = picks[1];
   ASSERT_GT(yes + no, 0);
 
   e2e::TmuxSession s({.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path()});
@@ -142,9 +129,11 @@ TEST(BoardJourney, MultiMailReadsTheReplyPacketOfACp437Board) {
   ASSERT_TRUE(mm.waitForText("View bulletins", 20s)) << mm.screenText();
   mm.sendKeys("n");
   ASSERT_TRUE(mm.waitForText("Letters written by you", 20s)) << mm.screenText();
-  std::regex replies("REPLY +Letters written by you +1 ");
-  std::string text = mm.screenText();
-  EXPECT_TRUE(std::regex_search(text, replies)) << text;
+  std::string area = mm.screenText();
+  std::size_t replies = area.find("REPLY  Letters written by you");
+  ASSERT_NE(replies, std::string::npos) << area;
+  std::string counts = area.substr(replies, area.find('\n', replies) - replies);
+  EXPECT_NE(counts.find(" 1 "), std::string::npos) << area;
   mm.sendKeys(e2e::key::Up, 2);
   mm.sendKeys(e2e::key::Enter);
   mm.sendKeys(e2e::key::Enter);

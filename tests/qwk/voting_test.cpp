@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "pc/archive/archive.h"
@@ -112,40 +111,26 @@ TEST(VotingDat, CountsTheCorpusPacketAsItsTextSays) {
   qwk::VotingDat v = qwk::VotingDat::parse(text);
 
   const std::string poll = "<69559C3C.5533.dove-general@toolazy.synchro.net>";
-  std::regex ballot("\\[vote:[^\\]]*\\]\\nVotes = 0x([0-9a-f]+)\\nIn-Reply-To: " +
-                    std::regex_replace(poll, std::regex("[.]"), "\\.") + "\\n");
-  long long yes = 0, no = 0;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), ballot);
-       it != std::sregex_iterator(); ++it) {
-    unsigned bits = std::stoul((*it)[1].str(), nullptr, 16);
-    yes += (bits & 1) != 0;
-    no += (bits & 2) != 0;
-  }
-  ASSERT_GT(yes + no, 0);
+  std::vector<long long> picks = testing_support::countedPicks(text, poll, 2);
+  ASSERT_GT(picks[0] + picks[1], 0);
   const qwk::Poll* found = nullptr;
   for (const qwk::Poll& p : v.polls())
     if (p.messageId == poll) found = &p;
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->question, "Are you or did you drink New Year's Eve");
   EXPECT_EQ(found->answers, (std::vector<std::string>{"Yes", "No"}));
-  EXPECT_EQ(v.answerCounts(*found), (std::vector<long long>{yes, no}));
+  EXPECT_EQ(v.answerCounts(*found), picks);
 
-  auto count = [&](const char* pattern) {
-    std::regex re(pattern);
-    return std::distance(std::sregex_iterator(text.begin(), text.end(), re),
-                         std::sregex_iterator());
-  };
-  EXPECT_EQ(static_cast<long>(v.polls().size()), count("\\n\\[poll:"));
-  EXPECT_EQ(static_cast<long>(v.ballots().size()), count("\\n\\[vote:"));
+  using testing_support::occurrences;
+  EXPECT_EQ(static_cast<long long>(v.polls().size()), occurrences(text, "\n[poll:"));
+  EXPECT_EQ(static_cast<long long>(v.ballots().size()), occurrences(text, "\n[vote:"));
   long long ups = 0, downs = 0;
   for (const qwk::Ballot& b : v.ballots()) {
-    qwk::UpDown on = v.votesOn(b.inReplyTo);
-    (void)on;
     ups += b.kind == qwk::VoteKind::kUp;
     downs += b.kind == qwk::VoteKind::kDown;
   }
-  EXPECT_EQ(ups, count("\\nUpVote = true"));
-  EXPECT_EQ(downs, count("\\nDownVote = true"));
+  EXPECT_EQ(ups, occurrences(text, "\nUpVote = true"));
+  EXPECT_EQ(downs, occurrences(text, "\nDownVote = true"));
 }
 
 // A vote as this reader writes it, read back by the board's import (support/board_import).

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "packet_fixture.h"
 #include "pc/files/files.h"
@@ -10,6 +9,7 @@
 #include "reader/zoravel/packet/index_build.h"
 #include "reader/zoravel/packet/open_packet.h"
 #include "reader/zoravel/reading/reading_pass.h"
+#include "support/board_import.h"
 
 namespace {
 
@@ -60,32 +60,17 @@ TEST_F(CorpusPacketTest, APollShowsItsAnswersAndTheTallyAndVotedMessagesTheirVot
   reader::Packet p = openAndIndex("HISPAMSX.QWK");
   std::string voting = work("VOTING.DAT");
   const std::string poll = "<69559C3C.5533.dove-general@toolazy.synchro.net>";
-  auto escaped = [](const std::string& id) {
-    return std::regex_replace(id, std::regex("[.]"), "\\.");
-  };
-  std::regex ballot("Votes = 0x([0-9a-f]+)\nIn-Reply-To: " + escaped(poll));
-  long long yes = 0, no = 0;
-  for (auto it = std::sregex_iterator(voting.begin(), voting.end(), ballot);
-       it != std::sregex_iterator(); ++it) {
-    unsigned bits = std::stoul((*it)[1].str(), nullptr, 16);
-    yes += (bits & 1) != 0;
-    no += (bits & 2) != 0;
-  }
+  std::vector<long long> picks = testing_support::countedPicks(voting, poll, 2);
+  long long yes = picks[0], no = picks[1];
   const std::string voted = "<6955DF30.5308.dove-general@outwest.synchro.net>";
-  auto count = [&](const std::string& pattern) {
-    std::regex re(pattern);
-    return static_cast<long long>(std::distance(
-        std::sregex_iterator(voting.begin(), voting.end(), re), std::sregex_iterator()));
-  };
-  long long ups = count("UpVote = true\nIn-Reply-To: " + escaped(voted));
+  long long ups = testing_support::occurrences(voting, "UpVote = true\nIn-Reply-To: " + voted);
   ASSERT_GT(ups, 0);
 
   // The poll's header block is named by the section before it; the voted message's by
   // its Message-ID in HEADERS.DAT.
-  std::smatch at;
-  ASSERT_TRUE(
-      std::regex_search(voting, at, std::regex("\\[([0-9a-f]+)\\]\n\\[poll:" + escaped(poll))));
-  long long pollBlock = static_cast<long long>(std::stoul(at[1].str(), nullptr, 16) / 128 + 1);
+  long long offset = testing_support::pollOffset(voting, poll);
+  ASSERT_GE(offset, 0);
+  long long pollBlock = offset / 128 + 1;
   std::string headers = work("HEADERS.DAT");
   std::size_t id = headers.find("Message-ID: " + voted);
   ASSERT_NE(id, std::string::npos);

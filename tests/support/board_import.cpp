@@ -269,4 +269,52 @@ BoardImport importReplyPacket(const std::string& folder, const std::string& boar
   return result;
 }
 
+std::vector<long long> countedPicks(const std::string& voting, const std::string& pollId,
+                                    std::size_t answers) {
+  std::vector<long long> counts(answers, 0);
+  std::istringstream in(voting);
+  std::string line, replyTo;
+  unsigned bits = 0;
+  bool inVote = false;
+  auto finish = [&] {
+    if (inVote && replyTo == pollId)
+      for (std::size_t i = 0; i < answers; ++i)
+        if (bits & (1u << i)) ++counts[i];
+    inVote = false;
+    bits = 0;
+    replyTo.clear();
+  };
+  while (std::getline(in, line)) {
+    line = truncsp(line);
+    if (!line.empty() && line[0] == '[') {
+      finish();
+      inVote = line.rfind("[vote:", 0) == 0;
+    } else if (line.rfind("Votes = ", 0) == 0) {
+      bits = static_cast<unsigned>(std::strtoul(line.c_str() + 8, nullptr, 0));
+    } else if (line.rfind("In-Reply-To: ", 0) == 0) {
+      replyTo = line.substr(13);
+    }
+  }
+  finish();
+  return counts;
+}
+
+long long occurrences(const std::string& text, const std::string& needle) {
+  long long n = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos;
+       at = text.find(needle, at + needle.size()))
+    ++n;
+  return n;
+}
+
+long long pollOffset(const std::string& voting, const std::string& pollId) {
+  std::size_t at = voting.find("[poll:" + pollId + "]");
+  if (at == std::string::npos || at < 2) return -1;
+  std::size_t open = voting.rfind('[', at - 1);
+  std::size_t close = voting.find(']', open);
+  if (open == std::string::npos || close == std::string::npos) return -1;
+  return static_cast<long long>(
+      std::strtoull(voting.substr(open + 1, close - open - 1).c_str(), nullptr, 16));
+}
+
 }  // namespace testing_support

@@ -47,4 +47,13 @@ struct BoardImport {
 // Reads `folder` (the unpacked reply packet) for the board whose ID is `boardId`.
 BoardImport importReplyPacket(const std::string& folder, const std::string& boardId);
 
+// Counts made straight from a VOTING.DAT's text, line by line, for tests to hold the
+// reader's own reading against: how many "[vote:" sections answering `pollId` pick each
+// of its first `answers` answers ("Votes" bits), and how often `needle` stands in `text`.
+std::vector<long long> countedPicks(const std::string& voting, const std::string& pollId,
+                                    std::size_t answers);
+long long occurrences(const std::string& text, const std::string& needle);
+// The byte offset named by the "[hex]" line right before "[poll:<pollId>]"; -1 if none.
+long long pollOffset(const std::string& voting, const std::string& pollId);
+
 }  // namespace testing_support
