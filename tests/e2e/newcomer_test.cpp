@@ -4,6 +4,8 @@
 // speech engine writes what it says to a log instead of the sound card.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include "e2e/speaking_folder.h"
 #include "e2e/tmux.h"
 #include "support/headless.h"
+#include "support/packets.h"
 
 namespace {
 
@@ -184,6 +187,54 @@ TEST_F(Newcomer, TheInstallHoldsEveryProgramTheDriverAndTheManualPages) {
     EXPECT_TRUE(text.starts_with(title)) << page;
   }
   EXPECT_EQ(fileText(man / "hushkav.1"), ".so man1/vokaris.1\n");
+}
+
+// An installed program trusts its install alone: no path of the build tree is in it, and
+// with the build folder's archive job swapped for a program that leaves a mark (in a
+// mount namespace of its own, so nothing else sees the swap), the installed reader still
+// lists a packet given to it, with its own job, while the build tree's reader runs the
+// swapped one.
+TEST_F(Newcomer, TheInstalledReaderRunsNothingFromItsBuildFolder) {
+  fs::path job = prefix / ZORAVEL_INSTALL_LIBDIR / "zoravel" / "archive-job";
+  for (const fs::path& program : {bin / "zoravel", bin / "zoravel-mailrun", bin / "instaro",
+                                  bin / "mkqwk", bin / "lektaro", job}) {
+    std::string command = "readelf -p .rodata " + (quoted)(program) + " > " +
+                          (quoted)(folder.path() / "rodata.txt") + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << program;
+    EXPECT_EQ(fileText(folder.path() / "rodata.txt").find(ZORAVEL_BINARY_DIR), std::string::npos)
+        << program << " holds a path of the build tree";
+  }
+  if (::geteuid() != 0 || std::system("command -v unshare >/dev/null") != 0)
+    GTEST_SKIP() << "swapping the build's job for one process needs root and unshare";
+
+  fs::path mark = folder.path() / "MARK";
+  fs::path swapped = folder.path() / "swapped-job";
+  std::ofstream(swapped) << "#!/bin/sh\ntouch " << (quoted)(mark) << "\nexit 1\n";
+  fs::permissions(swapped, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  fs::create_directories(mail / "packets");
+  std::ofstream(mail / "zoravel.cfg") << "nano\nNONE\nPat\npackets/\nF\nL\n1\n0\n5\n5\n5\n";
+  fs::path given = folder.path() / "FETCHED.QWK";
+  testing_support::buildPacket("board: Fetched\nconference 0 Main\nmessage\n  text: hello\n",
+                               given.string());
+  auto runWithSwappedJob = [&](const fs::path& reader) {
+    std::string inside = "mount --bind " + (quoted)(swapped) + " " +
+                         (quoted)(fs::path(ZORAVEL_BINARY_DIR) / ZORAVEL_INSTALL_LIBDIR /
+                                  "zoravel" / "archive-job") +
+                         " && cd " + (quoted)(mail) + " && HOME=" + (quoted)(home) + " " +
+                         (quoted)(reader) + " " + (quoted)(given) + " </dev/null > " +
+                         (quoted)(folder.path() / "out.txt") + " 2>&1";
+    return std::system(("unshare -m sh -c " + (quoted)(inside)).c_str());
+  };
+
+  runWithSwappedJob(bin / "zoravel");
+  EXPECT_FALSE(fs::exists(mark)) << "the installed reader ran the build folder's job";
+  EXPECT_NE(fileText(folder.path() / "out.txt").find("copied"), std::string::npos)
+      << fileText(folder.path() / "out.txt");
+  EXPECT_TRUE(fs::exists(mail / "packets" / "FETCHED.QWK"));
+
+  fs::remove(mail / "packets" / "FETCHED.QWK");
+  runWithSwappedJob(ZORAVEL_READER);
+  EXPECT_TRUE(fs::exists(mark)) << "the swap did not reach the build tree's reader";
 }
 
 TEST_F(Newcomer, FirstStartIsSentToTheSetUpWhichLeadsToTheEmptyPacketFolder) {

@@ -1,5 +1,7 @@
-// Where the archive job program is: as built (for the tests), installed beside the
-// program (wherever the install was put), or where the build meant to install it.
+// Where the archive job program is: beside the running program as the install lays it out
+// (wherever the install was put, and the build tree, which keeps the same layout), or
+// where the build meant to install it. Never a path of the build tree: an installed
+// program trusts its install alone.
 #include <unistd.h>
 
 #include <climits>
@@ -29,9 +31,6 @@ bool usable(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> jobProgram() {
-#ifdef ZORAVEL_ARCHIVE_JOB_BUILT
-  if (usable(ZORAVEL_ARCHIVE_JOB_BUILT)) return ZORAVEL_ARCHIVE_JOB_BUILT;
-#endif
   std::string folder = programFolder();
   if (!folder.empty()) {
     std::string beside = folder + "/" + ZORAVEL_ARCHIVE_JOB_FROM_PROGRAM;
