@@ -333,8 +333,9 @@ std::size_t wideScan(const unsigned char* text, std::size_t starts, const WideAn
 __attribute__((target("avx512bw,avx512f"))) inline std::uint64_t widestMembers(
     const WideAnchor& a, const unsigned char* at, __m512i x, __m512i low, __m512i byte,
     __m512i other, __m512i separator, const std::array<unsigned char, 256>& classes) {
-  std::uint64_t found =
-      _mm512_cmpeq_epi8_mask(_mm512_or_si512(x, low), byte) | _mm512_cmpeq_epi8_mask(x, other);
+  // A letter's capital is one bit away; another class may have a second byte.
+  std::uint64_t found = _mm512_cmpeq_epi8_mask(_mm512_or_si512(x, low), byte);
+  if (a.lowCase == 0) found |= _mm512_cmpeq_epi8_mask(x, other);
   if (a.rest) {
     // Bytes of the upper half other than line separators: the class may have them.
     std::uint64_t high = _mm512_movepi8_mask(x) & ~_mm512_cmpeq_epi8_mask(x, separator);
