@@ -107,4 +107,24 @@ TEST_F(FindingInABoardPacket, APhraseFoundThenTheChainFollowedUpAndDown) {
   ASSERT_TRUE(s->waitForText("Message #: 7745", 20s)) << s->screenText();
 }
 
+// Typed on the real terminal: a capital CP437 lacks (Ó) still finds the board's small ó,
+// and a phrase of characters CP437 lacks finds nothing, though the packet holds "???".
+TEST_F(FindingInABoardPacket, APhraseIsComparedAsTypedOnTheTerminal) {
+  ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(*s, e2e::Headers::Silent, 60s));
+
+  s->sendKeys("/");
+  ASSERT_TRUE(s->waitForText("Text To Search For", 20s)) << s->screenText();
+  s->sendKeys("FLORIANÓPOLIS");
+  s->sendKeys(e2e::key::Enter);
+  ASSERT_TRUE(s->waitForText("MESSAGES HOLDING", 20s)) << s->screenText();
+  EXPECT_NE(s->row(13).find("Florianópolis"), std::string::npos) << s->screenText();
+  s->sendKeys("q");
+
+  s->sendKeys("/");
+  ASSERT_TRUE(s->waitForText("Text To Search For", 20s)) << s->screenText();
+  s->sendKeys("한국어");
+  s->sendKeys(e2e::key::Enter);
+  EXPECT_TRUE(s->waitForText("No Matches Found", 20s)) << s->screenText();
+}
+
 }  // namespace
