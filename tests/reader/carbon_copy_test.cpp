@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "pc/files/files.h"
 #include "pc/terminal/keys.h"
 #include "reader/mainmenu/carbon_copy_file.h"
@@ -190,6 +192,20 @@ TEST_F(CarbonCopyTest, APartialLastRecordIsReplacedByTheNextName) {
   list();
   EXPECT_EQ(file().size(), 3u * 39);
   EXPECT_EQ(record(3), reader::carbonCopyRecord(3, "ann", "7", "SECOND"));
+}
+
+// Its names get copies of the message: a list others may change gets none, and says why.
+TEST_F(CarbonCopyTest, AListOthersMayChangeIsNotUsed) {
+  names(2);
+  reader::markCarbonCopy(kFile, 1, reader::cc::kSelected);
+  std::string before = file();
+  std::filesystem::permissions(folder.file(kFile), std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::add);
+  key(kF1);
+  EXPECT_FALSE(list()) << "no copies";
+  EXPECT_NE(watched.firstShowing("ZORAVEL.CC not used: others may change it"), nullptr);
+  EXPECT_EQ(watched.firstShowing("CARBON COPY LIST"), nullptr);
+  EXPECT_EQ(file(), before);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "packet_fixture.h"
 #include "pc/files/files.h"
 #include "pc/terminal/keys.h"
@@ -477,6 +479,24 @@ TEST(ConferenceChooser, TenRowsOfFourAPage) {
   EXPECT_EQ(second.text(12, 1, 11), " 41 CONF 41");
   EXPECT_EQ(second.row(14), "");
   EXPECT_EQ(watched.atKey(2).text(12, 1, 10), " 1 CONF 1 ");
+}
+
+// The file added to every message is the user's setting: one others may change adds
+// nothing, and the line under the banner says which file and why.
+TEST_F(EditorTest, AnAppendFileOthersMayChangeAddsNothingAndIsNamed) {
+  reader.config.noAppendFile = false;
+  reader.config.replyAppendFile = "sig.txt";
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "group-writable" : "the user's own");
+    folder.write("sig.txt", "-- Pat, planted?\r\n");
+    std::filesystem::permissions(
+        folder.file("sig.txt"), std::filesystem::perms::group_write,
+        open ? std::filesystem::perm_options::add : std::filesystem::perm_options::remove);
+    writeNewMessage();
+    std::string text = storedText(stored().back());
+    EXPECT_EQ(text.find("-- Pat, planted?") != std::string::npos, !open) << text;
+    EXPECT_EQ(watched.firstShowing("sig.txt not used: others may change it") != nullptr, open);
+  }
 }
 
 }  // namespace
