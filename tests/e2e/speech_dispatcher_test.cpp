@@ -168,7 +168,7 @@ TEST_F(DispatcherSpeech, EveryTextReachesTheServiceInOrderAndAKeyCancelsIt) {
 }
 
 // Item 13 sends speech to a service that is not there (and may not be started): the
-// reason shows, and the own engine speaks once asked.
+// reason shows, the own engine asks aloud, and speaks once the answer is yes.
 TEST_F(DispatcherSpeech, WithoutTheServiceTheReasonShowsAndTheOwnEngineSpeaksWhenAsked) {
   folder.write("zoravel.cfg", config("1\n"));
   fs::create_directories(folder.path() / "config" / "speech-dispatcher");
@@ -188,6 +188,8 @@ TEST_F(DispatcherSpeech, WithoutTheServiceTheReasonShowsAndTheOwnEngineSpeaksWhe
            testing_support::fileText(speech.log).find("zora-vel main menu") != std::string::npos;
   })) << s->screenText();
   std::string said = testing_support::fileText(speech.log);
+  std::size_t asked = said.find("speak through zora-vel's own speech engine instead? y or n");
+  EXPECT_LT(asked, said.find("welcome! to Or-landa software's zora-vel, pat")) << said;
   EXPECT_NE(said.find("welcome! to Or-landa software's zora-vel, pat"), std::string::npos) << said;
   EXPECT_EQ(s->screenText().find("(Y/N)?"), std::string::npos) << "asked once";
   s->sendKeys("q");

@@ -431,8 +431,9 @@ TEST(Speaking, SpeechThatCannotStartIsToldOnceWithABeepAndWhy) {
 }
 
 // speech-dispatcher out of reach: the reason once, and with the own engine installed
-// the offer on the row above it; yes starts the engine, sends the run's speech to it and says the
-// page again, anything else leaves the run as it was; the row is given back either way.
+// the offer on the row above it, said through that engine; yes keeps the engine, sends
+// the run's speech to it and says the page again, anything else takes it out and leaves
+// the run as it was; the row is given back either way.
 TEST(Speaking, SpeechDispatcherOutOfReachOffersTheOwnEngine) {
   const char* why = "speech-dispatcher: Can't connect to unix socket /run/x: No such file\n";
   struct Case {
@@ -463,15 +464,21 @@ TEST(Speaking, SpeechDispatcherOutOfReachOffersTheOwnEngine) {
       EXPECT_EQ(asked->cursorCol, 58);
     }
     EXPECT_EQ(t.screen().rowText(24), before);
+    // Asked aloud through the own engine, which stays for a yes; the page is said again.
     std::vector<pc::ProgramRun> runs = {kTool};
-    if (c.taken) runs = {kTool, kEngineOn, kTool};
+    if (c.offered) runs = {kTool, kEngineOn, kTool, c.taken ? kTool : kEngineOff};
     EXPECT_EQ(t.runs(), runs);
+    if (c.offered) {
+      ASSERT_GE(t.talks.size(), 2u);
+      EXPECT_NE(t.talks[1].find("own speech engine instead? y or n"), std::string::npos);
+      if (c.taken) {
+        EXPECT_EQ(t.talks.back(), t.talks[0]);
+      }
+      EXPECT_EQ(pc::files::readAll("ZORAVEL$/TALK.TXT"), t.talks[0]) << "put back";
+      EXPECT_EQ(t.wm.programs.variables["ZORAVEL_SPEECH"], c.taken ? "own" : "speech-dispatcher");
+    }
     EXPECT_EQ(t.r.speechOutput.output, c.taken ? pc::speech_choice::Output::kOwnEngine
                                                : pc::speech_choice::Output::kDispatcher);
-    EXPECT_EQ(t.wm.programs.variables.contains("ZORAVEL_SPEECH"), c.taken);
-    if (c.taken) {
-      EXPECT_EQ(t.wm.programs.variables["ZORAVEL_SPEECH"], "own");
-    }
     // Told once a run: the next trouble says nothing and asks nothing.
     t.r.speech->speakTalkFile(t.r);
     EXPECT_EQ(t.wm.tones.played, pc::kRefusalBeep);

@@ -1,11 +1,13 @@
 #include "reader/zoravel/speech/speech_trouble.h"
 
+#include "pc/files/files.h"
 #include "pc/product.h"
 #include "pc/speech_choice.h"
 #include "pc/text/ascii_text.h"
 #include "reader/shared/state/speech_program.h"
 #include "reader/shared/widgets/centre.h"
 #include "reader/shared/widgets/screen_text.h"
+#include "reader/shared/workfiles/work_directory.h"
 
 namespace reader {
 
@@ -13,6 +15,9 @@ namespace {
 
 constexpr int kRow = 25;
 constexpr std::string_view kOffer = "Speak through ZORAVEL's own speech engine instead (Y/N)? ";
+constexpr std::string_view kOfferSpoken =
+    "speech-dispatcher cannot be reached. speak through zora-vel's own speech engine instead? "
+    "y or n";
 constexpr std::string_view kEngineMissing = "Error initalizing driver";
 constexpr std::string_view kAlreadyResident = "already resident";
 
@@ -69,6 +74,39 @@ void clearSpeechTrouble(pc::Screen& screen, const SpeechTrouble& shown) {
   }
 }
 
+namespace {
+
+// The own engine for the rest of the run, or (back) the user's speech-dispatcher; the
+// programs the reader starts are told which.
+void speakThrough(Reader& reader, pc::speech_choice::Output output) {
+  bool own = output == pc::speech_choice::Output::kOwnEngine;
+  reader.speechOutput.output = output;
+  reader.machine.setProgramVariable(
+      pc::speech_choice::kVariable,
+      std::string(own ? pc::speech_choice::kOwnEngineName : pc::speech_choice::kDispatcherName));
+}
+
+// The question is heard through the own engine too, so a listener learns of it: the
+// engine is started for it and taken out again on a no. The talk file being spoken is
+// put back for the speech that follows a yes.
+std::string keyHeardAfter(Reader& reader) {
+  pc::Machine& machine = reader.machine;
+  std::string talkFile = workPath(pc::product::kTalkFileName);
+  std::string page = pc::files::exists(talkFile) ? pc::files::readAll(talkFile) : std::string();
+  speakThrough(reader, pc::speech_choice::Output::kOwnEngine);
+  speechProgramOn(reader);
+  pc::files::writeAll(talkFile, std::string(kOfferSpoken) + "\r\n");
+  machine.runCapturing({pc::product::kSpeakingTool});
+  pc::files::writeAll(talkFile, page);
+  std::string key = machine.waitKey();
+  if (key.size() == 1 && pc::upperAscii(key[0]) == 'Y') return key;
+  speechProgramOff(reader);
+  speakThrough(reader, pc::speech_choice::Output::kDispatcher);
+  return key;
+}
+
+}  // namespace
+
 bool offerOwnEngine(Reader& reader, const std::string& report, const SpeechTrouble& shown) {
   pc::Machine& machine = reader.machine;
   bool dispatcherFailed = reader.speechOutput.output == pc::speech_choice::Output::kDispatcher &&
@@ -86,16 +124,11 @@ bool offerOwnEngine(Reader& reader, const std::string& report, const SpeechTroub
   putText(screen, offerRow, 1, std::string(pc::Screen::kCols, ' '), 15, 4);
   putText(screen, offerRow, 1, kOffer, 15, 4);
   screen.locate(offerRow, static_cast<int>(kOffer.size()) + 1);
-  std::string key = machine.waitKey();
+  std::string key = keyHeardAfter(reader);
   for (int c = 1; c <= pc::Screen::kCols; ++c)
     screen.put(offerRow, c, static_cast<std::uint8_t>(kept[c - 1]), colours[c - 1]);
   screen.locate(row, col);
-  if (key.size() != 1 || pc::upperAscii(key[0]) != 'Y') return false;
-  reader.speechOutput = {};
-  machine.setProgramVariable(pc::speech_choice::kVariable,
-                             std::string(pc::speech_choice::kOwnEngineName));
-  speechProgramOn(reader);
-  return true;
+  return key.size() == 1 && pc::upperAscii(key[0]) == 'Y';
 }
 
 }  // namespace reader
