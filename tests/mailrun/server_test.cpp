@@ -205,6 +205,26 @@ TEST_F(MailRun, TwoRunsAtOnceTheSecondSaysSoAndTouchesNothing) {
   EXPECT_TRUE(fs::exists(mail / "packets/MYBOARD.QWK"));
 }
 
+TEST_F(MailRun, ARunKilledDuringTheUploadLeavesThePacketForTheNextRunToSendOnce) {
+  TestBoard board({.holdUploads = true});
+  boardAt(board);
+  writeFile(mail / "packets/MYBOARD.REP", "reply bytes");
+  Background killed({ZORAVEL_MAILRUN}, environment(), mail);
+  ASSERT_TRUE(board.waitForHeldUpload()) << killed.output();
+  killed.signal(SIGKILL);
+  EXPECT_EQ(killed.wait(), 128 + SIGKILL);
+  EXPECT_EQ(fileText(mail / "packets/.MYBOARD.REP.sending"), "reply bytes");
+
+  board.releaseUploads();
+  speaker_testing::ChildResult next = run();
+  EXPECT_EQ(next.exitStatus, 0) << next.output;
+  EXPECT_TRUE(says(next, "sent MYBOARD.REP (left by a run that was stopped) (11 bytes)"))
+      << next.output;
+  EXPECT_EQ(fileText(board.root() / "MYBOARD.REP"), "reply bytes");
+  EXPECT_EQ(sentPackets().size(), 1u);
+  EXPECT_TRUE(snapshot(mail / "packets").empty());
+}
+
 TEST_F(MailRun, AnEndlessOrTricklingDownloadIsStoppedByItsLimitAndLeavesNoFile) {
   struct Case {
     const char* what;
