@@ -369,10 +369,11 @@ TEST_F(Newcomer, ReadsAndHearsTheDemoPacketWithTheInstalledProgramsAlone) {
   // The set-up run again offers what the voice settings chose, and Enter keeps it all.
   e2e::TmuxSession again = start({"instaro"});
   std::vector<std::pair<std::string, std::string>> enter;
-  for (const char* offered : {"[nano]: ", "[NONE]: ", "[Sparky]: ", "qwk/]: ", "every start [F]: ",
-                              "every start [S]: ", "treble [1]: ", "loudest [9]: ", "highest [0]: ",
-                              "fastest [7]: ", "voice values above [0]: ", "0 off, 1 on [0]: ",
-                              "L silent [S]: ", "its ID, or NONE [NONE]: "})
+  for (const char* offered :
+       {"[nano]: ", "[NONE]: ", "[Sparky]: ", "qwk/]: ", "every start [F]: ", "every start [S]: ",
+        "treble [1]: ", "loudest [9]: ", "highest [0]: ", "fastest [7]: ",
+        "voice values above [0]: ", "0 off, 1 on [0]: ", "L silent [S]: ", "0 none) [0]: ",
+        "0 off, 1 on [1]: ", "its ID, or NONE [NONE]: "})
     enter.emplace_back(offered, "");
   ASSERT_NO_FATAL_FAILURE(answer(again, enter));
   ASSERT_TRUE(again.waitForExit()) << again.screenText();
