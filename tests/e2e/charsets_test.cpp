@@ -112,7 +112,8 @@ TEST_F(Charsets, ARealBoardsWholeSubjectIsOnTheScreen) {
 }
 
 // The answer's editor gets the quote in UTF-8 and gives back what the user typed in UTF-8:
-// accents, curly quotes, a dash and a word of Japanese.
+// accents, curly quotes, a dash and a word of Japanese; the answer to a UTF-8 message
+// keeps all of it, in UTF-8 with LF line ends, and says so in HEADERS.DAT.
 TEST_F(Charsets, AUtf8MessageShownAndAnsweredInTheUsersCharacterSet) {
   prepare("./edit-utf8");
   std::ofstream(folder.path() / "edit-utf8") << "#!/bin/sh\ncp \"$1\" seen.txt\n"
@@ -170,9 +171,10 @@ TEST_F(Charsets, AUtf8MessageShownAndAnsweredInTheUsersCharacterSet) {
   ASSERT_NO_FATAL_FAILURE(quit());
 
   std::string seen = fileText(folder.path() / "seen.txt");
-  // The quote in UTF-8, made of the CP437 text (look-alikes where CP437 has none).
+  // The quote in UTF-8, as the board wrote it.
   EXPECT_NE(seen.find("JM> Hola desde Espa\xC3\xB1"
-                      "a \"ya\" - Sao ??."),
+                      "a \xE2\x80\x9Cya\xE2\x80\x9D \xE2\x80\x94 S\xC3\xA3o "
+                      "\xE6\x97\xA5\xE6\x9C\xAC."),
             std::string::npos)
       << seen;
   for (std::size_t at = 0; at < seen.size();) ASSERT_TRUE(pc::nextUtf8(seen, at)) << seen;
@@ -182,9 +184,11 @@ TEST_F(Charsets, AUtf8MessageShownAndAnsweredInTheUsersCharacterSet) {
   pc::archive::extract((folder.path() / "packets" / "BOARD.rep").string(), unpacked.string(),
                        [](std::string_view) {});
   std::string messages = fileText(unpacked / "BOARD.MSG");
-  EXPECT_NE(messages.find("\xE3Gr\x81\xE1"
-                          "e \"aus\" K\x94ln - ok\xE3???\xE3"
-                          "fin\xE3"),
+  EXPECT_NE(messages.find("\nGr\xC3\xBC\xC3\x9F"
+                          "e \xE2\x80\x9C"
+                          "aus\xE2\x80\x9D K\xC3\xB6ln \xE2\x80\x94 ok\n"
+                          "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n"
+                          "fin\n"),
             std::string::npos)
       << messages;
   EXPECT_EQ(messages.substr(128 + 21, 11), "JOS\x82 MU\xA4OZ ");
@@ -192,9 +196,10 @@ TEST_F(Charsets, AUtf8MessageShownAndAnsweredInTheUsersCharacterSet) {
   const qwk::HeaderFields* section = headers.find(0x80);
   ASSERT_TRUE(section);
   EXPECT_EQ(section->inReplyTo, "<10@board>");
+  EXPECT_TRUE(section->utf8);
   EXPECT_EQ(section->subject,
-            "Espa\xA4"
-            "a y Sao Paulo");
+            "Espa\xC3\xB1"
+            "a y S\xC3\xA3o Paulo");
 }
 
 }  // namespace
