@@ -23,6 +23,8 @@ class Clock {
   virtual CalendarDate today() = 0;           // the system date
   // How far local time is ahead of UTC, in minutes (west of it: below zero).
   virtual int minutesEastOfUtc() { return 0; }
+  // How long a device waits for this many seconds of the clock's time to pass.
+  virtual double deviceSeconds(double seconds) { return seconds; }
 };
 
 class RealClock : public Clock {

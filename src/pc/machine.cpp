@@ -92,7 +92,7 @@ bool Machine::pause(double seconds) {
     double before = clock_.secondsSinceMidnight();
     // One wait on the input for the rest of it: a key or the time ends it.
     double step = seconds - waited;
-    poll(step);
+    poll(clock_.deviceSeconds(step));
     double after = clock_.secondsSinceMidnight();
     double passed = after >= before ? after - before : after + 86400.0 - before;
     // A key source that returns at once still lets the pause end.

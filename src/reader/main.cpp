@@ -21,8 +21,18 @@
 #include "reader/zoravel/run/demo_folder.h"
 #include "reader/zoravel/run/mail_folder.h"
 #include "reader/zoravel/run/run.h"
+#ifdef ZORAVEL_SCALED_CLOCK
+#include "pc/test_build/scaled_clock.h"
+#endif
 
 namespace {
+
+// The test build's pauses may run faster; the installed program's run in real time.
+#ifdef ZORAVEL_SCALED_CLOCK
+using ReaderClock = pc::ScaledClock;
+#else
+using ReaderClock = pc::RealClock;
+#endif
 
 // A device or file to print to; without it jobs go to the print spooler.
 std::string printerSetting() {
@@ -35,7 +45,7 @@ std::string printerSetting() {
 reader::ProgramEnd runOnThisMachine(const std::string& commandLine,
                                     const std::string& givenPacket) {
   pc::Terminal terminal;
-  pc::RealClock clock;
+  ReaderClock clock;
   pc::AudioTones tones(terminal);
   pc::PosixPrograms programs;
   pc::SpoolPrinter printer(printerSetting(), pc::charsetOfEnvironment());

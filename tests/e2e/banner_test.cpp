@@ -20,8 +20,7 @@ TEST(TitleBanner, ShowsOnTheTerminalWithItsGlyphsAndColours) {
   testing_support::buildPacket("user: PAT RIVERS\nconference 0 Main\n",
                                (folder.path() / "packets" / "ONE.QWK").string());
 
-  e2e::TmuxSession s(
-      {.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel", "/S"}, .cwd = folder.path()});
+  e2e::TmuxSession s({.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path()});
   ASSERT_TRUE(s.waitForText("<ENTER> To Select", 20s)) << s.screenText();
   e2e::ColouredScreen c = s.captureWithColours();
 

@@ -33,8 +33,7 @@ const std::string kColumnHeader =
 TEST(IndexOnTheTerminal, OwnMailPickedReadAndListedAgainFromIt) {
   testing_support::TempFolder folder;
   e2e::prepareDemoFolder(folder.path());
-  e2e::TmuxSession s(
-      {.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel", "/S"}, .cwd = folder.path()});
+  e2e::TmuxSession s({.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path()});
   ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(s));
   EXPECT_TRUE(s.waitForCursor(14, 29)) << "not on the first letter of the menu's title";
 

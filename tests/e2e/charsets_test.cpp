@@ -24,7 +24,7 @@ using testing_support::fileText;
 
 const fs::path kBoardPacket =
     fs::path(ZORAVEL_CORPUS_DIR) / "sharpqwkreader-tbytecreator" / "HISPAMSX.qwk";
-const std::string kReader = ZORAVEL_BINARY_DIR "/src/reader/zoravel";
+const std::string kReader = ZORAVEL_READER;
 
 const char* kUtf8Packet = R"(door: 0,BOARD
 user: PAT RIVERS

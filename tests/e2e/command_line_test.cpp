@@ -85,7 +85,7 @@ TEST_P(CommandLine, AnUnknownArgumentIsRefusedInOneLineWithStatus2) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CommandLine,
-                         testing::Values(ZORAVEL_READER, ZORAVEL_INSTARO, ZORAVEL_MKQWK,
+                         testing::Values(ZORAVEL_INSTALLED_READER, ZORAVEL_INSTARO, ZORAVEL_MKQWK,
                                          ZORAVEL_MAILRUN, ZORAVEL_SPEAKER_BINARY_DIR "/lektaro",
                                          ZORAVEL_SPEAKER_BINARY_DIR "/vokaris",
                                          ZORAVEL_SPEAKER_BINARY_DIR "/hushkav"),

@@ -37,7 +37,7 @@ class FindingInABoardPacket : public ::testing::Test {
     fs::permissions(folder.path() / "packets" / "HISPAMSX.QWK", fs::perms::owner_write,
                     fs::perm_options::add);
     fs::copy_file(kSpeaker / "CTTS.DRV", folder.path() / "CTTS.DRV");
-    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel"},
+    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_READER},
                                .cwd = folder.path(),
                                .env = speech.environment(kSpeaker.string())});
   }

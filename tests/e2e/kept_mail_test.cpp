@@ -88,9 +88,8 @@ class KeptMail : public ::testing::Test {
     fs::remove(folder.path() / "packets" / "HOMEBBS.QWK");
     mkqwk::writeArchive(mkqwk::parseDescription(description),
                         (folder.path() / "packets" / "HOMEBBS.QWK").string());
-    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel"},
-                               .cwd = folder.path(),
-                               .env = environment()});
+    s.emplace(
+        e2e::TmuxOptions{.command = {ZORAVEL_READER}, .cwd = folder.path(), .env = environment()});
     ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(*s, e2e::Headers::Silent, 60s));
   }
 

@@ -26,8 +26,7 @@ class DemoFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     e2e::prepareDemoFolder(folder.path());
-    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel", "/S"},
-                               .cwd = folder.path()});
+    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path()});
     ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(*s));
   }
 

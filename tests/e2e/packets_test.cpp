@@ -21,8 +21,7 @@ TEST(PacketJourney, PickingTheDemoPacketAndQuittingLeavesItsBookmarkAndNoWorkDir
   testing_support::TempFolder folder;
   e2e::prepareDemoFolder(folder.path());
 
-  e2e::TmuxSession s(
-      {.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel", "/S"}, .cwd = folder.path()});
+  e2e::TmuxSession s({.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path()});
   ASSERT_TRUE(s.waitForText("<Space Bar> to Relist", 20s)) << s.screenText();
   EXPECT_NE(s.row(13).find("DEMO     QWK"), std::string::npos) << s.screenText();
   ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(s, e2e::Headers::Spoken));
@@ -61,8 +60,7 @@ TEST(PacketJourney, BrokenCorpusPacketsGoBackToTheListAndTheOthersStayReadable) 
   ASSERT_NO_FATAL_FAILURE(
       zipCorpusFolder("pyqwk-textindex/test_unzipped", folder.path() / "packets" / "BENDEN.QWK"));
 
-  e2e::TmuxSession s(
-      {.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel", "/S"}, .cwd = folder.path()});
+  e2e::TmuxSession s({.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path()});
   for (const char* broken : {"ABUTRE2.QWK", "BENDEN.QWK"}) {
     SCOPED_TRACE(broken);
     ASSERT_TRUE(s.waitForText("<Space Bar> to Relist", 20s)) << s.screenText();

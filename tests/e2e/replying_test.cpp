@@ -39,8 +39,7 @@ class DemoReply : public ::testing::Test {
 
   // Starts the reader and opens the demo packet up to its main menu.
   void openDemo() {
-    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel", "/S"},
-                               .cwd = folder.path()});
+    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path()});
     ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(*s));
   }
 
@@ -117,8 +116,7 @@ TEST_F(DemoReply, AnAnswerGoesIntoTheReplyPacketAndTheIndexListsIt) {
 // before it touches anything of the folder, and the first one's answer reaches the reply
 // packet whole.
 TEST_F(DemoReply, ASecondReaderInTheSameFolderRefusesAndTheFirstsAnswerIsKept) {
-  e2e::TmuxOptions options{.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel", "/S"},
-                           .cwd = folder.path()};
+  e2e::TmuxOptions options{.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path()};
   e2e::TmuxSession first(options), second(options);
   const std::string refusal = "ZORAVEL is already reading this mail folder (process ";
   e2e::TmuxSession* refused = nullptr;

@@ -29,8 +29,7 @@ class ScreenReaderMode : public ::testing::Test {
     e2e::prepareDemoFolder(folder.path());
     // Items 12 and 13 at their defaults, 14 on.
     std::ofstream(folder.path() / "zoravel.cfg", std::ios::app) << "0\n0\n1\n";
-    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel"},
-                               .cwd = folder.path()});
+    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_READER}, .cwd = folder.path()});
   }
 
   // Once `shown` is on the screen: no decoration on it, and the cursor at `focus`.

@@ -75,8 +75,7 @@ class SpeakingReader : public ::testing::Test {
     env.emplace_back("SOUND", (folder.path() / "card").string());
     // The WAV file takes the sound no faster than a sound card plays it.
     if (paced) env.emplace_back("ZORAVEL_SPEECH_PACED", "1");
-    s.emplace(e2e::TmuxOptions{
-        .command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel"}, .cwd = folder.path(), .env = env});
+    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_READER}, .cwd = folder.path(), .env = env});
   }
 
   // The folder the reader finds its speaking programs in: the built ones, or links to

@@ -91,8 +91,7 @@ class DispatcherSpeech : public ::testing::Test {
   void start(const e2e::Environment& added) {
     e2e::Environment env = speech.environment(kSpeaker.string());
     env.insert(env.end(), added.begin(), added.end());
-    s.emplace(e2e::TmuxOptions{
-        .command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel"}, .cwd = folder.path(), .env = env});
+    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_READER}, .cwd = folder.path(), .env = env});
   }
 
   bool heard(const std::string& text, std::size_t from = 0) {
