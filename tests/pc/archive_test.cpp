@@ -285,6 +285,101 @@ TEST(ArchiveExtract, ADamagedEntryIsReportedAndLeavesNoFile) {
   EXPECT_THAT(temp.names("W"), ElementsAre("NEXT"));
 }
 
+// Each entry as libzip itself inflates it, by its stored name.
+std::vector<std::pair<std::string, std::string>> libzipEntries(const std::string& archive) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  int error = 0;
+  zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+  if (zip == nullptr) return entries;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+    zip_stat_t st;
+    zip_stat_index(zip, i, 0, &st);
+    std::string data(st.size, '\0');
+    zip_file_t* file = zip_fopen_index(zip, i, 0);
+    if (file == nullptr) continue;
+    zip_int64_t got = zip_fread(file, data.data(), data.size());
+    zip_fclose(file);
+    if (got == static_cast<zip_int64_t>(st.size)) entries.emplace_back(st.name, data);
+  }
+  zip_discard(zip);
+  return entries;
+}
+
+// A packet's body as a board writes it: 128-byte records of headers and text, far past
+// the reading chunk, with an incompressible stretch and an entry stored as it is.
+std::string generatedMessages() {
+  std::string body;
+  for (int i = 0; i < 4000; ++i) {
+    std::string record = " " + std::to_string(i) + " ALL            SYSOP   Subject " +
+                         std::to_string(i * 7919 % 1000);
+    record.resize(128, ' ');
+    body += record + "Line of text number " + std::to_string(i) + std::string(90, '.') + "\xe3";
+  }
+  return body + incompressible(300 << 10);
+}
+
+// The unpacking inflates entries its own way: the files it writes hold exactly what
+// libzip reads from the same archives, real packets and a generated one alike.
+TEST(ArchiveExtract, UnpackedBytesEqualLibzipsOnRealAndGeneratedPackets) {
+  TempFolder temp;
+  buildZip(temp.file("GEN.QWK"), {{"CONTROL.DAT", "BOARD\r\n"},
+                                  {"MESSAGES.DAT", generatedMessages()},
+                                  {"EMPTY.NDX", ""},
+                                  {"STORED.TXT", incompressible(70 << 10), 0, true}});
+  std::vector<std::string> packets = {temp.file("GEN.QWK")};
+  for (const char* corpus :
+       {"qwknet/MULTICNF.QWK", "qwknet/ANSI_DEMO.QWK", "vision-3-bbs/vision3/VISION3.QWK",
+        "sharpqwkreader-tbytecreator/HISPAMSX.qwk"})
+    packets.push_back(testing_support::corpusPath(corpus));
+  for (const auto& packet : packets) {
+    SCOPED_TRACE(packet);
+    auto expected = libzipEntries(packet);
+    ASSERT_FALSE(expected.empty());
+    fs::path dir = temp.file("W-" + fs::path(packet).filename().string());
+    Progress progress;
+    pc::archive::extract(packet, dir.string(), progress.sink());
+    for (const auto& [name, data] : expected)
+      EXPECT_TRUE(temp.read(fs::relative(dir / name, temp.file("")).string()) == data) << name;
+  }
+}
+
+// An entry that does not inflate whole to the size and check value it records is judged
+// as it streams, by what it really holds: its real bytes when they are whole, else damaged.
+TEST(ArchiveExtract, AnEntryNotMatchingItsRecordedSizeOrCheckIsJudgedByWhatItHolds) {
+  struct Case {
+    std::string what;
+    std::size_t offsetFromEnd;  // into the central record of DATA, the last entry
+    char value;
+    std::vector<std::string> kept;
+  };
+  // The central record: signature 4, versions 4, flags 2, method 2, time 4, check 4,
+  // packed 4, size 4, ... then its name (4 bytes) before the 22-byte end record.
+  const std::size_t record = 22 + 4 + 46;
+  const std::vector<Case> cases = {
+      {"size smaller", record - 24, '\x10', {"NEXT", "DATA"}},
+      {"size larger", record - 22, '\x7f', {"NEXT"}},
+      {"check value", record - 16, '\x01', {"NEXT"}},
+  };
+  const std::string data = std::string(200000, 'z') + incompressible(1000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder temp;
+    buildZip(temp.file("P.ZIP"), {{"NEXT", "next"}, {"DATA", data}});
+    std::string bytes = temp.read("P.ZIP");
+    bytes[bytes.size() - c.offsetFromEnd] ^= c.value;
+    temp.write("P.ZIP", bytes);
+    Progress progress;
+    auto names = pc::archive::extract(temp.file("P.ZIP"), temp.file("W"), progress.sink());
+    EXPECT_EQ(names, c.kept);
+    if (c.kept.size() == 2) {
+      EXPECT_TRUE(temp.read("W/DATA") == data);
+    } else {
+      EXPECT_THAT(progress.lines, testing::Contains("  Failed: DATA (damaged)"));
+      EXPECT_THAT(temp.names("W"), ElementsAre("NEXT"));
+    }
+  }
+}
+
 TEST(ArchiveExtract, EntriesThatExpandTooFarAreStopped) {
   struct Case {
     std::string what;

@@ -193,15 +193,13 @@ bool isStandardHeader(const std::string& header) {
 // layer is the one place that talks to the system.
 const std::map<std::string, std::vector<std::string>>& layerHeaders() {
   static const std::map<std::string, std::vector<std::string>> headers = {
-      {"pc", {"curses.h",    "ncurses.h",         "term.h",    "zip.h",
-              "zipconf.h",   "unistd.h",          "fcntl.h",   "signal.h",
-              "poll.h",      "dirent.h",          "termios.h", "spawn.h",
-              "dlfcn.h",     "langinfo.h",        "pthread.h", "pwd.h",
-              "grp.h",       "netdb.h",           "locale.h",  "stdlib.h",
-              "time.h",      "wchar.h",           "sys/",      "arpa/",
-              "netinet/",    "ncurses/",          "ncursesw/", "espeak/",
-              "espeak-ng/",  "pcaudiolib/",       "curl/",     "emmintrin.h",
-              "immintrin.h", "speech-dispatcher/"}},
+      {"pc", {"curses.h",    "ncurses.h", "term.h",      "zip.h",       "libdeflate.h",
+              "zipconf.h",   "unistd.h",  "fcntl.h",     "signal.h",    "poll.h",
+              "dirent.h",    "termios.h", "spawn.h",     "dlfcn.h",     "langinfo.h",
+              "pthread.h",   "pwd.h",     "grp.h",       "netdb.h",     "locale.h",
+              "stdlib.h",    "time.h",    "wchar.h",     "sys/",        "arpa/",
+              "netinet/",    "ncurses/",  "ncursesw/",   "espeak/",     "espeak-ng/",
+              "pcaudiolib/", "curl/",     "emmintrin.h", "immintrin.h", "speech-dispatcher/"}},
       // SSE2 and AVX2 for the scans over a packet's blocks and text: the compiler's own,
       // not the system's.
       {"qwk", {"emmintrin.h"}},

@@ -1,6 +1,7 @@
 // Unpacking an archive into a directory, entry by entry, refusing whatever would land
 // outside it and stopping entries that expand without bound.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <unordered_set>
 
 #include "pc/archive/archive_direct.h"
+#include "pc/archive/whole_inflater.h"
 #include "pc/archive/zip_handle.h"
 #include "pc/files/files_posix.h"
 #include "pc/text/ascii_text.h"
@@ -25,9 +27,15 @@ namespace pc::archive::direct {
 namespace {
 
 namespace fs = std::filesystem;
+using detail::checkValueOf;
 using detail::equalIgnoringCase;
+using detail::inflateWhole;
+using detail::wholeInflaterLoaded;
 
 constexpr std::size_t kChunk = 64 * 1024;
+// Up to this size a deflated entry is inflated whole, in memory, by the fastest inflater;
+// a bigger one streams through libzip in chunks, so memory stays bounded.
+constexpr std::uint64_t kWholeEntryLimit = std::uint64_t{256} << 20;
 
 struct Entry {
   zip_uint64_t index = 0;
@@ -184,6 +192,7 @@ class Unpacker {
  private:
   enum class Outcome { kWritten, kTooLarge, kTotalTooLarge, kDamaged, kWriteFailed };
   Outcome copyInto(const Entry& entry, int fd, std::string& reason);
+  std::optional<Outcome> copyWhole(const Entry& entry, int fd, std::string& reason);
   bool tooLarge(const Entry& entry, std::uint64_t written) const;
   bool beyondRoom(std::uint64_t written) const { return total_ + written > room_; }
   void line(const std::string& text) { progress_(text); }
@@ -219,7 +228,94 @@ std::string whyUnreadable(int zipErrorCode) {
   }
 }
 
+// An entry whose sizes, method and check value the archive gives, unencrypted and deflated.
+bool inflatesWhole(const Entry& entry) {
+  constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD |
+                                   ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+  const zip_stat_t& st = entry.stat;
+  return (st.valid & kNeeded) == kNeeded && st.comp_method == ZIP_CM_DEFLATE &&
+         st.encryption_method == ZIP_EM_NONE && st.size > 0 && st.size <= kWholeEntryLimit &&
+         st.comp_size > 0 && st.comp_size <= kWholeEntryLimit && wholeInflaterLoaded();
+}
+
+bool writeAll(int fd, const char* data, std::size_t size, int& error) {
+  for (std::size_t done = 0; done < size;) {
+    ssize_t put = write(fd, data + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      error = put < 0 ? errno : ENOSPC;
+      return false;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// Memory for a whole entry, taken in large pages where the system gives them: a packet's
+// tens of megabytes would otherwise cost a fault for every 4 KB page.
+class EntryBuffer {
+ public:
+  explicit EntryBuffer(std::size_t size) : size_(size) {
+    void* mapped =
+        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return;
+    ::madvise(mapped, size, MADV_HUGEPAGE);
+    data_ = static_cast<char*>(mapped);
+  }
+  ~EntryBuffer() { release(); }
+  EntryBuffer(const EntryBuffer&) = delete;
+  EntryBuffer& operator=(const EntryBuffer&) = delete;
+
+  char* data() const { return data_; }
+  void release() {
+    if (data_ != nullptr) ::munmap(data_, size_);
+    data_ = nullptr;
+  }
+
+ private:
+  std::size_t size_;
+  char* data_ = nullptr;
+};
+
+// The packed bytes read as they stand, inflated to exactly the size the archive gives
+// (which the limits were checked against) and the check value compared. Bytes that do not
+// inflate so give nothing: the entry then streams, so it is judged as any other.
+std::optional<Unpacker::Outcome> Unpacker::copyWhole(const Entry& entry, int fd,
+                                                     std::string& reason) {
+  const std::uint64_t size = entry.stat.size;
+  if (total_ + size > limits_.maxTotalBytes) return Outcome::kTotalTooLarge;
+  EntryBuffer packed(entry.stat.comp_size);
+  EntryBuffer plain(size);
+  zip_file_t* file = zip_fopen_index(zip_, entry.index, ZIP_FL_COMPRESSED);
+  if (file == nullptr || packed.data() == nullptr || plain.data() == nullptr) {
+    reason = file == nullptr ? whyUnreadable(zip_error_code_zip(zip_get_error(zip_)))
+                             : "not enough memory";
+    if (file != nullptr) zip_fclose(file);
+    return Outcome::kDamaged;
+  }
+  zip_int64_t got = zip_fread(file, packed.data(), entry.stat.comp_size);
+  bool read = got >= 0 && static_cast<zip_uint64_t>(got) == entry.stat.comp_size;
+  if (got < 0) reason = whyUnreadable(zip_error_code_zip(zip_file_get_error(file)));
+  zip_fclose(file);
+  if (!read) {
+    if (reason.empty()) reason = "damaged";
+    return Outcome::kDamaged;
+  }
+  if (!inflateWhole(packed.data(), entry.stat.comp_size, plain.data(), size) ||
+      checkValueOf(plain.data(), size) != entry.stat.crc)
+    return std::nullopt;
+  packed.release();
+  if (!writeAll(fd, plain.data(), size, lastError_)) {
+    reason = whyNotWritten(lastError_);
+    return Outcome::kWriteFailed;
+  }
+  total_ += size;
+  return Outcome::kWritten;
+}
+
 Unpacker::Outcome Unpacker::copyInto(const Entry& entry, int fd, std::string& reason) {
+  if (inflatesWhole(entry))
+    if (std::optional<Outcome> outcome = copyWhole(entry, fd, reason)) return *outcome;
   zip_file_t* file = zip_fopen_index(zip_, entry.index, 0);
   if (file == nullptr) {
     reason = whyUnreadable(zip_error_code_zip(zip_get_error(zip_)));
@@ -244,16 +340,10 @@ Unpacker::Outcome Unpacker::copyInto(const Entry& entry, int fd, std::string& re
       outcome = Outcome::kWriteFailed;
     }
     if (outcome != Outcome::kWritten) break;
-    for (zip_int64_t done = 0; done < got;) {
-      ssize_t put = write(fd, buffer.data() + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        lastError_ = put < 0 ? errno : ENOSPC;
-        reason = whyNotWritten(lastError_);
-        zip_fclose(file);
-        return Outcome::kWriteFailed;
-      }
-      done += put;
+    if (!writeAll(fd, buffer.data(), static_cast<std::size_t>(got), lastError_)) {
+      reason = whyNotWritten(lastError_);
+      zip_fclose(file);
+      return Outcome::kWriteFailed;
     }
   }
   zip_fclose(file);
