@@ -11,8 +11,8 @@ TEST(ScaledClock, TakesAScaleFromOneToAThousandAndOtherwiseRunsInRealTime) {
     const char* text;
     double scale;
   } cases[] = {
-      {"10", 10}, {"1", 1}, {"2.5", 2.5}, {"1000", 1000}, {nullptr, 1}, {"", 1},
-      {"0", 1},   {"0.5", 1}, {"-10", 1}, {"1001", 1},  {"10x", 1}, {"nan", 1}, {"inf", 1},
+      {"10", 10}, {"1", 1},   {"2.5", 2.5}, {"1000", 1000}, {nullptr, 1}, {"", 1},    {"0", 1},
+      {"0.5", 1}, {"-10", 1}, {"1001", 1},  {"10x", 1},     {"nan", 1},   {"inf", 1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(pc::timeScaleOf(c.text), c.scale) << (c.text ? c.text : "(unset)");
