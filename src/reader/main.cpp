@@ -17,10 +17,7 @@
 #include "pc/terminal/terminal.h"
 #include "pc/text/text_sink.h"
 #include "reader/shared/state/config.h"
-#include "reader/zoravel/run/arguments.h"
-#include "reader/zoravel/run/demo_folder.h"
-#include "reader/zoravel/run/mail_folder.h"
-#include "reader/zoravel/run/run.h"
+#include "reader/zoravel/face.h"
 #ifdef ZORAVEL_SCALED_CLOCK
 #include "pc/test_build/scaled_clock.h"
 #endif

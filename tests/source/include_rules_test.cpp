@@ -330,6 +330,31 @@ TEST(IncludeRules, TheReadersModulesFormNoCycleAndTheSharedCoreNeedsNoModule) {
   EXPECT_EQ(joined(findCycle(modules)), "");
 }
 
+// A module reaches another through that module's face.h alone, so what it offers the
+// others is written down in one place; the shared core is included header by header.
+bool reachesThroughTheFace(const std::string& what) {
+  const std::string target = readerModule(what);
+  return target == "shared" || what == "reader/" + target + "/face.h";
+}
+
+TEST(IncludeRules, AModuleIncludesAnotherOnlyThroughItsFace) {
+  for (const auto& inc : allIncludes()) {
+    if (firstPart(inc.from) != "reader" || !inc.quoted || firstPart(inc.what) != "reader") continue;
+    if (readerModule(inc.from) == readerModule(inc.what)) continue;
+    EXPECT_TRUE(reachesThroughTheFace(inc.what)) << inc.from << " includes " << inc.what;
+  }
+  struct Case {
+    const char* what;
+    bool allowed;
+  } cases[] = {
+      {"reader/finding/face.h", true},
+      {"reader/shared/state/reader.h", true},
+      {"reader/finding/finding.h", false},
+      {"reader/timbral/voice/voice_settings.h", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(reachesThroughTheFace(c.what), c.allowed) << c.what;
+}
+
 TEST(IncludeRules, TheCycleSearchFindsACycleWhereThereIsOne) {
   struct Case {
     Graph graph;

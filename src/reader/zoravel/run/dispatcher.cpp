@@ -7,7 +7,7 @@
 #include "reader/shared/widgets/screen_frame.h"
 #include "reader/shared/workfiles/message_work_file.h"
 #include "reader/shared/workfiles/work_directory.h"
-#include "reader/timbral/index/page_table.h"
+#include "reader/timbral/face.h"
 #include "reader/zoravel/reading/conference_choice.h"
 #include "reader/zoravel/reading/index_choice.h"
 #include "reader/zoravel/reading/message_screen.h"

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "pc/text/ascii_text.h"
-#include "reader/mainmenu/main_menu.h"
+#include "reader/mainmenu/face.h"
 #include "reader/shared/widgets/centre.h"
 #include "reader/shared/widgets/notice.h"
 #include "reader/zoravel/packet/closing.h"

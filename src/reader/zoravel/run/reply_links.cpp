@@ -2,11 +2,9 @@
 
 #include <functional>
 
-#include "reader/mainmenu/subscriptions.h"
-#include "reader/replymod/message_editor.h"
-#include "reader/replymod/vote_casting.h"
-#include "reader/replymod/work_file.h"
-#include "reader/rindex/reply_index.h"
+#include "reader/mainmenu/face.h"
+#include "reader/replymod/face.h"
+#include "reader/rindex/face.h"
 #include "reader/shared/state/reader.h"
 #include "reader/shared/workfiles/work_directory.h"
 

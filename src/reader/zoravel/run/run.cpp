@@ -1,10 +1,10 @@
 #include "reader/zoravel/run/run.h"
 
-#include "reader/finding/finding.h"
-#include "reader/listings/listing_links.h"
+#include "reader/finding/face.h"
+#include "reader/listings/face.h"
 #include "reader/shared/state/speech_program.h"
 #include "reader/shared/workfiles/work_directory.h"
-#include "reader/timbral/index/index_browser.h"
+#include "reader/timbral/face.h"
 #include "reader/zoravel/capture/capture.h"
 #include "reader/zoravel/packet/broken_packet.h"
 #include "reader/zoravel/packet/closing.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "reader/shared/state/speech_path.h"
-#include "reader/timbral/voice/voice_settings.h"
-#include "reader/voicefil/speech_cleanup.h"
+#include "reader/timbral/face.h"
+#include "reader/voicefil/face.h"
 #include "reader/zoravel/packet/welcome.h"
 #include "reader/zoravel/speech/speech_trouble.h"
 
