@@ -152,10 +152,13 @@ TEST_F(SpeakingReader, SpeaksTheWelcomeTheBoardAndTheFirstMessageThenTakesTheEng
     std::vector<std::string> said = utterances(log);
     return std::find(said.begin(), said.end(), opening.back()) != said.end();
   })) << fileText(log);
+  // Before it the packet list, the questions and the notices, each as far as the keys
+  // that answered them let it be said.
   std::vector<std::string> start = utterances(log);
-  if (start.front() == "demo quick") start.erase(start.begin());
-  ASSERT_GE(start.size(), opening.size());
-  EXPECT_EQ(std::vector<std::string>(start.begin(), start.begin() + 4), opening);
+  auto welcomeAt = std::find(start.begin(), start.end(), opening.front());
+  ASSERT_GE(start.end() - welcomeAt, 4) << fileText(log);
+  EXPECT_EQ(std::vector<std::string>(welcomeAt, welcomeAt + 4), opening);
+  EXPECT_EQ(start.front().substr(0, 11), "packet list") << fileText(log);
 
   s->sendKeys("c");
   ASSERT_TRUE(s->waitForText("Conf # to Scan:", 20s)) << s->screenText();
@@ -168,10 +171,11 @@ TEST_F(SpeakingReader, SpeaksTheWelcomeTheBoardAndTheFirstMessageThenTakesTheEng
   s->sendKeys(e2e::key::Enter);
   ASSERT_TRUE(spokenUpTo(welcome.size() + 1, kCommandBar)) << s->screenText();
   std::vector<std::string> board = utterances(log);
-  ASSERT_GE(board.size(), welcome.size() + 4);
-  EXPECT_EQ(std::vector<std::string>(board.end() - 4, board.end()),
+  ASSERT_GE(board.size(), welcome.size() + 5);
+  EXPECT_EQ(std::vector<std::string>(board.end() - 5, board.end()),
             (std::vector<std::string>{"search name; to;   all", "search name; from;    all",
-                                      "search conference: all", "total messages  11 "}));
+                                      "search conference: all", "total messages  11 ",
+                                      "11 messages to read"}));
   std::uintmax_t afterBoard = audioBytes(wav);
 
   s->sendKeys(e2e::key::Enter);
@@ -180,13 +184,14 @@ TEST_F(SpeakingReader, SpeaksTheWelcomeTheBoardAndTheFirstMessageThenTakesTheEng
   std::vector<std::string> all = utterances(log);
   std::vector<std::string> message(all.begin() + static_cast<std::ptrdiff_t>(board.size()),
                                    all.end());
-  ASSERT_GE(message.size(), 9u);
+  ASSERT_GE(message.size(), 10u);
   EXPECT_EQ(message[0], "first message");
-  EXPECT_EQ(message[5], spoken("   Subject: Welcome to the new mail door"));
+  EXPECT_EQ(message[1], "message 1 of 11");
+  EXPECT_EQ(message[6], spoken("   Subject: Welcome to the new mail door"));
   // The body: a talk line for each line, and for each sentence within one.
-  EXPECT_EQ(message[6], spoken("Hello everyone,"));
-  EXPECT_EQ(message[7], "") << "the empty line after it, a pause";
-  EXPECT_EQ(message[8].substr(0, spoken("the board now sends mail").size()),
+  EXPECT_EQ(message[7], spoken("Hello everyone,"));
+  EXPECT_EQ(message[8], "") << "the empty line after it, a pause";
+  EXPECT_EQ(message[9].substr(0, spoken("the board now sends mail").size()),
             spoken("the board now sends mail"));
   std::uintmax_t afterMessage = audioBytes(wav);
 
@@ -270,13 +275,14 @@ TEST_F(HeldUpSpeakingReader, ThePageIsShownWhileSpokenAndAKeyStopsItAndActs) {
   EXPECT_FALSE(pc::processAlive(enginePid)) << "the engine ended with the reader";
 }
 
-// No engine to start: the first spoken page says why on its last row; the reader goes
-// on without speech.
-TEST_F(ReaderWithoutEngine, TheFirstSpokenPageSaysWhySpeechIsMissing) {
-  ASSERT_NO_FATAL_FAILURE(e2e::answerDemoQuestions(*s, e2e::Headers::Spoken));
+// No engine to start: the first screen that speaks (the packet list) says why on its last
+// row, and the next one takes the line away; the reader goes on without speech.
+TEST_F(ReaderWithoutEngine, TheFirstSpokenScreenSaysWhySpeechIsMissing) {
   ASSERT_TRUE(s->waitForText("No speech: ", 30s)) << s->screenText();
   EXPECT_EQ(pc::trimBlanks(s->row(25)), "No speech: vokaris: not found") << s->screenText();
+  ASSERT_NO_FATAL_FAILURE(e2e::answerDemoQuestions(*s, e2e::Headers::Spoken));
   ASSERT_TRUE(s->waitForText("ZORAVEL (tm) MAIN MENU", 30s)) << s->screenText();
+  EXPECT_EQ(s->screenText().find("No speech"), std::string::npos) << s->screenText();
   s->sendKeys("c");
   ASSERT_TRUE(s->waitForText("Conf # to Scan:", 20s)) << s->screenText();
   s->sendKeys(e2e::key::Enter);

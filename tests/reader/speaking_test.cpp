@@ -6,6 +6,7 @@
 
 #include "pc/files/files.h"
 #include "pc/text/ascii_text.h"
+#include "reader/finding/finding.h"
 #include "reader/listings/listing_links.h"
 #include "reader/zoravel/capture/capture.h"
 #include "reader/zoravel/packet/index_build.h"
@@ -146,7 +147,7 @@ TEST(Speaking, ALanguageTaggedConferenceIsSpokenInItsVoiceWhenTheUserWantsIt) {
 }
 
 // A body over two pages: the second page's talk file starts in the message's voice too,
-// and the user's own texts said at its pause come before it.
+// after the user's own words; the pauses say that more follows, then that it was the last.
 TEST(Speaking, EveryPageOfTheMessageIsInItsVoice) {
   std::string description =
       "conference 1 Local [DE] Allgemein\n" + reading_test::messageWithLines(30, "conference: 1\n");
@@ -157,7 +158,9 @@ TEST(Speaking, EveryPageOfTheMessageIsInItsVoice) {
   t.run();
   ASSERT_GE(t.talks.size(), 5u);
   EXPECT_NE(t.talks[3].find("\x01VOICE de\r\n"), std::string::npos) << t.talks[3];
-  EXPECT_TRUE(t.talks[4].starts_with("\x01VOICE de\r\nline ")) << t.talks[4];
+  EXPECT_TRUE(t.talks[3].ends_with("\x01VOICE\r\nmore follows\r\n")) << t.talks[3];
+  EXPECT_TRUE(t.talks[4].starts_with("page 2\r\n\x01VOICE de\r\nline ")) << t.talks[4];
+  EXPECT_TRUE(t.talks[4].ends_with("last page\r\n")) << t.talks[4];
 }
 
 // HISPAMSX names its conferences' languages; its Spanish mailing list read with the
@@ -199,6 +202,25 @@ TEST(Speaking, ASpanishConferenceOfARealBoardIsSpokenInTheSpanishVoice) {
     EXPECT_EQ(message.find(kVoiceEs) != std::string::npos, on) << message;
     EXPECT_GT(message.find('\x01'), message.find("subject: ")) << message;
   }
+}
+
+// A hit is said by how many there are and then by the sentence that holds the phrase, not
+// by the whole paragraph its line may be.
+TEST(Speaking, ATextSearchSaysItsCountAndTheSentenceOfEachHit) {
+  Speaking t(
+      "message\nnumber: 12\nfrom: CAT\nsubject: Hay\ntext: The kettle sang all morning. Then I "
+      "found a NEEDLE in the hay by the barn door. After that nobody spoke of it again.\n");
+  reader::connectFinding(t.r.screens);
+  t.keys().type("/needle\r");
+  t.keys().type("q");
+  t.run();
+  std::string said;
+  for (const std::string& talk : t.talks) said += talk;
+  EXPECT_NE(said.find("1 message holds needle\r\n"
+                      "message 12 by cat: then i found a needle in the hay by the barn door.\r\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("text to search for"), said.rfind("text to search for")) << "asked once";
 }
 
 TEST(Speaking, SilentModeNeverStartsTheTool) {

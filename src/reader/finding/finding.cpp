@@ -347,6 +347,32 @@ std::string excerpt(const SearchHit& hit) {
   return shown.substr(0, kExcerptWidth);
 }
 
+// What a hit says of its text: the sentence that holds the phrase, not the whole line (a
+// paragraph written as one line would take half a minute), and never more than a few
+// words either side of it.
+std::string spokenExcerpt(const SearchHit& hit) {
+  constexpr std::size_t kBefore = 40, kAfter = 80;
+  const std::string& line = hit.line;
+  std::size_t at = std::min(hit.at, line.size());
+  std::size_t start = 0;
+  for (std::size_t i = at; i >= 2; --i)
+    if (line[i - 1] == ' ' && std::string_view(".!?").find(line[i - 2]) != std::string_view::npos) {
+      start = i;
+      break;
+    }
+  std::size_t end = line.size();
+  for (std::size_t i = at; i + 1 < line.size(); ++i)
+    if (std::string_view(".!?").find(line[i]) != std::string_view::npos && line[i + 1] == ' ') {
+      end = i + 1;
+      break;
+    }
+  if (at > start + kBefore) start = line.find(' ', at - kBefore) + 1;
+  if (end > at + kAfter) end = std::min(end, line.rfind(' ', at + kAfter));
+  if (start > at) start = at;
+  if (end <= at) end = line.size();
+  return pc::trimBlanks(line.substr(start, end - start));
+}
+
 // The phrase as typed, in UTF-8 (the screen shows its CP437 form).
 std::string askPhrase(Reader& reader) {
   pc::Machine& machine = reader.machine;
@@ -509,8 +535,7 @@ FindResult searchText(Reader& reader, bool fromMessage) {
     entry.block = hit->block;
     entry.row = listRow(hit->header, hit->from, excerpt(*hit));
     entry.detail = "Subject: " + hit->subject;
-    entry.spoken =
-        byLine(hit->header, hit->from) + ": " + pc::lowerAscii(pc::trimBlanks(hit->line));
+    entry.spoken = byLine(hit->header, hit->from) + ": " + pc::lowerAscii(spokenExcerpt(*hit));
     return entry;
   };
   Picked picked = pickMessage(reader, std::move(list));

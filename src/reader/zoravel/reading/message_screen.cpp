@@ -121,6 +121,7 @@ class MessageScreen {
   Next finish();
 
   bool newMessagePage(bool atMessageStart);
+  bool messageGoesOn();
   void drawInformationBar(bool atMessageStart);
   void drawIndicators();
 
@@ -167,6 +168,8 @@ class MessageScreen {
   bool shownAgain_ = false;  // the pause went back to the current message's start
   // The message's number in the selection, said with its header, and where it starts.
   long long number_ = 0;
+  int pageOfMessage_ = 1;   // the page of the message being shown, as said
+  bool inMessage_ = false;  // past the board block, in a message
   std::uint64_t numberedStart_ = ~std::uint64_t{0};
   std::string startLine_;  // "NEW MESSAGE" or "FIRST MESSAGE" line of the current message
 };
@@ -264,6 +267,8 @@ std::optional<Next> MessageScreen::startMessage(std::string& text, std::uint64_t
   s_.currentToPart.clear();
   s_.currentFromPart.clear();
   s_.pageNumber = 1;
+  pageOfMessage_ = 1;
+  inMessage_ = true;
   s_.currentMessageStart = position;
   s_.speechPhase = SpeechPhase::kHeader;
   ++s_.readCount;
@@ -295,6 +300,7 @@ void MessageScreen::refuse(const std::string& text) {
 
 std::optional<Next> MessageScreen::endOfBoardBlock(const std::string& text) {
   phiLines_ = 0;
+  inMessage_ = false;
   screen_.printLine(text);
   r_.speech->fixedLine(r_, spokenScreenText(text));  // "#" said as a word
   showSearchSummary(r_);
@@ -403,11 +409,22 @@ void MessageScreen::announceOwnMail(const std::string& text) {
 
 // Returns false when, in index mode, the page would begin with the end of the message: the
 // browser then picks the next one.
+// More of the current message after the lines shown so far.
+bool MessageScreen::messageGoesOn() {
+  if (midLine_) return true;
+  std::uint64_t position = lines_.position();
+  if (!lines_.peek()) return false;
+  WorkLine kind = s_.workFile.kindAt(position);
+  return kind != WorkLine::kMessageStart && kind != WorkLine::kPhi && kind != WorkLine::kBoardEnd;
+}
+
 bool MessageScreen::newMessagePage(bool atMessageStart) {
   drawReadingBanner(screen_);
   std::uint64_t nextPosition = lines_.position();
   std::optional<std::string> next = lines_.peek();
   if (!midLine_ && next && s_.workFile.kindAt(nextPosition) == WorkLine::kPhi) return !s_.indexMode;
+  if (!atMessageStart && inMessage_ && messageGoesOn())
+    r_.speech->fixedLine(r_, "page " + std::to_string(++pageOfMessage_));
   putText(screen_, 2, 1, pc::repeat(80, 219), kBarBackground, kBarBackground);
   drawInformationBar(atMessageStart);
   screen_.setWindow(3, 24);
@@ -457,6 +474,11 @@ std::optional<Next> MessageScreen::pause() {
   lineCounter_ = 1;
   ++s_.pageNumber;
   s_.pendingCommand = Pending::kMainMenu;
+  // Whether the message goes on is heard at the end of its page, not only seen.
+  if (inMessage_ && messageGoesOn())
+    r_.speech->fixedLine(r_, "more follows");
+  else if (inMessage_ && pageOfMessage_ > 1)
+    r_.speech->fixedLine(r_, "last page");
   r_.speech->speakPage(r_);
   long noted = wholeSeconds(machine_);
   putText(screen_, 23, 1, kCommandBarTop, 0, 7);
