@@ -70,7 +70,7 @@ std::optional<int> prepareRun(const reader::Arguments& arguments, std::string& g
   // Before anything of the folder is touched: a second reader leaves it as it is.
   if (!(lock = reader::lockMailFolder(err))) return 1;
   if (!packet.empty()) {
-    reader::Config config = reader::readConfig();
+    reader::Config config = reader::readSettingsConfig();
     givenPacket = reader::placeGivenPacket(packet, config.packetDirectory, out);
   }
   return std::nullopt;

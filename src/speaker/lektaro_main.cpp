@@ -15,6 +15,7 @@
 
 #include "pc/files/file_error.h"
 #include "pc/files/files.h"
+#include "pc/files/user_folders.h"
 #include "pc/product.h"
 #include "pc/programs/command_line.h"
 #include "pc/speech/console_keys.h"
@@ -246,7 +247,9 @@ int main(int argc, char** argv) {
   VoiceBytes voice;
   pc::speech_choice::Choice choice;
   try {
-    std::string config = pc::files::readAll(pc::product::kConfigFile);
+    // The settings' own folder: the reader may work in its state folder.
+    std::string config =
+        pc::files::readSettings(pc::user_folders::settingsPath(pc::product::kConfigFile));
     voice = speaker::voiceBytes(speaker::readVoiceValues(config, pc::product::kConfigFile));
     choice = pc::speech_choice::withVariable(speaker::readSpeechChoice(config),
                                              std::getenv(pc::speech_choice::kVariable));

@@ -303,7 +303,9 @@ TEST_F(Newcomer, TheUsersOwnSetUpServesEveryFolderAndAPacketOpensFromTheCommandL
   e2e::TmuxSession s = start({"zoravel", "--silent", "DEMO.QWK"});
   ASSERT_TRUE(s.waitForText("ZORAVEL (tm) MAIN MENU", 30s)) << s.screenText();
   EXPECT_TRUE(fs::exists(config / "packets" / "DEMO.QWK")) << "copied into the packet folder";
-  EXPECT_TRUE(fs::exists(config / "ZORAVEL$")) << "the mail folder is the configuration's";
+  EXPECT_TRUE(fs::exists(home / ".local" / "state" / "zoravel" / "ZORAVEL$"))
+      << "the work folder is state, made in the state folder";
+  EXPECT_FALSE(fs::exists(config / "ZORAVEL$")) << "never in the configuration folder";
   s.sendKeys("q");
   ASSERT_TRUE(s.waitForExit(30s)) << s.screenText();
   EXPECT_EQ(s.exitStatus(), 0);

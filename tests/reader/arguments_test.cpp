@@ -7,7 +7,9 @@
 
 #include "pc/archive/archive.h"
 #include "pc/files/file_error.h"
+#include "pc/files/user_folders.h"
 #include "pc/text/text_sink.h"
+#include "reader/shared/state/config.h"
 #include "reader/zoravel/run/arguments.h"
 #include "reader/zoravel/run/mail_folder.h"
 #include "support/headless.h"
@@ -89,10 +91,12 @@ class MailFolder : public testing::Test {
   MailFolder() {
     keep("HOME");
     keep("XDG_CONFIG_HOME");
+    keep("XDG_STATE_HOME");
     fs::create_directories(folder.path() / "home");
     fs::create_directories(folder.path() / "elsewhere");
     setenv("HOME", folder.file("home").c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_STATE_HOME");
   }
   ~MailFolder() override {
     for (const auto& [name, value] : kept)
@@ -108,23 +112,35 @@ class MailFolder : public testing::Test {
   std::vector<std::pair<std::string, std::optional<std::string>>> kept;
 };
 
+// With the user's configuration, the reader works in the user's state folder (its work
+// folder and captures are no configuration) and reads its settings where they are.
 TEST_F(MailFolder, TheCurrentFolderFirstThenTheUsersConfigurationFolder) {
-  folder.write("home/.config/zoravel/zoravel.cfg", "nano\n");
-  folder.write("here/ZORAVEL.CFG", "vi\n");
+  const char* config = "nano\nNONE\nPat\n./packets/\nF\nL\n1\n0\n5\n5\n5\n";
+  folder.write("home/.config/zoravel/zoravel.cfg", config);
+  folder.write("here/ZORAVEL.CFG", "vi\nNONE\nPat\nqwk/\nF\nL\n1\n0\n5\n5\n5\n");
   fs::current_path(folder.path() / "here");
   pc::TextSink err;
   ASSERT_TRUE(reader::enterMailFolder(err));
   EXPECT_EQ(fs::current_path(), folder.path() / "here") << "a zoravel.cfg here is used here";
+  EXPECT_EQ(pc::user_folders::settingsPath("ZORAVEL.CC"), "ZORAVEL.CC");
+  EXPECT_EQ(reader::readSettingsConfig().packetDirectory, "qwk/");
 
   fs::current_path(folder.path() / "elsewhere");
   ASSERT_TRUE(reader::enterMailFolder(err));
-  EXPECT_EQ(fs::current_path(), folder.path() / "home/.config/zoravel");
+  EXPECT_EQ(fs::current_path(), folder.path() / "home/.local/state/zoravel");
+  EXPECT_EQ(fs::status(fs::current_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+  const std::string settings = folder.file("home/.config/zoravel");
+  EXPECT_EQ(pc::user_folders::settingsPath("ZORAVEL.CC"), settings + "/ZORAVEL.CC");
+  EXPECT_EQ(reader::readSettingsConfig().packetDirectory, settings + "/packets/")
+      << "the packet folder the user named stays where it is";
 
-  folder.write("xdg/zoravel/zoravel.cfg", "nano\n");
+  folder.write("xdg/zoravel/zoravel.cfg", config);
   setenv("XDG_CONFIG_HOME", folder.file("xdg").c_str(), 1);
+  setenv("XDG_STATE_HOME", folder.file("state").c_str(), 1);
   fs::current_path(folder.path() / "elsewhere");
   ASSERT_TRUE(reader::enterMailFolder(err));
-  EXPECT_EQ(fs::current_path(), folder.path() / "xdg/zoravel");
+  EXPECT_EQ(fs::current_path(), folder.path() / "state/zoravel");
+  EXPECT_EQ(reader::readSettingsConfig().packetDirectory, folder.file("xdg/zoravel") + "/packets/");
   EXPECT_EQ(err.kept(), "");
 }
 

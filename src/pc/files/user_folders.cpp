@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "pc/files/files.h"
 #include "pc/files/files_posix.h"
 #include "pc/product.h"
 
@@ -38,6 +39,22 @@ std::string configFolder() {
 
 std::string dataFolder() {
   return baseFolder("XDG_DATA_HOME", "/.local/share");
+}
+
+std::string stateFolder() {
+  return baseFolder("XDG_STATE_HOME", "/.local/state");
+}
+
+std::string settingsFolder() {
+  if (files::exists(product::kConfigFile)) return ".";
+  std::string config = configFolder();
+  if (!config.empty() && files::exists(config + "/" + product::kConfigFile)) return config;
+  return ".";
+}
+
+std::string settingsPath(const std::string& name) {
+  std::string folder = settingsFolder();
+  return folder == "." ? name : folder + "/" + name;
 }
 
 std::string currentFolder() {

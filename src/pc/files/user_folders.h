@@ -11,6 +11,16 @@ namespace pc::user_folders {
 std::string configFolder();
 // $XDG_DATA_HOME/zoravel, else ~/.local/share/zoravel; "" when neither says where.
 std::string dataFolder();
+// $XDG_STATE_HOME/zoravel, else ~/.local/state/zoravel; "" when neither says where. A
+// reader whose settings are in the configuration folder works here: its work folder and
+// captured messages are no configuration.
+std::string stateFolder();
+
+// Where the programs' settings are (zoravel.cfg and the files beside it): the current
+// folder when it holds zoravel.cfg, else the configuration folder when that does, else
+// the current folder ("."). `settingsPath` is `name` there.
+std::string settingsFolder();
+std::string settingsPath(const std::string& name);
 
 std::string currentFolder();
 // A pc::FileError when the folder cannot be entered.

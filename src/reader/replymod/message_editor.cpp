@@ -2,6 +2,7 @@
 
 #include "pc/files/files.h"
 #include "pc/files/line_reader.h"
+#include "pc/files/user_folders.h"
 #include "pc/text/ascii_text.h"
 #include "pc/text/numbers.h"
 #include "qwk/message_file.h"
@@ -183,7 +184,7 @@ EditorSession::EditorSession(Reader& r)
       packet(r.packet),
       workFile(workPath(kReplyWorkFile)),
       conferenceList(workPath(kConferenceList)),
-      carbonCopyFile(kCarbonCopyFile),
+      carbonCopyFile(pc::user_folders::settingsPath(kCarbonCopyFile)),
       reader(r) {}
 
 EditorEnd editAndStore(EditorSession& s, MessageDraft& draft) {

@@ -4,6 +4,7 @@
 
 #include "pc/files/files.h"
 #include "pc/files/text_reader.h"
+#include "pc/files/user_folders.h"
 #include "pc/machine.h"
 #include "pc/text/ascii_text.h"
 
@@ -82,6 +83,25 @@ std::vector<std::string> utf8BoardsOf(std::string_view item) {
 bool Config::takesUtf8(std::string_view boardId) const {
   return std::any_of(utf8Boards.begin(), utf8Boards.end(),
                      [&](const std::string& id) { return pc::equalsIgnoringCase(id, boardId); });
+}
+
+namespace {
+
+std::string fromSettingsFolder(const std::string& folder, const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  return folder + "/" + (path.starts_with("./") ? path.substr(2) : path);
+}
+
+}  // namespace
+
+Config readSettingsConfig() {
+  Config config = readConfig(pc::user_folders::settingsPath(pc::product::kConfigFile));
+  std::string folder = pc::user_folders::settingsFolder();
+  if (folder == ".") return config;
+  config.packetDirectory = fromSettingsFolder(folder, config.packetDirectory);
+  if (!config.noAppendFile)
+    config.replyAppendFile = fromSettingsFolder(folder, withSlashes(config.replyAppendFile));
+  return config;
 }
 
 }  // namespace reader

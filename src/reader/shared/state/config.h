@@ -58,6 +58,11 @@ inline constexpr std::string_view kLanguageVoicesOn = "1";
 // "Input past end of file" (both pc::FileError).
 Config readConfig(const std::string& path = pc::product::kConfigFile);
 
+// The configuration where the settings are (pc::user_folders::settingsPath): a packet
+// folder or append file written relative to that folder is made to lead there from the
+// current one.
+Config readSettingsConfig();
+
 // A path as written in the configuration, with '\' taken as the separator '/'.
 std::string withSlashes(std::string path);
 

@@ -6,6 +6,7 @@
 
 #include "pc/files/files.h"
 #include "pc/files/text_reader.h"
+#include "pc/files/user_folders.h"
 #include "pc/product.h"
 #include "pc/speech_choice.h"
 #include "pc/terminal/keys.h"
@@ -22,6 +23,11 @@ namespace reader {
 using pc::operator""_cp;
 
 namespace {
+
+// The reader may work in its state folder; its settings stay where they are.
+std::string configPath() {
+  return pc::user_folders::settingsPath(pc::product::kConfigFile);
+}
 
 constexpr int kKeptItems = 6;
 constexpr int kPromptRow = 17;
@@ -45,7 +51,7 @@ std::string lineEndOf(const std::string& content) {
 }
 
 KeptItems readKeptItems() {
-  std::string content = pc::files::readSettings(pc::product::kConfigFile);
+  std::string content = pc::files::readSettings(configPath());
   pc::TextReader reader(content, pc::product::kConfigFile);
   KeptItems kept{.lines = {}, .lineEnd = lineEndOf(content), .later = {}};
   for (int i = 0; i < kKeptItems; ++i) kept.lines += reader.readLine() + kept.lineEnd;
@@ -66,7 +72,7 @@ void markVoiceValuesInForce(KeptItems& kept, VoiceUse use) {
 
 // Which voice speech-dispatcher speaks with, read afresh: the file is the truth.
 std::string voiceInForce() {
-  return readConfig(pc::product::kConfigFile).speech.ownVoiceValues
+  return readConfig(configPath()).speech.ownVoiceValues
              ? "Voice In Force: These Settings"
              : "Voice In Force: Speech-Dispatcher's Own (These Settings Once Chosen)";
 }
@@ -74,7 +80,7 @@ std::string voiceInForce() {
 // The values the file holds after the first voice value; a missing or wrong one is the
 // screen's default.
 VoiceAnswers readVoiceAnswers() {
-  Config config = readConfig(pc::product::kConfigFile);
+  Config config = readConfig(configPath());
   VoiceAnswers a;
   char* values[] = {&a.tone, &a.volume, &a.pitch, &a.speed};
   std::string_view allowed[] = {"01", kDigits, kDigits, kDigits};
@@ -205,7 +211,7 @@ char stepVoiceSpeed(int step, VoiceUse use) {
   VoiceAnswers a = readVoiceAnswers();
   int speed = std::clamp(a.speed - '0' + step, 0, 9);
   a.speed = static_cast<char>('0' + speed);
-  pc::files::replaceAtomically(pc::product::kConfigFile,
+  pc::files::replaceAtomically(configPath(),
                                voiceConfiguration(kept.lines, a, kept.lineEnd, kept.later));
   return a.speed;
 }
@@ -225,7 +231,7 @@ VoiceAnswers voiceSettings(pc::Machine& machine, VoiceUse use) {
     showSummary(screen, a);
     markVoiceValuesInForce(kept, use);
     // Written beside the old one and renamed over it: a crash keeps one whole file.
-    pc::files::replaceAtomically(pc::product::kConfigFile,
+    pc::files::replaceAtomically(configPath(),
                                  voiceConfiguration(kept.lines, a, kept.lineEnd, kept.later));
     if (use == VoiceUse::kDispatcher) printCentred(screen, kInForceRow, voiceInForce());
     pc::files::writeAll(talkFile, testText(a));

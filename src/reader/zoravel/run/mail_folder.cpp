@@ -46,10 +46,10 @@ std::string listedName(const std::string& directory, const std::string& realName
 
 // Its editor line is run as a command: a file someone else could have changed is refused
 // before anything of it is read.
-bool isOwnConfig(pc::TextSink& err) {
-  std::optional<std::string> refusal = pc::files::settingsRefusal(kConfigName);
+bool isOwnConfig(const std::string& folder, pc::TextSink& err) {
+  std::optional<std::string> refusal = pc::files::settingsRefusal(folder + "/" + kConfigName);
   if (!refusal) return true;
-  err << "ZORAVEL: " << shownFolder(".") << kConfigName << " is not used: " << *refusal << ".\n";
+  err << "ZORAVEL: " << shownFolder(folder) << kConfigName << " is not used: " << *refusal << ".\n";
   return false;
 }
 
@@ -67,11 +67,16 @@ void refuseUnlessPacket(const std::string& file, const std::string& shown) {
 }  // namespace
 
 bool enterMailFolder(pc::TextSink& err) {
-  if (pc::files::exists(kConfigName)) return isOwnConfig(err);
+  if (pc::files::exists(kConfigName)) return isOwnConfig(".", err);
   std::string userFolder = pc::user_folders::configFolder();
   if (!userFolder.empty() && pc::files::exists(userFolder + "/" + kConfigName)) {
-    pc::user_folders::changeFolder(userFolder);
-    return isOwnConfig(err);
+    if (!isOwnConfig(userFolder, err)) return false;
+    // The settings stay where they are; what the reader makes goes where state belongs.
+    std::string state = pc::user_folders::stateFolder();
+    if (state.empty()) state = userFolder;
+    pc::user_folders::makeFolders(state);
+    pc::user_folders::changeFolder(state);
+    return true;
   }
   std::string here = pc::user_folders::currentFolder();
   err << "ZORAVEL: no " << kConfigName << " in " << here

@@ -17,8 +17,10 @@ struct PacketRefused : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Enters the mail folder: the current folder when it holds zoravel.cfg, else the user's
-// configuration folder when that does. When neither does, says so in two lines on `err`
+// Enters the mail folder: the current folder when it holds zoravel.cfg, else, when the
+// user's configuration folder does, the user's state folder (pc::user_folders): the
+// settings are then read from the configuration folder (settingsPath), and the work
+// folder and captures made in the state folder. When neither does, says so in two lines on `err`
 // and returns false; so it does, in one line, when that zoravel.cfg is not the user's own
 // (pc::files::settingsRefusal).
 bool enterMailFolder(pc::TextSink& err);

@@ -65,7 +65,7 @@ void startUp(Reader& reader) {
   drawTitleBanner(machine);
   machine.screen().setColor(1, 7);
   machine.screen().clear();
-  reader.config = readConfig(pc::product::kConfigFile);
+  reader.config = readSettingsConfig();
   takeSpeechSettings(reader);
   pc::files::holdFolder(reader.config.packetDirectory);
   // A run killed while it saved a bookmark left the packet's new copy beside it.
