@@ -1,10 +1,11 @@
 // The screens of other modules that the main menu, the pause of the message screen and
-// the reading pass lead to. Each module connects its own screen here; a key whose screen
-// is not connected does what an unknown key does (nothing), and a pass in index mode
-// without a browser leaves the index.
+// the reading pass lead to. Each module connects its own screen here, and the run checks
+// every one is connected before it starts (requireConnected). A screen test that leaves
+// one out gets what an unknown key does (nothing).
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace reader {
 
@@ -42,5 +43,10 @@ struct ScreenLinks {
   std::function<FindResult(Reader&, CalledFrom)> textSearch;  // "/": a phrase
   std::function<void(Reader&, CalledFrom)> helpScreen;        // "H"
 };
+
+// The links not connected, by name, comma-separated; empty when all are.
+std::string unconnectedScreens(const ScreenLinks& links);
+// Throws std::logic_error naming the links not connected: a wiring fault, found at start.
+void requireConnected(const ScreenLinks& links);
 
 }  // namespace reader

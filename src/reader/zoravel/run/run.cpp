@@ -21,6 +21,16 @@
 
 namespace reader {
 
+void connectScreens(Reader& reader) {
+  connectSpeech(reader);
+  connectListings(reader.screens);
+  connectCapture(reader.screens);
+  connectIndexBrowser(reader.screens);
+  connectReplies(reader.screens);
+  connectFinding(reader.screens);
+  requireConnected(reader.screens);
+}
+
 void run(Reader& reader, const std::string& givenPacket) {
   pc::Machine& machine = reader.machine;
   startUp(reader);
@@ -32,7 +42,7 @@ void run(Reader& reader, const std::string& givenPacket) {
     pc::Machine& machine;
     ~SpeakerOfThisRun() { machine.installSpeaker({}); }
   } speaker{machine};
-  connectSpeech(reader);
+  connectScreens(reader);
   // A packet that cannot be read brings the list back.
   for (std::string given = givenPacket;; given.clear()) {
     std::optional<std::string> chosen =
@@ -41,11 +51,6 @@ void run(Reader& reader, const std::string& givenPacket) {
     if (openChosenPacket(reader, *chosen)) break;
   }
   keepPacketMail(reader);
-  connectListings(reader.screens);
-  connectCapture(reader.screens);
-  connectIndexBrowser(reader.screens);
-  connectReplies(reader.screens);
-  connectFinding(reader.screens);
   runMainLoop(reader, reader.packet);
 }
 

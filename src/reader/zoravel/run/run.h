@@ -8,6 +8,10 @@
 
 namespace reader {
 
+// Connects every module's screens and speech to the reader; throws std::logic_error
+// naming any screen left unconnected, so a wiring fault ends the first start.
+void connectScreens(Reader& reader);
+
 // The start sequence, then the top level until the user ends the run. A `givenPacket`
 // (its name in the packet folder, as listed) is opened without showing the list.
 void run(Reader& reader, const std::string& givenPacket = "");
