@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
   double floor = 1e9;
   for (int i = 0; i < runs; ++i) floor = std::min(floor, floorOnce(argv[1]));
   std::printf(
-      "messages %lld  unpack %.3f s  index build %.3f s (of it conference counting %.3f s)"
-      "  floor %.3f s  (best of %d)\n",
+      "messages %lld  unpack %.4f s  index build %.4f s (of it conference counting %.3f s)"
+      "  floor %.4f s  (best of %d)\n",
       best.messages, best.unpack, best.index, best.counting, floor, runs);
   return 0;
 }

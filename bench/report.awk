@@ -119,6 +119,8 @@ END {
   row("messages_dat_bytes", "MESSAGES.DAT (bytes)")
   print "1. opening (ms)"
   row("open_ms", "   unpack + index build")
+  row("unpack_ms", "     of it the unpacking")
+  row("inflate_floor_ms", "   floor: read the packet + fastest inflate")
   row("unzip_ms", "   unzip -o alone")
   row("cat_ms", "   cat MESSAGES.DAT > /dev/null")
   row("mm_open_ms", "   MultiMail, start to area list")
@@ -205,6 +207,8 @@ END {
     ratioRow("open / MultiMail's open (below 1)", 1, 1, "open_ms", "mm_open_ms", 1)
     sumRatioRow("pass / (3 x cat + write) (at most 1)", 1)
   }
+  largeRatioRow("unpacking / floor (at most 1.25, >= 100k)", "unpack_floor_ratio", 1.25)
+  largeRatioRow("open / floor (shown)", "open_floor_ratio", 1e9)
   perMessageRow("opening per message, largest / smallest (< 2)", "open_ms")
   perMessageRow("pass per message, largest / smallest (< 2)", "pass_all_ms")
   growthRow("page turn, largest / smallest (below 2)", "page_turn_ms")
