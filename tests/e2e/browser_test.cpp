@@ -19,12 +19,7 @@ using namespace std::chrono_literals;
 // The browser discards keys typed ahead of a move, so each key waits for the last one's
 // effect: the highlight (black on cyan) on `row`.
 bool waitForHighlight(const e2e::TmuxSession& s, int row) {
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (s.captureWithColours().colour(row, 1).background == 3) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
+  return e2e::waitUntil([&] { return s.captureWithColours().colour(row, 1).background == 3; }, 10s);
 }
 
 const std::string kColumnHeader =

@@ -53,13 +53,10 @@ class FindingInABoardPacket : public ::testing::Test {
 
   // The log since `from` bytes holds the text.
   bool said(const std::string& text, std::size_t from = 0) {
-    auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < deadline) {
+    return e2e::waitUntil([&] {
       std::string now = fs::exists(log) ? fileText(log) : "";
-      if (now.size() > from && now.find(text, from) != std::string::npos) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
+      return now.size() > from && now.find(text, from) != std::string::npos;
+    });
   }
   std::size_t saidSoFar() { return fs::exists(log) ? fileText(log).size() : 0; }
 

@@ -20,6 +20,7 @@
 #include "pc/speech/local_socket.h"
 #include "speaker/engine_location.h"
 #include "support/headless.h"
+#include "support/reader_texts.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const fs::path kSpeaker = ZORAVEL_SPEAKER_BINARY_DIR;
-const std::string kCommandBar = "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame";
+using testing_support::kCommandBar;
 constexpr std::size_t kEncodedLineBytes = 45;
 
 using testing_support::fileText;

@@ -14,6 +14,7 @@
 #include "pc/speech/local_socket.h"
 #include "speaker/engine_location.h"
 #include "support/headless.h"
+#include "support/reader_texts.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const fs::path kSpeaker = ZORAVEL_SPEAKER_BINARY_DIR;
-const std::string kCommandBar = "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame";
+using testing_support::kCommandBar;
 
 TEST(EngineKilledUnderTheReader, TheReaderGoesOnReadingAndQuits) {
   testing_support::TempFolder folder;

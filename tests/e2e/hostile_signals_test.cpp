@@ -20,13 +20,14 @@
 #include "pc/archive/archive.h"
 #include "qwk/reply_file.h"
 #include "support/headless.h"
+#include "support/reader_texts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string kCommandBar = "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame";
+using testing_support::kCommandBar;
 const std::string kMainMenu = "ZORAVEL (tm) MAIN MENU";
 const std::string kPacketList = "<Space Bar> to Relist";
 
@@ -130,13 +131,9 @@ TEST_F(Interference, ATerminalThatGoesAwayWhileHangUpsAreIgnoredEndsTheReader) {
     ASSERT_TRUE(s.waitForText(kPacketList, 20s)) << s.screenText();
     pid = std::stoi(fileText(folder.path() / "reader.pid"));
   }  // the session and its terminal are gone
-  auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(20ms);
-  EXPECT_NE(::kill(pid, 0), 0) << "the reader still runs without its terminal";
-  while (!fs::exists(folder.path() / "reader.status") &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(e2e::waitUntil([&] { return ::kill(pid, 0) != 0; }, 20s))
+      << "the reader still runs without its terminal";
+  e2e::waitUntil([&] { return fs::exists(folder.path() / "reader.status"); }, 20s);
   std::string status = fileText(folder.path() / "reader.status");
   EXPECT_FALSE(status.empty());
   EXPECT_NE(status, "0\n");

@@ -106,13 +106,10 @@ class KeptMail : public ::testing::Test {
   }
 
   bool said(const std::string& text, std::size_t from = 0) {
-    auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < deadline) {
+    return e2e::waitUntil([&] {
       std::string now = fs::exists(speech.log) ? fileText(speech.log) : "";
-      if (now.size() > from && now.find(text, from) != std::string::npos) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
+      return now.size() > from && now.find(text, from) != std::string::npos;
+    });
   }
   std::size_t saidSoFar() { return fs::exists(speech.log) ? fileText(speech.log).size() : 0; }
 

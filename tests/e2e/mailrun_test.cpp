@@ -14,6 +14,7 @@
 #include "qwk/reply_file.h"
 #include "support/headless.h"
 #include "support/packets.h"
+#include "support/reader_texts.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::string myBoardPacket() {
   return text.replace(text.find(door), door.size(), "door: 0,MYBOARD");
 }
 
-const std::string kCommandBar = "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame";
+using testing_support::kCommandBar;
 
 class MailRunJourney : public ::testing::Test {
  protected:

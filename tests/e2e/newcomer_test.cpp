@@ -17,6 +17,7 @@
 #include "e2e/tmux.h"
 #include "support/headless.h"
 #include "support/packets.h"
+#include "support/reader_texts.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const fs::path kSource = ZORAVEL_SOURCE_DIR;
-const std::string kCommandBar = "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame";
+using testing_support::kCommandBar;
 
 using testing_support::fileText;
 

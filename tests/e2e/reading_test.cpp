@@ -17,6 +17,7 @@
 #include "pc/text/ascii_text.h"
 #include "pc/text/numbers.h"
 #include "support/headless.h"
+#include "support/reader_texts.h"
 
 namespace {
 
@@ -44,19 +45,14 @@ std::vector<qwk::Header> demoHeaders() {
 // Polls the pane until `done` holds for its text; false when the timeout passed first.
 bool waitUntil(const e2e::TmuxSession& s, const std::function<bool(const std::string&)>& done,
                std::chrono::milliseconds timeout = 20s) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (done(s.screenText())) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
+  return e2e::waitUntil([&] { return done(s.screenText()); }, timeout);
 }
 
 bool holds(const std::string& screen, const std::string& text) {
   return screen.find(text) != std::string::npos;
 }
 
-const std::string kCommandBar = "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame";
+using testing_support::kCommandBar;
 
 class DemoReading : public ::testing::Test {
  protected:

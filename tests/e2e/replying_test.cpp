@@ -14,13 +14,14 @@
 #include "pc/files/files.h"
 #include "qwk/reply_file.h"
 #include "support/headless.h"
+#include "support/reader_texts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string kCommandBar = "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame";
+using testing_support::kCommandBar;
 const std::string kMainMenu = "ZORAVEL (tm) MAIN MENU";
 
 std::string fileText(const fs::path& path) {

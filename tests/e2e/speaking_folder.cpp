@@ -43,13 +43,4 @@ void SpeakingFolder::endEngine() const {
   if (pid > 0 && pc::processAlive(pid)) pc::endProcessNow(pid);
 }
 
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
 }  // namespace e2e

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/tmux.h"
+
 namespace e2e {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -32,9 +34,5 @@ struct SpeakingFolder {
 
   std::filesystem::path home, run, log, wav;
 };
-
-// Polls until `done`; false when the time ran out first.
-bool waitUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 }  // namespace e2e

@@ -21,6 +21,7 @@
 #include "reader/voicefil/voicefil.h"
 #include "speaker/engine_location.h"
 #include "support/headless.h"
+#include "support/reader_texts.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const fs::path kSpeaker = ZORAVEL_SPEAKER_BINARY_DIR;
-const std::string kCommandBar = "(<┘)Next ■ (R)eply ■ (C)nf ■ (N)ame";
+using testing_support::kCommandBar;
 
 using testing_support::fileText;
 

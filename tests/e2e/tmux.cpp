@@ -69,17 +69,6 @@ std::string runProgram(const std::vector<std::string>& argv) {
   return out;
 }
 
-// Checks `done` until it holds or the timeout passes; the timeout only guards a failure.
-template <typename Done>
-bool pollUntil(std::chrono::milliseconds timeout, Done done) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kPollInterval);
-  }
-}
-
 std::string uniqueSocketName() {
   static std::atomic<int> counter{0};
   return "zoravel-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
@@ -204,6 +193,15 @@ std::size_t utf8Length(unsigned char lead) {
 
 }  // namespace
 
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
 // --- ColouredScreen ----------------------------------------------------------------
 
 ColouredScreen::ColouredScreen(int rows, int cols)
@@ -322,29 +320,33 @@ ColouredScreen TmuxSession::captureWithColours() const {
 }
 
 bool TmuxSession::waitForText(std::string_view text, std::chrono::milliseconds timeout) const {
-  return pollUntil(timeout, [&] { return screenText().find(text) != std::string::npos; });
+  return waitUntil([&] { return screenText().find(text) != std::string::npos; }, timeout);
 }
 
 bool TmuxSession::waitForTextGone(std::string_view text, std::chrono::milliseconds timeout) const {
-  return pollUntil(timeout, [&] { return screenText().find(text) == std::string::npos; });
+  return waitUntil([&] { return screenText().find(text) == std::string::npos; }, timeout);
 }
 
 bool TmuxSession::waitForCursor(int row, int col, std::chrono::milliseconds timeout) const {
   std::string wanted = std::to_string(col - 1) + "," + std::to_string(row - 1);
-  return pollUntil(timeout, [&] {
-    std::string at = tmux({"display-message", "-p", "-t", target(), "#{cursor_x},#{cursor_y}"});
-    return at.substr(0, at.find_first_of("\r\n")) == wanted;
-  });
+  return waitUntil(
+      [&] {
+        std::string at = tmux({"display-message", "-p", "-t", target(), "#{cursor_x},#{cursor_y}"});
+        return at.substr(0, at.find_first_of("\r\n")) == wanted;
+      },
+      timeout);
 }
 
 bool TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
-  return pollUntil(timeout, [&] {
-    std::ifstream status(statusFile_);
-    std::string text;
-    if (!std::getline(status, text) || text.empty()) return false;
-    exitStatus_ = std::atoi(text.c_str());
-    return true;
-  });
+  return waitUntil(
+      [&] {
+        std::ifstream status(statusFile_);
+        std::string text;
+        if (!std::getline(status, text) || text.empty()) return false;
+        exitStatus_ = std::atoi(text.c_str());
+        return true;
+      },
+      timeout);
 }
 
 void TmuxSession::resize(int cols, int rows) {

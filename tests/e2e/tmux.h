@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,10 @@ inline constexpr Key Delete{"DC"}, Insert{"IC"}, CtrlC{"C-c"};
 inline constexpr Key F1{"F1"}, F2{"F2"}, F3{"F3"}, F4{"F4"}, F5{"F5"};
 inline constexpr Key F6{"F6"}, F7{"F7"}, F8{"F8"}, F9{"F9"}, F10{"F10"};
 }  // namespace key
+
+// Checks `done` until it holds; false when `timeout` passed first. The timeout only
+// guards a failure. Every journey's wait for a file, a log or a process goes through it.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s);
 
 struct TmuxOptions {
   std::vector<std::string> command = {};  // program and arguments, run without a shell
