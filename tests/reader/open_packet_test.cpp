@@ -36,7 +36,7 @@ struct ModeCase {
   const char* headerSetting;
   const char* cycleSetting;
   const char* keys;
-  char headerMode;
+  reader::HeaderMode headerMode;
   bool cycle;
 };
 
@@ -60,10 +60,11 @@ TEST_P(ModeQuestions, AreAskedOnlyWithoutASetting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, ModeQuestions,
-    ::testing::Values(ModeCase{"BothSet", "L", "N", "", 'L', true},
-                      ModeCase{"BothAsked", "X", "", "xlqf", 'L', false},
-                      ModeCase{"SpokenAskedCycleOn", "", "F", "s", 'S', false},
-                      ModeCase{"CycleAskedInLowerCase", "S", "?", "n", 'S', true}),
+    ::testing::Values(
+        ModeCase{"BothSet", "L", "N", "", reader::HeaderMode::kSilent, true},
+        ModeCase{"BothAsked", "X", "", "xlqf", reader::HeaderMode::kSilent, false},
+        ModeCase{"SpokenAskedCycleOn", "", "F", "s", reader::HeaderMode::kSpoken, false},
+        ModeCase{"CycleAskedInLowerCase", "S", "?", "n", reader::HeaderMode::kSpoken, true}),
     [](const ::testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
 
 TEST_F(OpenPacketTest, TheQuestionsAndAnswersAsShown) {

@@ -24,8 +24,10 @@ struct Availability {
   bool longHeaderLines = false;
 };
 
-inline constexpr char kSpokenHeaders = 'S';
-inline constexpr char kSilentHeaders = 'L';
+// How a message's header is heard: every line of it, or only the line that starts it.
+enum class HeaderMode { kSpoken, kSilent };
+inline constexpr HeaderMode kSpokenHeaders = HeaderMode::kSpoken;
+inline constexpr HeaderMode kSilentHeaders = HeaderMode::kSilent;
 
 struct Packet {
   std::string fileName;  // "DEMO.QWK": name, ".", extension, in capitals
@@ -41,7 +43,7 @@ struct Packet {
   // Held while the packet is open: the replies brought in from the reply packet go back
   // into it on leaving, so the mail run must not send that packet meanwhile.
   std::shared_ptr<pc::files::FolderLock> replyPacketHold;
-  char headerMode = kSpokenHeaders;
+  HeaderMode headerMode = kSpokenHeaders;
   bool automaticCycle = false;
   Availability available;
   std::string welcomeFile;  // named in CONTROL.DAT, blanks trimmed

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qwk/headers_dat.h"
+#include "reader/shared/state/packet.h"
 #include "reader/shared/workfiles/work_file_layout.h"
 
 namespace reader {
@@ -73,7 +74,7 @@ struct ReaderState {
   std::vector<long long> pickedKept;
 
   // How messages are shown. The first two start from what the packet list settled.
-  char headerMode = 'S';  // 'S' spoken headers, 'L' silent ones
+  HeaderMode headerMode = HeaderMode::kSpoken;
   bool automaticCycle = false;
   bool messageShown = false;    // a message body was reached: reply and ANSI view work
   bool captureReady = false;    // a first message was shown: capture works

@@ -42,17 +42,19 @@ char waitForOneOf(pc::Machine& machine, char a, char b) {
   }
 }
 
-char chooseHeaderMode(pc::Machine& machine, const std::string& setting) {
-  if (setting == "S" || setting == "L") return setting[0];
+// The setting's "S" or "L", else the user's key.
+HeaderMode chooseHeaderMode(pc::Machine& machine, const std::string& setting) {
+  if (setting == "S") return HeaderMode::kSpoken;
+  if (setting == "L") return HeaderMode::kSilent;
   pc::Screen& screen = machine.screen();
   screen.clear();
   printCentred(screen, kRow,
                {{"[", 0}, {"S", 4}, {"]poken or si[", 0}, {"L", 4}, {"]ent Headers", 0}});
   machine.say("[S]poken or si[L]ent Headers");
-  return waitForOneOf(machine, 'S', 'L');
+  return waitForOneOf(machine, 'S', 'L') == 'L' ? HeaderMode::kSilent : HeaderMode::kSpoken;
 }
 
-void showHeaderMode(pc::Machine& machine, char mode) {
+void showHeaderMode(pc::Machine& machine, HeaderMode mode) {
   pc::Screen& screen = machine.screen();
   screen.clear();
   screen.setForeground(0);

@@ -459,7 +459,7 @@ void MessageScreen::drawIndicators() {
     if (pc::isBlank(there) || there == word)
       putText(screen_, row, col, std::string(word), kIndicatorColour, kIndicatorBackground);
   };
-  indicate(3, 75, s_.headerMode == 'L' ? "Silent" : "Spoken");
+  indicate(3, 75, s_.headerMode == HeaderMode::kSilent ? "Silent" : "Spoken");
   if (s_.automaticCycle) indicate(4, 76, "Auto");
 }
 

@@ -47,7 +47,7 @@ bool neverSpoken(std::string_view line) {
 // board block is said in either mode.
 bool silentHeaderLine(const ReaderState& s) {
   return !startsMessage(s) && !s.insideBoardBlock && s.speechPhase == SpeechPhase::kHeader &&
-         s.headerMode == 'L';
+         s.headerMode == HeaderMode::kSilent;
 }
 
 constexpr std::string_view kConferenceLabel = "Conference:";
