@@ -357,7 +357,7 @@ TEST(ArchiveExtract, AnEntryNotMatchingItsRecordedSizeOrCheckIsJudgedByWhatItHol
   const std::size_t record = 22 + 4 + 46;
   const std::vector<Case> cases = {
       {"size smaller", record - 24, '\x10', {"NEXT", "DATA"}},
-      {"size larger", record - 22, '\x7f', {"NEXT"}},
+      {"size larger", record - 22, '\x10', {"NEXT"}},  // still inflated whole
       {"check value", record - 16, '\x01', {"NEXT"}},
   };
   const std::string data = std::string(200000, 'z') + incompressible(1000);

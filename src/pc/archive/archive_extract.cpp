@@ -34,8 +34,9 @@ using detail::wholeInflaterLoaded;
 
 constexpr std::size_t kChunk = 64 * 1024;
 // Up to this size a deflated entry is inflated whole, in memory, by the fastest inflater;
-// a bigger one streams through libzip in chunks, so memory stays bounded.
-constexpr std::uint64_t kWholeEntryLimit = std::uint64_t{256} << 20;
+// a bigger one streams through libzip in chunks, so memory stays bounded: whole, a
+// 100,000-message packet held its packed and its inflated text at once (246 MB).
+constexpr std::uint64_t kWholeEntryLimit = std::uint64_t{4} << 20;
 
 struct Entry {
   zip_uint64_t index = 0;
