@@ -10,6 +10,7 @@
 
 #include "mailrun/test_board.h"
 #include "speaker/child_process.h"
+#include "support/config_text.h"
 #include "support/headless.h"
 #include "support/packets.h"
 
@@ -18,7 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace mailrun_testing;
 
-constexpr const char* kSettings = "nano\nNONE\nPat\n./packets/\nF\nS\n1\n0\n5\n5\n5\n";
+const std::string kSettings = testing_support::configText(
+    {.editor = "nano", .alias = "Pat", .packets = "./packets/", .headers = "S"});
 constexpr const char* kPacketDescription = R"(board: Test Board BBS
 phone: 555-0100
 door: ZORAVEL,TEST

@@ -12,6 +12,7 @@
 #include "reader/shared/state/config.h"
 #include "reader/zoravel/run/arguments.h"
 #include "reader/zoravel/run/mail_folder.h"
+#include "support/config_text.h"
 #include "support/headless.h"
 
 namespace {
@@ -115,9 +116,11 @@ class MailFolder : public testing::Test {
 // With the user's configuration, the reader works in the user's state folder (its work
 // folder and captures are no configuration) and reads its settings where they are.
 TEST_F(MailFolder, TheCurrentFolderFirstThenTheUsersConfigurationFolder) {
-  const char* config = "nano\nNONE\nPat\n./packets/\nF\nL\n1\n0\n5\n5\n5\n";
+  const std::string config =
+      testing_support::configText({.editor = "nano", .alias = "Pat", .packets = "./packets/"});
   folder.write("home/.config/zoravel/zoravel.cfg", config);
-  folder.write("here/ZORAVEL.CFG", "vi\nNONE\nPat\nqwk/\nF\nL\n1\n0\n5\n5\n5\n");
+  folder.write("here/ZORAVEL.CFG",
+               testing_support::configText({.alias = "Pat", .packets = "qwk/"}));
   fs::current_path(folder.path() / "here");
   pc::TextSink err;
   ASSERT_TRUE(reader::enterMailFolder(err));

@@ -11,6 +11,7 @@
 #include "pc/terminal/scripted_keys.h"
 #include "reader/zoravel/run/program_end.h"
 #include "reader/zoravel/run/run.h"
+#include "support/config_text.h"
 #include "support/headless.h"
 #include "support/packets.h"
 #include "support/watched.h"
@@ -19,7 +20,8 @@ namespace {
 
 using testing_support::Shot;
 
-const char* kConfig = "ed\nNONE\nMary\nQWK/\nF\nS\n1\n0\n5\n5\n5\n";
+const std::string kConfig =
+    testing_support::configText({.editor = "ed", .alias = "Mary", .headers = "S"});
 
 const char* kPacket =
     "user: MARY JONES\n"

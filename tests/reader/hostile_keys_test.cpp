@@ -15,6 +15,7 @@
 #include "pc/terminal/keys.h"
 #include "pc/terminal/scripted_keys.h"
 #include "reader/zoravel/run/run.h"
+#include "support/config_text.h"
 #include "support/headless.h"
 #include "support/hostile_packets.h"
 #include "support/packets.h"
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 using testing_support::TempFolder;
 using testing_support::WatchedMachine;
 
-const char* kConfig = "vi\nNONE\nJo\nQWK/\nF\nL\n1\n0\n5\n5\n5\n";
+const std::string kConfig = testing_support::configText({});
 const char* kOutsideText = "root:x:0:0:SECRET\r\n";
 
 // Keys the screens answer, Q rarer than the rest so a run goes deep before it quits.

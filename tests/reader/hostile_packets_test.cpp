@@ -11,6 +11,7 @@
 
 #include "pc/files/file_error.h"
 #include "reader/zoravel/run/run.h"
+#include "support/config_text.h"
 #include "support/headless.h"
 #include "support/hostile_packets.h"
 #include "support/watched.h"
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 using testing_support::TempFolder;
 using testing_support::WatchedMachine;
 
-const char* kConfig = "vi\nNONE\nJo\nQWK/\nF\nL\n1\n0\n5\n5\n5\n";
+const std::string kConfig = testing_support::configText({});
 const char* kOutsideText = "root:x:0:0:SECRET\r\n";
 
 // Picks the only packet, reads every conference with Enter at each pause, and quits (an

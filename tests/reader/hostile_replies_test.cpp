@@ -13,6 +13,7 @@
 #include "qwk/header.h"
 #include "qwk/reply_file.h"
 #include "reader/zoravel/run/run.h"
+#include "support/config_text.h"
 #include "support/headless.h"
 #include "support/packets.h"
 #include "support/watched.h"
@@ -21,7 +22,7 @@ namespace {
 
 using testing_support::TempFolder;
 
-const char* kConfig = "vi\nNONE\nJo\nQWK/\nF\nL\n1\n0\n5\n5\n5\n";
+const std::string kConfig = testing_support::configText({});
 
 // A reply message file for TEST holding one message with the subject.
 std::string replyFile(const std::string& subject) {

@@ -8,13 +8,15 @@
 #include "pc/files/files.h"
 #include "reader/zoravel/run/program_end.h"
 #include "reader/zoravel/run/run.h"
+#include "support/config_text.h"
 #include "support/headless.h"
 #include "support/packets.h"
 #include "support/watched.h"
 
 namespace {
 
-const char* kConfig = "ed\nNONE\nMary\nQWK/\nF\nS\n1\n0\n5\n5\n5\n";
+const std::string kConfig =
+    testing_support::configText({.editor = "ed", .alias = "Mary", .headers = "S"});
 
 const char* kPacket =
     "user: MARY JONES\n"
@@ -117,7 +119,9 @@ TEST(SpokenSession, EveryScreenOfTheSessionIsHeardInOrder) {
 // a key of no use is answered in words only the first time.
 TEST(SpokenSession, QuestionsNoticesListsAndRefusalsAreHeard) {
   testing_support::TempFolder folder;
-  folder.write("zoravel.cfg", "ed\nNONE\nMary\nQWK/\nX\nX\n1\n0\n5\n5\n5\n");
+  folder.write("zoravel.cfg",
+               testing_support::configText(
+                   {.editor = "ed", .alias = "Mary", .autoCycle = "X", .headers = "X"}));
   pc::files::makeDirectory("QWK");
   testing_support::buildPacket("conference 0 Main Board\n" + std::string(kPacket), "QWK/TEST.QWK");
   testing_support::WatchedMachine wm;

@@ -10,6 +10,7 @@
 #include "pc/files/file_error.h"
 #include "reader/shared/state/speech_program.h"
 #include "reader/zoravel/run/run.h"
+#include "support/config_text.h"
 #include "support/headless.h"
 
 namespace {
@@ -19,7 +20,8 @@ using testing_support::HeadlessMachine;
 using testing_support::TempFolder;
 using testing_support::TextAt;
 
-const char* const kConfig = "vi\nNONE\nJo\n./packets/\nX\nX\n1\n0\n5\n5\n5\n";
+const std::string kConfig =
+    testing_support::configText({.packets = "./packets/", .autoCycle = "X", .headers = "X"});
 
 bool isDirectory(const TempFolder& folder, const std::string& name) {
   return std::filesystem::is_directory(folder.path() / name);
@@ -136,7 +138,8 @@ TEST(SpeechProgram, OffAndOnRunTheEngineToolsOnlyForTheOwnEngine) {
 // plain, speech-dispatcher chosen by the file or for one run by ZORAVEL_SPEECH.
 TEST(SpeechSettings, TheFileAndTheEnvironmentChooseHowTheRunSpeaks) {
   using pc::speech_choice::Output;
-  const std::string items = "vi\nNONE\na\nq/\nN\nS\n1\n0\n5\n5\n5\n";
+  const std::string items = testing_support::configText(
+      {.alias = "a", .packets = "q/", .autoCycle = "N", .headers = "S"});
   struct Case {
     std::string later;
     const char* variable;
