@@ -12,6 +12,7 @@
 #include "pc/archive/archive.h"
 #include "pc/files/files.h"
 #include "qwk/reply_file.h"
+#include "support/config_text.h"
 #include "support/headless.h"
 #include "support/packets.h"
 #include "support/reader_texts.h"
@@ -102,8 +103,11 @@ class MailRunJourney : public ::testing::Test {
 
   // A mail folder with the packet already fetched, and the editor that adds a line.
   void setUpWithPacket(const TestBoard& board) {
-    writeFile(mail / "zoravel.cfg",
-              "./add-a-line\nNONE\nSparky\n./packets/\nX\nX\n1\n0\n5\n5\n5\n");
+    writeFile(mail / "zoravel.cfg", testing_support::configText({.editor = "./add-a-line",
+                                                                 .alias = "Sparky",
+                                                                 .packets = "./packets/",
+                                                                 .autoCycle = "X",
+                                                                 .headers = "X"}));
     writeFile(mail / "mailrun.cfg", "MYBOARD " + board.url() + "\n");
     writeFile(home / ".netrc",
               "machine 127.0.0.1 login " + std::string(kUser) + " password " + kPassword + "\n");
@@ -191,7 +195,9 @@ TEST_F(MailRunJourney, WithoutANetrcTheTerminalAsksAndThePasswordIsNeverShown) {
   ASSERT_TRUE(board.running());
   std::string packet = fileText(
       testing_support::buildPacket(myBoardPacket(), (board.root() / "MYBOARD.QWK").string()));
-  writeFile(mail / "zoravel.cfg", "nano\nNONE\nPat\n./packets/\nF\nS\n1\n0\n5\n5\n5\n");
+  writeFile(mail / "zoravel.cfg",
+            testing_support::configText(
+                {.editor = "nano", .alias = "Pat", .packets = "./packets/", .headers = "S"}));
   fs::create_directories(mail / "packets");
   writeFile(mail / "mailrun.cfg", "MYBOARD " + board.url() + "\n");
 
@@ -270,7 +276,9 @@ TEST_F(MailRunJourney, AReplyPacketTheReaderHasOpenWaitsForTheNextRun) {
 TEST_F(MailRunJourney, ARefusedTypedPasswordIsSaidToBeWrong) {
   TestBoard board;
   ASSERT_TRUE(board.running());
-  writeFile(mail / "zoravel.cfg", "nano\nNONE\nPat\n./packets/\nF\nS\n1\n0\n5\n5\n5\n");
+  writeFile(mail / "zoravel.cfg",
+            testing_support::configText(
+                {.editor = "nano", .alias = "Pat", .packets = "./packets/", .headers = "S"}));
   fs::create_directories(mail / "packets");
   writeFile(mail / "mailrun.cfg", "MYBOARD " + board.url() + "\n");
 

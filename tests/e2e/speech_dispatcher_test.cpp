@@ -12,6 +12,7 @@
 #include "e2e/speaking_folder.h"
 #include "e2e/speech_service.h"
 #include "e2e/tmux.h"
+#include "support/config_text.h"
 #include "support/headless.h"
 #include "support/packets.h"
 
@@ -26,7 +27,11 @@ const fs::path kSpeaker = ZORAVEL_SPEAKER_BINARY_DIR;
 
 // Spoken headers, no automatic cycle, the language voices on; `later` the items after 12.
 std::string config(const std::string& later = "") {
-  return "nano\nNONE\nSparky\n./packets/\nF\nS\n1\n0\n5\n5\n5\n1\n" + later;
+  return testing_support::configText({.editor = "nano",
+                                      .alias = "Sparky",
+                                      .packets = "./packets/",
+                                      .headers = "S",
+                                      .later = "1\n" + later});
 }
 
 // A long message in the main conference, so its page is still spoken when a key comes,
@@ -202,7 +207,12 @@ TEST_F(DispatcherSpeech, WithoutTheServiceTheReasonShowsAndTheOwnEngineSpeaksWhe
 // A screen reader's message (priority message) goes before ours at once; the line it cut
 // off is said again after it, and the rest follows. Item 13 at 2: our voice values.
 TEST_F(DispatcherSpeech, AScreenReadersMessageComesFirstAndTheLineItCutIsSaidAgain) {
-  folder.write("zoravel.cfg", "nano\nNONE\nSparky\n./packets/\nF\nS\n1\n1\n9\n0\n7\n0\n2\n");
+  folder.write("zoravel.cfg", testing_support::configText({.editor = "nano",
+                                                           .alias = "Sparky",
+                                                           .packets = "./packets/",
+                                                           .headers = "S",
+                                                           .voice = "1\n1\n9\n0\n7\n",
+                                                           .later = "0\n2\n"}));
   fs::create_directory(folder.path() / "ZORAVEL$");
   folder.write("ZORAVEL$/TALK.TXT", "line one\r\nline two\r\nline three\r\n");
   ASSERT_TRUE(service.start()) << service.serviceLog();

@@ -6,6 +6,7 @@
 
 #include "instaro/setup.h"
 #include "reader/shared/state/config.h"
+#include "support/config_text.h"
 #include "support/headless.h"
 
 namespace {
@@ -122,7 +123,8 @@ TEST(Setup, InputEndingBeforeTheLastAnswerLeavesTheFileUnchanged) {
 TEST(Setup, TheSpeechQuestionsWriteItems13To15) {
   testing_support::TempFolder folder;
   fs::create_directory(folder.path() / "qwk");
-  const std::string items = "nano\nNONE\nPat\n./qwk/\nN\nS\n1\n0\n5\n5\n5\n";
+  const std::string items = testing_support::configText(
+      {.editor = "nano", .alias = "Pat", .packets = "./qwk/", .autoCycle = "N", .headers = "S"});
   struct Case {
     std::string before;   // the file's items after 11
     std::string answers;  // to the speech questions
@@ -151,7 +153,8 @@ TEST(Setup, TheSpeechQuestionsWriteItems13To15) {
 TEST(Setup, TheBoardsTakingUtf8AreItem16) {
   testing_support::TempFolder folder;
   fs::create_directory(folder.path() / "qwk");
-  const std::string items = "nano\nNONE\nPat\n./qwk/\nN\nS\n1\n0\n5\n5\n5\n";
+  const std::string items = testing_support::configText(
+      {.editor = "nano", .alias = "Pat", .packets = "./qwk/", .autoCycle = "N", .headers = "S"});
   struct Case {
     std::string before, answer, after;
   };
@@ -171,7 +174,8 @@ TEST(Setup, TheBoardsTakingUtf8AreItem16) {
 TEST(Setup, KeepingMailIsItem17) {
   testing_support::TempFolder folder;
   fs::create_directory(folder.path() / "qwk");
-  const std::string items = "nano\nNONE\nPat\n./qwk/\nN\nS\n1\n0\n5\n5\n5\n";
+  const std::string items = testing_support::configText(
+      {.editor = "nano", .alias = "Pat", .packets = "./qwk/", .autoCycle = "N", .headers = "S"});
   struct Case {
     std::string before, answer, after;
   };
