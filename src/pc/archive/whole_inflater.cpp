@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <libdeflate.h>
 
+#include "pc/library_call.h"
+
 namespace pc::archive::detail {
 namespace {
 
@@ -14,20 +16,14 @@ struct Calls {
   libdeflate_decompressor* decompressor = nullptr;  // one for the job's whole life
 };
 
-template <typename F>
-bool find(void* handle, const char* name, F& call) {
-  call = reinterpret_cast<F>(::dlsym(handle, name));
-  return call != nullptr;
-}
-
 Calls load() {
   Calls calls;
   void* handle = ::dlopen(ZORAVEL_LIBDEFLATE_SONAME, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) return calls;
-  bool all = find(handle, "libdeflate_alloc_decompressor", calls.alloc);
-  all = find(handle, "libdeflate_deflate_decompress", calls.decompress) && all;
-  all = find(handle, "libdeflate_free_decompressor", calls.release) && all;
-  all = find(handle, "libdeflate_crc32", calls.crc32) && all;
+  bool all = pc::findCall(handle, "libdeflate_alloc_decompressor", calls.alloc);
+  all = pc::findCall(handle, "libdeflate_deflate_decompress", calls.decompress) && all;
+  all = pc::findCall(handle, "libdeflate_free_decompressor", calls.release) && all;
+  all = pc::findCall(handle, "libdeflate_crc32", calls.crc32) && all;
   if (all) calls.decompressor = calls.alloc();
   return calls;
 }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "pc/library_call.h"
+
 // Each libzip call the archive code makes, loaded by name here and handed on below. No
 // program links libzip, so a call missing here fails the reader's link.
 // clang-format off
@@ -33,19 +35,13 @@ struct Calls {
   bool loaded = false;
 };
 
-template <typename F>
-bool find(void* handle, const char* name, F& call) {
-  call = reinterpret_cast<F>(::dlsym(handle, name));
-  return call != nullptr;
-}
-
 // Kept loaded for the rest of the process (a job's process ends with its job).
 Calls load() {
   Calls calls;
   void* handle = ::dlopen(ZORAVEL_LIBZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) return calls;
   bool all = true;
-#define ZORAVEL_ZIP_FIND(name) all = find(handle, #name, calls.name) && all;
+#define ZORAVEL_ZIP_FIND(name) all = pc::findCall(handle, #name, calls.name) && all;
   ZORAVEL_ZIP_CALLS(ZORAVEL_ZIP_FIND)
 #undef ZORAVEL_ZIP_FIND
   calls.loaded = all;

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <pcaudiolib/audio.h>
 
+#include "pc/library_call.h"
+
 namespace pc {
 
 struct SoundLibrary::Calls {
@@ -14,28 +16,18 @@ struct SoundLibrary::Calls {
   decltype(&audio_object_destroy) destroy;
 };
 
-namespace {
-
-template <typename F>
-bool find(void* handle, const char* name, F& call) {
-  call = reinterpret_cast<F>(::dlsym(handle, name));
-  return call != nullptr;
-}
-
-}  // namespace
-
 // Kept mapped once loaded: sound clients start threads and exit handlers that must not
 // outlive their code.
 std::unique_ptr<SoundLibrary> SoundLibrary::load(const char* fileName) {
   void* handle = ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (handle == nullptr) return nullptr;
   auto calls = std::make_unique<Calls>();
-  if (!find(handle, "create_audio_device_object", calls->create) ||
-      !find(handle, "audio_object_open", calls->open) ||
-      !find(handle, "audio_object_write", calls->write) ||
-      !find(handle, "audio_object_drain", calls->drain) ||
-      !find(handle, "audio_object_close", calls->close) ||
-      !find(handle, "audio_object_destroy", calls->destroy)) {
+  if (!pc::findCall(handle, "create_audio_device_object", calls->create) ||
+      !pc::findCall(handle, "audio_object_open", calls->open) ||
+      !pc::findCall(handle, "audio_object_write", calls->write) ||
+      !pc::findCall(handle, "audio_object_drain", calls->drain) ||
+      !pc::findCall(handle, "audio_object_close", calls->close) ||
+      !pc::findCall(handle, "audio_object_destroy", calls->destroy)) {
     ::dlclose(handle);
     return nullptr;
   }
