@@ -31,6 +31,21 @@ TEST(TextFold, LettersFoldTheirCaseAndAccents) {
   EXPECT_EQ(pc::foldedCp437(cp437 + std::string("\0x", 2)), "florianopolis\nn x");
 }
 
+// Every CP437 byte folds as its Unicode letter does, alone and run together with the
+// others (the widest folds side by side); control bytes and the line separator aside.
+TEST(TextFold, EveryCp437ByteFoldsAsItsUnicodeLetter) {
+  std::string all, expected;
+  for (int b = 0x20; b < 256; ++b) {
+    if (b == 0x7F || b == 0xE3) continue;
+    std::string byte(1, static_cast<char>(b));
+    std::string folded = pc::foldedUtf8(pc::cp437ToUtf8(byte));
+    EXPECT_EQ(pc::foldedCp437(byte), folded) << b;
+    all += byte;
+    expected += folded;
+  }
+  EXPECT_EQ(pc::foldedCp437(all + all), expected + expected);
+}
+
 // Each phrase typed as Unicode, each text in its own character set.
 TEST(TextFold, APhraseIsFoundInTextOfEitherCharacterSet) {
   const std::string filler(40, '-');  // the phrase past the first sixteen bytes, too

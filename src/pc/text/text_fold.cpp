@@ -101,11 +101,31 @@ std::string foldedUtf8(std::string_view utf8) {
 }
 
 std::string foldedCp437(std::string_view cp437) {
+  // Each byte's folded UTF-8 worked out once: the archive folds every message it keeps.
+  struct Folded {
+    char bytes[4];
+    unsigned char size;
+  };
+  static const std::array<Folded, 256> kFolded = [] {
+    std::array<Folded, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+      std::string utf8;
+      if (char32_t folded = foldedCharacter(unicodeOfCp437(static_cast<unsigned char>(b))))
+        appendUtf8(utf8, folded);
+      std::memcpy(table[b].bytes, utf8.data(), utf8.size());
+      table[b].size = static_cast<unsigned char>(utf8.size());
+    }
+    return table;
+  }();
   std::string out;
-  out.reserve(cp437.size());
-  for (char c : cp437)
-    if (char32_t folded = foldedCharacter(unicodeOfCp437(static_cast<unsigned char>(c))))
-      appendUtf8(out, folded);
+  out.resize(cp437.size() * 4);
+  std::size_t at = 0;
+  for (char c : cp437) {
+    const Folded& f = kFolded[static_cast<unsigned char>(c)];
+    std::memcpy(out.data() + at, f.bytes, 4);
+    at += f.size;
+  }
+  out.resize(at);
   return out;
 }
 
