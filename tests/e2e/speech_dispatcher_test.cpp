@@ -183,6 +183,13 @@ TEST_F(DispatcherSpeech, WithoutTheServiceTheReasonShowsAndTheOwnEngineSpeaksWhe
       << s->screenText();
   ASSERT_TRUE(s->waitForText("Speak through ZORAVEL's own speech engine instead (Y/N)?"))
       << s->screenText();
+  // Answered once heard, as a listener would: a key already waiting drops what is queued.
+  ASSERT_TRUE(waitUntil([&] {
+    return fs::exists(speech.log) &&
+           testing_support::fileText(speech.log)
+                   .find("speak through zora-vel's own speech engine instead? y or n") !=
+               std::string::npos;
+  })) << s->screenText();
   s->sendKeys("y");
   ASSERT_TRUE(s->waitForTextGone("(Y/N)?")) << s->screenText();
   ASSERT_TRUE(s->waitForText("<ENTER> To Select")) << s->screenText();
