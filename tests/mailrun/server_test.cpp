@@ -10,6 +10,12 @@
 
 #include "mailrun/test_board.h"
 #include "speaker/child_process.h"
+
+// GCC 12's optimiser reports the strings of the case tables' designated initialisers as
+// "may be used uninitialized" in a Release build; every member has its initialiser.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "support/config_text.h"
 #include "support/headless.h"
 #include "support/packets.h"
