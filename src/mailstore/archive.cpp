@@ -60,17 +60,13 @@ CREATE INDEX IF NOT EXISTS ballot_poll ON ballot(poll);
 constexpr const char* kHitColumns =
     "m.id, m.board, m.packet_date, m.header, coalesce(m.subject, '')";
 
-std::string trimmed(std::string_view text) {
-  return pc::trimBlanks(std::string(text));
-}
-
 // A message is kept once: by its Message-ID where it has one, else by where and when it
 // was written and by whom.
 std::string keyOf(const std::string& board, const qwk::Header& h, const qwk::HeaderFields* fields) {
-  if (fields && fields->messageId && !trimmed(*fields->messageId).empty())
-    return "id:" + trimmed(*fields->messageId);
-  return "at:" + board + "/" + std::to_string(h.conference) + "/" + trimmed(h.number) + "/" +
-         h.date + " " + h.time + "/" + pc::upperAscii(trimmed(h.from));
+  if (fields && fields->messageId && !pc::trimBlanks(*fields->messageId).empty())
+    return "id:" + pc::trimBlanks(*fields->messageId);
+  return "at:" + board + "/" + std::to_string(h.conference) + "/" + pc::trimBlanks(h.number) + "/" +
+         h.date + " " + h.time + "/" + pc::upperAscii(pc::trimBlanks(h.from));
 }
 
 // Text as the index takes it: folded the one way every search folds (letter case and
@@ -87,8 +83,9 @@ struct IndexedText {
 IndexedText indexedText(const qwk::Header& h, const qwk::HeaderFields* f, const std::string& text) {
   bool utf8 = f && f->utf8;
   IndexedText t;
-  t.subject = f && f->subject ? indexed(*f->subject, utf8) : indexed(trimmed(h.subject), false);
-  t.sender = f && f->from ? indexed(*f->from, utf8) : indexed(trimmed(h.from), false);
+  t.subject =
+      f && f->subject ? indexed(*f->subject, utf8) : indexed(pc::trimBlanks(h.subject), false);
+  t.sender = f && f->from ? indexed(*f->from, utf8) : indexed(pc::trimBlanks(h.from), false);
   t.body = indexed(text, utf8);
   return t;
 }
@@ -100,7 +97,7 @@ KeptHit hitFrom(const Statement& row) {
   hit.packetDate = row.text(2);
   hit.header = qwk::decodeHeader(row.text(3));
   hit.subject = row.text(4);
-  if (hit.subject.empty()) hit.subject = trimmed(hit.header.subject);
+  if (hit.subject.empty()) hit.subject = pc::trimBlanks(hit.header.subject);
   return hit;
 }
 
@@ -145,12 +142,12 @@ std::string packetDateOf(const std::string& folder) {
   pc::files::LineReader control(pc::files::resolve(path));
   std::optional<std::string> line;
   for (int n = 1; n <= 6; ++n) line = control.next();
-  return trimmed(line.value_or(std::string()));
+  return pc::trimBlanks(line.value_or(std::string()));
 }
 
 std::string ballotKey(const std::string& board, const std::string& packetDate, std::uint64_t offset,
                       const std::string& messageId) {
-  if (!trimmed(messageId).empty()) return "id:" + trimmed(messageId);
+  if (!pc::trimBlanks(messageId).empty()) return "id:" + pc::trimBlanks(messageId);
   return "at:" + board + "/" + packetDate + "/" + std::to_string(offset);
 }
 
@@ -219,8 +216,8 @@ FillResult Archive::addPacket(const PacketSource& source,
     file.forEachTextBlock(m.headerBlock, m.header.blockCountValue(),
                           [&](std::string_view block) { text.append(block); });
     auto optional = [&](int at, const std::optional<std::string>& value) {
-      if (value && !trimmed(*value).empty())
-        insert.bind(at, trimmed(*value));
+      if (value && !pc::trimBlanks(*value).empty())
+        insert.bind(at, pc::trimBlanks(*value));
       else
         insert.bindNull(at);
     };
@@ -271,9 +268,9 @@ void Archive::keepBallots(const PacketSource& source) {
   Statement keep = db_->prepare(
       "INSERT OR IGNORE INTO ballot(key, poll, answers, board) VALUES(?1, ?2, ?3, ?4)");
   for (const qwk::Ballot& b : voting.ballots()) {
-    if (b.kind != qwk::VoteKind::kAnswers || trimmed(b.inReplyTo).empty()) continue;
+    if (b.kind != qwk::VoteKind::kAnswers || pc::trimBlanks(b.inReplyTo).empty()) continue;
     keep.bind(1, ballotKey(source.boardId, source.packetDate, b.offset, b.messageId))
-        .bind(2, trimmed(b.inReplyTo))
+        .bind(2, pc::trimBlanks(b.inReplyTo))
         .bind(3, static_cast<long long>(b.answers))
         .bind(4, source.boardId);
     keep.run();
@@ -285,7 +282,7 @@ std::vector<long long> Archive::tally(const std::string& pollId, std::size_t ans
   std::vector<long long> counts(answers, 0);
   std::unordered_set<std::string> apart(besides.begin(), besides.end());
   Statement each = db_->prepare("SELECT key, answers FROM ballot WHERE poll = ?1");
-  each.bind(1, trimmed(pollId));
+  each.bind(1, pc::trimBlanks(pollId));
   while (each.step()) {
     if (apart.count(each.text(0))) continue;
     auto bits = static_cast<std::uint32_t>(each.number(1));
@@ -297,7 +294,7 @@ std::vector<long long> Archive::tally(const std::string& pollId, std::size_t ans
 
 std::vector<KeptHit> Archive::search(const std::string& query, std::size_t limit, long long after) {
   std::vector<KeptHit> hits;
-  std::string wanted = trimmed(query);
+  std::string wanted = pc::trimBlanks(query);
   if (wanted.empty() || limit == 0) return hits;
   auto run = [&](const std::string& match) {
     Statement find = db_->prepare(std::string("SELECT ") + kHitColumns +
@@ -348,10 +345,10 @@ std::optional<KeptMessage> Archive::message(long long id) {
 
 std::optional<KeptHit> Archive::answered(const std::string& board, long long conference,
                                          long long reference, const std::string& inReplyTo) {
-  if (!trimmed(inReplyTo).empty()) {
+  if (!pc::trimBlanks(inReplyTo).empty()) {
     Statement byId = db_->prepare(std::string("SELECT ") + kHitColumns +
                                   " FROM message m WHERE m.message_id = ?1 LIMIT 1");
-    byId.bind(1, trimmed(inReplyTo));
+    byId.bind(1, pc::trimBlanks(inReplyTo));
     if (byId.step()) return hitFrom(byId);
   }
   if (reference <= 0) return std::nullopt;
@@ -371,17 +368,17 @@ std::vector<KeptHit> Archive::answersTo(const std::string& board, long long conf
       std::string("SELECT ") + kHitColumns +
       " FROM message m WHERE (?4 <> '' AND m.in_reply_to = ?4) OR (m.in_reply_to IS NULL AND"
       " m.board = ?1 AND m.conference = ?2 AND m.reference = ?3 AND ?3 > 0) ORDER BY m.id");
-  find.bind(1, board).bind(2, conference).bind(3, number).bind(4, trimmed(messageId));
+  find.bind(1, board).bind(2, conference).bind(3, number).bind(4, pc::trimBlanks(messageId));
   while (find.step()) hits.push_back(hitFrom(find));
   return hits;
 }
 
 std::optional<KeptHit> Archive::find(const std::string& board, long long conference,
                                      long long number, const std::string& messageId) {
-  if (!trimmed(messageId).empty()) {
+  if (!pc::trimBlanks(messageId).empty()) {
     Statement byId = db_->prepare(std::string("SELECT ") + kHitColumns +
                                   " FROM message m WHERE m.message_id = ?1 LIMIT 1");
-    byId.bind(1, trimmed(messageId));
+    byId.bind(1, pc::trimBlanks(messageId));
     if (byId.step()) return hitFrom(byId);
   }
   Statement byNumber =

@@ -7,7 +7,6 @@
 
 #include "pc/product.h"
 #include "pc/text/ascii_text.h"
-#include "pc/text/case_fold.h"
 #include "qwk/text.h"
 
 namespace qwk {

@@ -4,7 +4,6 @@
 
 #include "pc/files/files.h"
 #include "pc/text/ascii_text.h"
-#include "pc/text/case_fold.h"
 #include "pc/text/user_text.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_headers.h"

@@ -224,16 +224,36 @@ std::string messageHeaderText(const qwk::Message& message, std::string_view conf
   return out.str();
 }
 
+// One entry as the message screen finds its parts: the phi rule that opens a pass, the
+// header, the infinity rule, the text `writeText` puts, the phi rule that closes it; the
+// places of each part, from the entry's start, when asked for.
+template <class WriteText>
+void appendEntry(pc::TextBuffer& out, const qwk::Message& message, std::string_view conferenceName,
+                 bool firstOfPass, const FullHeader& full, EntryPlaces* places,
+                 WriteText writeText) {
+  static const std::string phiLine = line(pc::repeat(20, kPhi));
+  static const std::string infinityLine = line(pc::repeat(80, kInfinity));
+  std::size_t begin = out.size();
+  if (firstOfPass) out += phiLine;
+  EntryPlaces at;
+  at.start = out.size() - begin;
+  appendMessageHeader(out, message, conferenceName, firstOfPass, full);
+  at.headerEnd = out.size() - begin;
+  out += infinityLine;
+  at.text = out.size() - begin;
+  writeText();
+  at.end = out.size() - begin;
+  out += phiLine;
+  at.utf8 = full.utf8;
+  if (places) *places = at;
+}
+
 void appendMessageEntry(pc::TextBuffer& out, qwk::MessageFile& file, const qwk::Message& message,
                         std::string_view conferenceName, bool firstOfPass, EntryPlaces* places,
                         const qwk::HeaderFields* fields, qwk::UpDown votes) {
-  static const std::string phiLine = line(pc::repeat(20, kPhi));
-  static const std::string infinityLine = line(pc::repeat(80, kInfinity));
   // Room for the header lines and the text as the block count promises it (within reason).
   auto blocks = static_cast<std::size_t>(std::clamp(message.header.blockCountValue(), 1LL, 64LL));
   out.room((blocks + 8) * 132);
-  std::size_t begin = out.size();
-  if (firstOfPass) out += phiLine;
   FullHeader full = fullHeaderOf(message.header, fields);
   full.votes = votes;
   // The text goes straight to the output unless it is to be decoded or joined first, or
@@ -250,20 +270,12 @@ void appendMessageEntry(pc::TextBuffer& out, qwk::MessageFile& file, const qwk::
     // Soft breaks joined: the message screen lays the paragraphs out at its own width.
     if (flowed) body = qwk::joinFlowedLines(body);
   }
-  EntryPlaces at;
-  at.start = out.size() - begin;
-  appendMessageHeader(out, message, conferenceName, firstOfPass, full);
-  at.headerEnd = out.size() - begin;
-  out += infinityLine;
-  at.text = out.size() - begin;
-  if (direct)
-    appendMessageText(out, file, message);
-  else
-    out += body;
-  at.end = out.size() - begin;
-  out += phiLine;
-  at.utf8 = full.utf8;
-  if (places) *places = at;
+  appendEntry(out, message, conferenceName, firstOfPass, full, places, [&] {
+    if (direct)
+      appendMessageText(out, file, message);
+    else
+      out += body;
+  });
 }
 
 std::string pollText(const qwk::Poll& poll, const std::vector<long long>& counts,
@@ -293,26 +305,14 @@ void appendPollEntry(pc::TextBuffer& out, const qwk::Message& message,
                      std::string_view conferenceName, bool firstOfPass, EntryPlaces* places,
                      const qwk::Poll& poll, const std::vector<long long>& counts,
                      const std::vector<long long>* allMail) {
-  static const std::string phiLine = line(pc::repeat(20, kPhi));
-  static const std::string infinityLine = line(pc::repeat(80, kInfinity));
-  std::size_t begin = out.size();
-  if (firstOfPass) out += phiLine;
   qwk::HeaderFields fields;
   fields.subject = poll.question;
   if (pc::isBlank(message.header.from) && !poll.sender.empty()) fields.from = poll.sender;
   fields.utf8 = poll.utf8;
   FullHeader full = fullHeaderOf(message.header, &fields);
   full.utf8 = false;  // the text below is CP437 already
-  EntryPlaces at;
-  at.start = out.size() - begin;
-  appendMessageHeader(out, message, conferenceName, firstOfPass, full);
-  at.headerEnd = out.size() - begin;
-  out += infinityLine;
-  at.text = out.size() - begin;
-  out += pollText(poll, counts, allMail);
-  at.end = out.size() - begin;
-  out += phiLine;
-  if (places) *places = at;
+  appendEntry(out, message, conferenceName, firstOfPass, full, places,
+              [&] { out += pollText(poll, counts, allMail); });
 }
 
 std::string messageEntryText(qwk::MessageFile& file, const qwk::Message& message,
