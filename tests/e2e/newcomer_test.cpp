@@ -330,18 +330,19 @@ TEST_F(Newcomer, ReadsAndHearsTheDemoPacketWithTheInstalledProgramsAlone) {
   // Headers and cycle come from the set-up's answers: no questions before the welcome,
   // which the engine says with the set-up's voice.
   ASSERT_TRUE(s.waitForText("ZORAVEL (tm) MAIN MENU", 30s)) << s.screenText();
-  // The packet list with its count, the highlighted packet's name (unless Enter came
-  // first) and the opening notices, then the welcome.
+  // The packet list with its count and the highlighted packet's name (unless Enter came
+  // first: a key typed ahead drops what was still to be said), the opening notices, then
+  // the welcome.
   std::vector<std::string> heard = said("1 0 5 5 5");
   ASSERT_FALSE(heard.empty()) << fileText(log);
-  EXPECT_EQ(heard.front(), "packet list, 1 packet") << fileText(log);
   auto welcome = std::find_if(heard.begin(), heard.end(), [](const std::string& line) {
     return line.find("welcome") != std::string::npos;
   });
   ASSERT_NE(welcome, heard.end()) << fileText(log);
-  for (auto line = heard.begin() + 1; line != welcome; ++line)
-    EXPECT_TRUE(*line == "demo quick" || *line == "spoken headers on" ||
-                *line == "automatic mode off" || line->starts_with("unpacking"))
+  for (auto line = heard.begin(); line != welcome; ++line)
+    EXPECT_TRUE(*line == "packet list, 1 packet" || *line == "demo quick" ||
+                *line == "spoken headers on" || *line == "automatic mode off" ||
+                line->starts_with("unpacking"))
         << *line << "\n"
         << fileText(log);
 
