@@ -500,14 +500,14 @@ TEST(IndexBrowser, EnterChoosesTheFirstRecordWithTheRowsNumbers) {
 
 TEST(IndexBrowser, QLeavesTheIndex) {
   Browsing b(numbered(25));
-  b.r.state.indexKey = "Y";
+  b.r.state.indexBy = reader::IndexBy::kYourMail;
   b.press(pc::scan::kPgDn);
   b.press("q");
   b.call();
   const reader::ReaderState& s = b.r.state;
   EXPECT_TRUE(s.leaveIndex);
   EXPECT_FALSE(s.indexMode);
-  EXPECT_EQ(s.indexKey, "");
+  EXPECT_EQ(s.indexBy, reader::IndexBy::kNone);
   EXPECT_EQ(s.browser.indexPageNumber, 1);
   EXPECT_EQ(s.browser.currentIndexRecord, 0);
   EXPECT_FALSE(s.skipStatusBox);
@@ -522,7 +522,7 @@ TEST(IndexBrowser, NothingToListSaysSoForTwoSecondsAndAsksForTheIndexAgain) {
     Browsing b(c.messages);
     if (c.messages.empty()) pc::files::removeFile("ZORAVEL$/head.lst");
     b.r.state.toName = "NOBODY";
-    b.r.state.indexKey = "T";
+    b.r.state.indexBy = reader::IndexBy::kToName;
     double before = b.wm.clock.secondsSinceMidnight();
     b.call();
 
@@ -534,7 +534,7 @@ TEST(IndexBrowser, NothingToListSaysSoForTwoSecondsAndAsksForTheIndexAgain) {
     const reader::ReaderState& s = b.r.state;
     EXPECT_TRUE(s.backToIndexChoice);
     EXPECT_FALSE(s.indexMode);
-    EXPECT_EQ(s.indexKey, "");
+    EXPECT_EQ(s.indexBy, reader::IndexBy::kNone);
     EXPECT_EQ(s.browser.currentIndexRecord, 0);
     EXPECT_TRUE(pc::files::exists("ZORAVEL$/head.lst"));
   }
@@ -573,16 +573,17 @@ TEST(IndexBrowser, AMessageChosenIsReadAndTheListComesBackStartingWithIt) {
 // "Your mail" that finds nothing leaves no name filter behind, or the next choice would
 // look for the user's name again without saying so.
 TEST(IndexBrowser, YourMailWithNoMatchesClearsItsNameFilter) {
-  for (const char* key : {"Y", "T"}) {
-    SCOPED_TRACE(key);
+  for (reader::IndexBy by : {reader::IndexBy::kYourMail, reader::IndexBy::kToName}) {
+    bool yours = by == reader::IndexBy::kYourMail;
+    SCOPED_TRACE(yours ? "your mail" : "to name");
     Browsing b(numbered(3));
     b.r.state.toName = "NOBODY";
     b.r.state.toFilter = true;
-    b.r.state.ownMail = std::string(key) == "Y";
-    b.r.state.indexKey = key;
+    b.r.state.ownMail = yours;
+    b.r.state.indexBy = by;
     b.call();
-    EXPECT_EQ(b.r.state.toFilter, std::string(key) == "T");
-    EXPECT_FALSE(b.r.state.ownMail && std::string(key) == "Y");
+    EXPECT_EQ(b.r.state.toFilter, !yours);
+    EXPECT_FALSE(b.r.state.ownMail && yours);
   }
 }
 

@@ -95,7 +95,7 @@ TEST_F(FileScreens, TheSpeechEngineGoesOutAndBackAroundAScreenAndTheReaderIsResu
   reader::Reader r{watched.machine(), ""};
   r.packet.available.newFiles = true;
   r.state.indexMode = true;
-  r.state.indexKey = "T";
+  r.state.indexBy = reader::IndexBy::kToName;
   keys.type("Q");
   reader::filesCommand(r, reader::FileScreen::kNewFiles, reader::CalledFrom::kMessage);
   EXPECT_TRUE(watched.atKey(0).shows("FILE2.ZIP  another"));
@@ -103,7 +103,7 @@ TEST_F(FileScreens, TheSpeechEngineGoesOutAndBackAroundAScreenAndTheReaderIsResu
   EXPECT_EQ(watched.programs.runs[0].argv[0], pc::product::kSpeechEngineRemover);
   EXPECT_EQ(watched.programs.runs[1].argv[0], pc::product::kSpeechEngine);
   EXPECT_FALSE(r.state.indexMode);
-  EXPECT_TRUE(r.state.indexKey.empty());
+  EXPECT_EQ(r.state.indexBy, reader::IndexBy::kNone);
   EXPECT_EQ(r.state.pendingCommand, reader::Pending::kBackToMessage);
 }
 

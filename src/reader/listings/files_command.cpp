@@ -76,7 +76,7 @@ void filesCommand(Reader& r, FileScreen screen, CalledFrom from) {
     reportNone(r, kind->title);
   } else if (kind) {
     s.indexMode = false;
-    s.indexKey.clear();
+    s.indexBy = IndexBy::kNone;
     speechProgramOff(r);
     kind->show();
     speechProgramOn(r);

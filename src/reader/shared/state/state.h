@@ -43,13 +43,16 @@ struct BrowserState {
 
 enum class SpeechPhase { kHeader, kBody };
 
+// The "Index by:" choice: whose messages the browser lists, or back to the main menu.
+enum class IndexBy { kNone, kToName, kFromName, kConference, kYourMail, kMainMenu };
+
 struct ReaderState {
   Pending pendingCommand = Pending::kMainMenu;
   bool mainMenuHeard = false;   // its keys are said the first time only
   bool keyRefusalTold = false;  // a key of no use was answered in words once
 
   // The selection.
-  std::string conferenceChoice;        // empty (all), a number as typed, or "L" (list first)
+  std::string conferenceChoice;        // as typed (a number); empty for all conferences
   std::string chosenConferenceNumber;  // as found in conf.lst; empty for all conferences
   std::string chosenConferenceName;
   std::string toName;
@@ -60,7 +63,7 @@ struct ReaderState {
 
   // The message index browser.
   bool indexMode = false;  // the pass is driven by the browser
-  std::string indexKey;    // the "Index by:" choice: "T", "F", "Y" or empty
+  IndexBy indexBy = IndexBy::kNone;
   long long indexStartBlock = 0;
   bool backToIndexChoice = false;
   bool leaveIndex = false;

@@ -160,12 +160,12 @@ void IndexBrowser::leaveWithNoMatches() {
   showNoMatches(screen_);
   machine_.say("No Matches Found");
   // "Your mail" found nothing: its name filter must not go on narrowing what comes next.
-  if (s_.indexKey == "Y") {
+  if (s_.indexBy == IndexBy::kYourMail) {
     s_.toFilter = false;
     s_.ownMail = false;
     machine_.say("Your mail filter cleared");
   }
-  s_.indexKey.clear();
+  s_.indexBy = IndexBy::kNone;
   s_.indexMode = false;
   machine_.pause(kNoMatchesSeconds);
   s_.backToIndexChoice = true;
@@ -341,7 +341,7 @@ Go IndexBrowser::relist() {
 Go IndexBrowser::quit() {
   s_.leaveIndex = true;
   s_.indexMode = false;
-  s_.indexKey.clear();
+  s_.indexBy = IndexBy::kNone;
   b_.indexPageNumber = 1;
   leave(0);
   return Go::kLeave;

@@ -144,6 +144,21 @@ std::optional<std::string> conferenceList(Reader& reader) {
   }
 }
 
+// What a line typed at the conference prompt asks for.
+enum class ConferenceInput { kMainMenu, kList, kRetain, kTyped, kNotANumber };
+
+// Enter alone is typed too: an empty choice is all conferences. A text that starts with
+// "L" but is more than "L" is looked up as typed, as a number that does not start with a
+// digit always was.
+ConferenceInput kindOf(const std::string& input) {
+  if (isMain(input)) return ConferenceInput::kMainMenu;
+  if (isList(input)) return ConferenceInput::kList;
+  if (input == "=") return ConferenceInput::kRetain;
+  if (input.empty() || startsWithDigit(input) || input[0] == 'L' || input[0] == 'l')
+    return ConferenceInput::kTyped;
+  return ConferenceInput::kNotANumber;
+}
+
 // The conf.lst pair whose number has the choice's value.
 const ConferenceEntry* lookUp(const std::vector<ConferenceEntry>& list, const std::string& choice) {
   return findConference(list, pc::numericValue(choice));
@@ -155,26 +170,27 @@ Next conferenceChoice(Reader& reader) {
   ReaderState& s = reader.state;
   pc::Machine& machine = reader.machine;
   if (!startsWithDigit(s.conferenceChoice)) s.conferenceChoice.clear();
+  ConferenceInput kind;
   for (;;) {
     s.conferenceNotFound = false;
     drawPrompt(machine.screen());
     drawStatusBox(reader);
     sayFiltersInForce(reader);
     std::string input = readAt(machine, kInputRow, kInputColumn);
-    if (isMain(input)) {
+    kind = kindOf(input);
+    if (kind == ConferenceInput::kMainMenu) {
       s.pendingCommand = Pending::kMainMenu;
       return Next::kDispatcher;
     }
-    if (input != "=") s.conferenceChoice = input;
-    const std::string& choice = s.conferenceChoice;
-    if (!choice.empty() && !startsWithDigit(choice) && choice[0] != 'L' && choice[0] != 'l') {
+    if (kind == ConferenceInput::kNotANumber) {
       s.conferenceChoice.clear();
       notByNumber(machine);
       continue;
     }
+    if (kind == ConferenceInput::kTyped) s.conferenceChoice = input;
     break;
   }
-  if (isList(s.conferenceChoice)) {
+  if (kind == ConferenceInput::kList) {
     std::optional<std::string> listed = conferenceList(reader);
     if (!listed) {
       s.pendingCommand = Pending::kMainMenu;

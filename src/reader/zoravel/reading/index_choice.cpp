@@ -29,6 +29,23 @@ void drawIndexBy(pc::Screen& screen) {
                 {")ain", 0}});
 }
 
+IndexBy indexByKey(char key) {
+  switch (key) {
+    case 'T':
+      return IndexBy::kToName;
+    case 'F':
+      return IndexBy::kFromName;
+    case 'C':
+      return IndexBy::kConference;
+    case 'Y':
+      return IndexBy::kYourMail;
+    case 'M':
+      return IndexBy::kMainMenu;
+    default:
+      return IndexBy::kNone;
+  }
+}
+
 }  // namespace
 
 Next indexByPrompt(Reader& reader) {
@@ -37,31 +54,27 @@ Next indexByPrompt(Reader& reader) {
   s.indexMode = true;
   drawIndexBy(machine.screen());
   machine.say("Index by: (T)o Name, (F)rom Name, (C)onference, (Y)our or (M)ain");
-  s.indexKey.clear();
+  s.indexBy = IndexBy::kNone;
   for (;;) {
-    std::string key = machine.waitKey();
-    std::string upper = pc::upperAscii(key);
-    if (upper != "T" && upper != "F" && upper != "C" && upper != "Y" && upper != "M") {
-      refuseKey(machine, s.keyRefusalTold);
-      continue;
-    }
-    s.indexKey = upper;
-    if (s.indexKey == "T" || s.indexKey == "F") {
-      s.pendingCommand = Pending::kNameSearch;
-      return Next::kDispatcher;
-    }
-    if (s.indexKey == "C") {
-      s.pendingCommand = Pending::kConferenceChoice;
-      return Next::kDispatcher;
-    }
-    if (s.indexKey == "Y") {
-      currentNameScreen(reader);
-      return Next::kReadingPass;
-    }
-    if (s.indexKey == "M") {
-      s.pendingCommand = Pending::kMainMenu;
-      s.indexMode = false;
-      return Next::kDispatcher;
+    s.indexBy = indexByKey(pc::upperKey(machine.waitKey()));
+    switch (s.indexBy) {
+      case IndexBy::kNone:
+        refuseKey(machine, s.keyRefusalTold);
+        continue;
+      case IndexBy::kToName:
+      case IndexBy::kFromName:
+        s.pendingCommand = Pending::kNameSearch;
+        return Next::kDispatcher;
+      case IndexBy::kConference:
+        s.pendingCommand = Pending::kConferenceChoice;
+        return Next::kDispatcher;
+      case IndexBy::kYourMail:
+        currentNameScreen(reader);
+        return Next::kReadingPass;
+      case IndexBy::kMainMenu:
+        s.pendingCommand = Pending::kMainMenu;
+        s.indexMode = false;
+        return Next::kDispatcher;
     }
   }
 }

@@ -520,7 +520,7 @@ std::optional<Next> MessageScreen::carryOut(const PauseStep& step) {
       showAgain();
       return std::nullopt;
     case PauseStep::kLeave:
-      s_.indexKey.clear();
+      s_.indexBy = IndexBy::kNone;
       s_.indexMode = false;
       return step.next;
     case PauseStep::kStay:

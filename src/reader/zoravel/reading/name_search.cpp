@@ -15,9 +15,15 @@ namespace {
 constexpr int kKey = 4;
 constexpr int kInputRow = 16, kInputColumn = 30;
 
-char askField(Reader& reader) {
+// The field the names are searched in; none goes back to the main menu.
+enum class Field { kTo, kFrom, kNone };
+
+Field askField(Reader& reader) {
   ReaderState& s = reader.state;
-  if (s.indexMode) return pc::upperKey(s.indexKey);
+  if (s.indexMode) {
+    if (s.indexBy == IndexBy::kToName) return Field::kTo;
+    return s.indexBy == IndexBy::kFromName ? Field::kFrom : Field::kNone;
+  }
   s.passFoundNothing = false;
   pc::Screen& screen = reader.machine.screen();
   screen.clear();
@@ -32,7 +38,9 @@ char askField(Reader& reader) {
   reader.machine.say("Search: T, to field. F, from field. M, main menu.");
   for (;;) {
     char c = pc::upperKey(reader.machine.waitKey());
-    if (c == 'T' || c == 'F' || c == 'M') return c;
+    if (c == 'T') return Field::kTo;
+    if (c == 'F') return Field::kFrom;
+    if (c == 'M') return Field::kNone;
   }
 }
 
@@ -65,12 +73,12 @@ bool isOwnName(const std::string& name, const std::string& userName) {
 
 void nameSearch(Reader& reader) {
   ReaderState& s = reader.state;
-  char field = askField(reader);
-  if (field != 'T' && field != 'F') {
+  Field field = askField(reader);
+  if (field == Field::kNone) {
     s.pendingCommand = Pending::kMainMenu;
     return;
   }
-  if (field == 'T') {
+  if (field == Field::kTo) {
     s.toName = askName(reader, "TO", 9, s.toName);
     s.toFilter = !s.toName.empty();
     s.pendingCommand = Pending::kConferenceChoice;

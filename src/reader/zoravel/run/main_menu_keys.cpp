@@ -71,12 +71,12 @@ std::optional<Next> index(Reader& r) {
   s.browser.firstMatchRecord = 0;
   s.browser.listEnd = false;
   s.indexMode = true;
-  s.indexKey.clear();
+  s.indexBy = IndexBy::kNone;
   return Next::kIndexChoice;
 }
 
 std::optional<Next> conference(Reader& r) {
-  r.state.indexKey.clear();
+  r.state.indexBy = IndexBy::kNone;
   r.state.indexMode = false;
   r.state.pendingCommand = Pending::kConferenceChoice;
   return Next::kDispatcher;
@@ -84,7 +84,7 @@ std::optional<Next> conference(Reader& r) {
 
 std::optional<Next> name(Reader& r) {
   r.state.passFoundNothing = true;
-  r.state.indexKey.clear();
+  r.state.indexBy = IndexBy::kNone;
   r.state.indexMode = false;
   r.state.pendingCommand = Pending::kNameSearch;
   return Next::kDispatcher;
