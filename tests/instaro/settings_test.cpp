@@ -61,8 +61,8 @@ TEST(ConfigText, ReadsBackInTheReaderAsWrittenEvenWithCommas) {
   EXPECT_EQ(c.replyAppendFile, "sig.txt");
   EXPECT_EQ(c.alias, "Rivers, Pat");
   EXPECT_EQ(c.packetDirectory, "/home/pat/mail, old/");
-  EXPECT_EQ(c.autoCycleSetting, "N");
-  EXPECT_EQ(c.headerSetting, "L");
+  EXPECT_EQ(c.autoCycleSetting, reader::CycleSetting::kOn);
+  EXPECT_EQ(c.headerSetting, reader::HeaderSetting::kSilent);
   EXPECT_EQ(c.voiceLines, (std::vector<std::string>{"1", "1", "9", "0", "3"}));
   expectSame(instaro::withExistingValues(instaro::configText(s), Settings{}), s);
 }

@@ -90,7 +90,7 @@ TEST_F(ClosingTest, ReopeningBringsBackTheReadMarks) {
   folder.write("ZORAVEL$/head.lst", head);
   reader::closePacket(reader, &p, false);
   pc::files::makeDirectory("ZORAVEL$");
-  reader.config.autoCycleSetting = "F";
+  reader.config.autoCycleSetting = reader::CycleSetting::kOff;
   reader::Packet again = reader::openPacket(reader, "TEST.QWK");
   reader::buildMessageIndex(reader, again);
   EXPECT_TRUE(again.available.bookmark);
@@ -146,7 +146,8 @@ TEST_F(ClosingTest, DeletingEveryReplyTakesThemOutOfTheReplyPacket) {
   EXPECT_EQ(entry("QWK/TEST.REP", "KEEP.TXT"), "k");
 
   pc::archive::create("QWK/TEST.REP", {{"TEST.MSG", replyFile("TEST", 2)}});
-  reader.config.autoCycleSetting = "F";  // the setting answers only once a run
+  reader.config.autoCycleSetting =
+      reader::CycleSetting::kOff;  // the setting answers only once a run
   reader::Packet again = openAndIndex();
   folder.write("ZORAVEL$/TEST.msg", replyFile("TEST", 0));
   reader::closePacket(reader, &again, true);
@@ -179,7 +180,7 @@ TEST_F(ClosingTest, TheReplyPacketIsNamedAfterTheBoardsIdNotThePacketsName) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
     EXPECT_EQ(entry("QWK/TESTBBS.REP", "TESTBBS.msg"), replyFile("TESTBBS", 2));
-    reader.config.autoCycleSetting = "F";
+    reader.config.autoCycleSetting = reader::CycleSetting::kOff;
   }
 }
 

@@ -31,8 +31,8 @@ TEST(ReadConfig, ItemsAsTheReaderKeepsThem) {
   EXPECT_TRUE(c.noAppendFile);
   EXPECT_EQ(c.alias, "Jo Doe");
   EXPECT_EQ(c.packetDirectory, "c:/qwk/mail/");
-  EXPECT_EQ(c.autoCycleSetting, "N");
-  EXPECT_EQ(c.headerSetting, "S");
+  EXPECT_EQ(c.autoCycleSetting, reader::CycleSetting::kOn);
+  EXPECT_EQ(c.headerSetting, reader::HeaderSetting::kSpoken);
   EXPECT_EQ(c.voiceLines, (std::vector<std::string>{"1", "0", "5", "6", "7"}));
 }
 
@@ -54,7 +54,7 @@ TEST(ReadConfig, TheLanguageVoicesAreOnOnlyWhenItem12SaysSo) {
     SCOPED_TRACE(c.rest);
     reader::Config cfg = readText(items + c.rest);
     EXPECT_EQ(cfg.languageVoices, c.on);
-    EXPECT_EQ(cfg.headerSetting, "S");
+    EXPECT_EQ(cfg.headerSetting, reader::HeaderSetting::kSpoken);
   }
 }
 
@@ -83,8 +83,8 @@ TEST(ReadConfig, ItemCases) {
     EXPECT_EQ(cfg.replyAppendFile, c.appendFile);
     EXPECT_EQ(cfg.alias, c.alias);
     EXPECT_EQ(cfg.packetDirectory, c.directory);
-    EXPECT_EQ(cfg.autoCycleSetting, "X");
-    EXPECT_EQ(cfg.headerSetting, "L");
+    EXPECT_EQ(cfg.autoCycleSetting, reader::CycleSetting::kAsk);
+    EXPECT_EQ(cfg.headerSetting, reader::HeaderSetting::kSilent);
   }
 }
 
@@ -128,7 +128,7 @@ TEST(ReadConfig, SixItemsAreEnoughAndTheNameIgnoresCase) {
   TempFolder folder;
   folder.write("ZORAVEL.CFG", "vi\nNONE\nalias\n./p/\nN\nS");
   reader::Config c = reader::readConfig();
-  EXPECT_EQ(c.headerSetting, "S");
+  EXPECT_EQ(c.headerSetting, reader::HeaderSetting::kSpoken);
   EXPECT_TRUE(c.voiceLines.empty());
 }
 

@@ -24,7 +24,7 @@ class CorpusPacketTest : public PacketTest {
   }
   reader::Packet openAndIndex(const std::string& name) {
     pc::files::makeDirectory(reader::kWorkDirectory);
-    reader.config.autoCycleSetting = "F";
+    reader.config.autoCycleSetting = reader::CycleSetting::kOff;
     reader::Packet p = reader::openPacket(reader, name);
     reader::buildMessageIndex(reader, p);
     return p;

@@ -96,8 +96,8 @@ class FullDisk : public ::testing::Test {
     pc::files::makeDirectory(reader::kWorkDirectory);
     mkqwk::writeArchive(mkqwk::parseDescription(kPacket), "QWK/TEST.QWK");
     r.config.packetDirectory = "QWK/";
-    r.config.headerSetting = "S";
-    r.config.autoCycleSetting = "F";
+    r.config.headerSetting = reader::HeaderSetting::kSpoken;
+    r.config.autoCycleSetting = reader::CycleSetting::kOff;
     p = reader::openPacket(r, "TEST.QWK");
     reader::buildMessageIndex(r, p);
   }

@@ -33,8 +33,8 @@ class OpenPacketTest : public PacketTest {
 
 struct ModeCase {
   const char* name;
-  const char* headerSetting;
-  const char* cycleSetting;
+  reader::HeaderSetting headerSetting;
+  reader::CycleSetting cycleSetting;
   const char* keys;
   reader::HeaderMode headerMode;
   bool cycle;
@@ -52,25 +52,25 @@ TEST_P(ModeQuestions, AreAskedOnlyWithoutASetting) {
   EXPECT_EQ(p.automaticCycle, GetParam().cycle);
   EXPECT_TRUE(watched.script.empty());
   // A setting serves once; the automatic cycle is asked for the next time.
-  EXPECT_EQ(reader.config.autoCycleSetting, std::string(GetParam().cycleSetting) == "N" ||
-                                                    std::string(GetParam().cycleSetting) == "F"
-                                                ? ""
-                                                : GetParam().cycleSetting);
+  EXPECT_EQ(reader.config.autoCycleSetting, reader::CycleSetting::kAsk);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, ModeQuestions,
-    ::testing::Values(
-        ModeCase{"BothSet", "L", "N", "", reader::HeaderMode::kSilent, true},
-        ModeCase{"BothAsked", "X", "", "xlqf", reader::HeaderMode::kSilent, false},
-        ModeCase{"SpokenAskedCycleOn", "", "F", "s", reader::HeaderMode::kSpoken, false},
-        ModeCase{"CycleAskedInLowerCase", "S", "?", "n", reader::HeaderMode::kSpoken, true}),
+    ::testing::Values(ModeCase{"BothSet", reader::HeaderSetting::kSilent, reader::CycleSetting::kOn,
+                               "", reader::HeaderMode::kSilent, true},
+                      ModeCase{"BothAsked", reader::HeaderSetting::kAsk, reader::CycleSetting::kAsk,
+                               "xlqf", reader::HeaderMode::kSilent, false},
+                      ModeCase{"SpokenAskedCycleOn", reader::HeaderSetting::kAsk,
+                               reader::CycleSetting::kOff, "s", reader::HeaderMode::kSpoken, false},
+                      ModeCase{"CycleAskedInLowerCase", reader::HeaderSetting::kSpoken,
+                               reader::CycleSetting::kAsk, "n", reader::HeaderMode::kSpoken, true}),
     [](const ::testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
 
 TEST_F(OpenPacketTest, TheQuestionsAndAnswersAsShown) {
   packet("TEST.QWK", kPacket);
-  reader.config.headerSetting = "";
-  reader.config.autoCycleSetting = "";
+  reader.config.headerSetting = reader::HeaderSetting::kAsk;
+  reader.config.autoCycleSetting = reader::CycleSetting::kAsk;
   reader::drawTitleBanner(watched.machine());  // as start-up leaves the screen
   watched.script.type("s");
   watched.script.wait(3);  // after "Spoken Headers On"
@@ -133,7 +133,7 @@ TEST_F(OpenPacketTest, TheReplyFileGetsItsFirstBlockAndKeepsEarlierReplies) {
   std::string earlier = std::string("OLD NAME") + std::string(120, ' ') + std::string(256, 'r');
   pc::archive::create("QWK/TEST.REP", {{"TEST.MSG", earlier}});
   std::filesystem::remove(folder.path() / "ZORAVEL$/TEST.msg");
-  reader.config.autoCycleSetting = "F";
+  reader.config.autoCycleSetting = reader::CycleSetting::kOff;
   reader::Packet again = open();
   EXPECT_EQ(work("TEST.msg"), "TEST" + std::string(124, ' ') + std::string(256, 'r'));
   EXPECT_EQ(again.nextReplyBlock, 4);

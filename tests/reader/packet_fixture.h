@@ -27,8 +27,8 @@ class PacketTest : public ::testing::Test {
     pc::files::makeDirectory("QWK");
     pc::files::makeDirectory(reader::kWorkDirectory);
     reader.config.packetDirectory = "QWK/";
-    reader.config.headerSetting = "S";
-    reader.config.autoCycleSetting = "F";
+    reader.config.headerSetting = reader::HeaderSetting::kSpoken;
+    reader.config.autoCycleSetting = reader::CycleSetting::kOff;
   }
 
   // Writes QWK/<name> from a description. A board names its packets after its ID, so

@@ -57,8 +57,8 @@ class ReplyHeadersTest : public PacketTest {
   void open(bool qwke = false) {
     if (!fs::exists("QWK/TEST.QWK")) packet("TEST.QWK", boardPacket(qwke));
     pc::files::makeDirectory(reader::kWorkDirectory);  // as each start of the program makes it
-    reader.config.headerSetting = "S";
-    reader.config.autoCycleSetting = "F";
+    reader.config.headerSetting = reader::HeaderSetting::kSpoken;
+    reader.config.autoCycleSetting = reader::CycleSetting::kOff;
     reader.packet = reader::openPacket(reader, "TEST.QWK");
     reader.config.noAppendFile = true;
     reader.config.editorCommand = "ed";

@@ -177,8 +177,8 @@ TEST(Speaking, ASpanishConferenceOfARealBoardIsSpokenInTheSpanishVoice) {
     wm.script.patience = 30;
     reader::Reader r{wm.machine(), ""};
     r.config.packetDirectory = "QWK/";
-    r.config.headerSetting = "S";
-    r.config.autoCycleSetting = "F";
+    r.config.headerSetting = reader::HeaderSetting::kSpoken;
+    r.config.autoCycleSetting = reader::CycleSetting::kOff;
     r.config.languageVoices = on;
     std::vector<std::string> talks;
     wm.programs.effect = [&talks](const pc::ProgramRun& run) {

@@ -23,8 +23,8 @@ class SubscriptionsTest : public testing_support::PacketTest {
  protected:
   void open(const std::string& name) {
     pc::files::makeDirectory(reader::kWorkDirectory);
-    reader.config.headerSetting = "S";
-    reader.config.autoCycleSetting = "F";
+    reader.config.headerSetting = reader::HeaderSetting::kSpoken;
+    reader.config.autoCycleSetting = reader::CycleSetting::kOff;
     reader.packet = reader::openPacket(reader, name);
     reader::buildMessageIndex(reader, reader.packet);
   }

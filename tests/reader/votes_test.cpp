@@ -33,8 +33,8 @@ class VotesTest : public testing_support::PacketTest {
   }
   void open() {
     pc::files::makeDirectory(reader::kWorkDirectory);
-    reader.config.headerSetting = "S";
-    reader.config.autoCycleSetting = "F";
+    reader.config.headerSetting = reader::HeaderSetting::kSpoken;
+    reader.config.autoCycleSetting = reader::CycleSetting::kOff;
     reader.packet = reader::openPacket(reader, "HISPAMSX.QWK");
     reader::buildMessageIndex(reader, reader.packet);
   }

@@ -124,8 +124,8 @@ TEST(WholeBoardPacket, EveryCharacterOfEveryMessageBodyIsShown) {
 
   reader::Reader r{machine, "/S"};
   r.config.packetDirectory = "QWK/";
-  r.config.headerSetting = "L";
-  r.config.autoCycleSetting = "F";
+  r.config.headerSetting = reader::HeaderSetting::kSilent;
+  r.config.autoCycleSetting = reader::CycleSetting::kOff;
   r.packet = reader::openPacket(r, "HISPAMSX.QWK");
   reader::buildMessageIndex(r, r.packet);
   try {

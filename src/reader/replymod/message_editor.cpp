@@ -217,7 +217,7 @@ EditorEnd messageEditor(Reader& reader, EditorMode mode) {
   draft.tagline = pickTagline(reader.machine.clock());
   // An answer starts as private as the message it answers; a new message, to ALL as
   // often as not, starts public (a board refuses a private message to ALL).
-  draft.isPrivate = mode == EditorMode::kReply && reader.state.currentPrivateFlag != ' ';
+  draft.isPrivate = mode == EditorMode::kReply && reader.state.currentPrivate;
   draft.from = reader.packet.userName;
   draft.utf8 = reader.config.takesUtf8(reader.packet.boardId);
   reader.machine.screen().setColor(0, 7);
@@ -227,7 +227,7 @@ EditorEnd messageEditor(Reader& reader, EditorMode mode) {
     draft.conference =
         chooseConference(reader.machine, session.conferenceList, ChooserBanner::kDrawn);
   EditorEnd end = editAndStore(session, draft);
-  reader.state.currentPrivateFlag = draft.isPrivate ? qwk::kPrivateStatus : qwk::kPublicStatus;
+  reader.state.currentPrivate = draft.isPrivate;
   return end;
 }
 

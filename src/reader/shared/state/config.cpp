@@ -30,6 +30,18 @@ std::string asFolder(std::string path) {
   return path;
 }
 
+CycleSetting cycleSettingOf(std::string_view item) {
+  std::string upper = pc::upperAscii(item);
+  if (upper == "N") return CycleSetting::kOn;
+  return upper == "F" ? CycleSetting::kOff : CycleSetting::kAsk;
+}
+
+HeaderSetting headerSettingOf(std::string_view item) {
+  std::string upper = pc::upperAscii(item);
+  if (upper == "S") return HeaderSetting::kSpoken;
+  return upper == "L" ? HeaderSetting::kSilent : HeaderSetting::kAsk;
+}
+
 }  // namespace
 
 std::vector<std::string> utf8BoardsOf(std::string_view item);
@@ -45,8 +57,8 @@ Config readConfig(const std::string& path) {
   config.noAppendFile = pc::trimBlanks(config.replyAppendFile) == "NONE";
   config.alias = in.readItem();
   config.packetDirectory = asFolder(withSlashes(in.readItem()));
-  config.autoCycleSetting = pc::upperAscii(in.readItem());
-  config.headerSetting = pc::upperAscii(in.readItem());
+  config.autoCycleSetting = cycleSettingOf(in.readItem());
+  config.headerSetting = headerSettingOf(in.readItem());
   for (int i = 0; i < kVoiceItems && !in.atEnd(); ++i) config.voiceLines.push_back(in.readLine());
   std::vector<std::string> later;
   if (config.voiceLines.size() == kVoiceItems)

@@ -11,14 +11,18 @@
 
 namespace reader {
 
+// Items 5 and 6 answer a start-up question, or leave it to be asked.
+enum class CycleSetting { kAsk, kOn, kOff };          // "N" on, "F" off
+enum class HeaderSetting { kAsk, kSpoken, kSilent };  // "S" spoken, "L" silent
+
 struct Config {
-  std::string editorCommand;     // item 1, the whole line: commas and quotation marks kept
-  std::string replyAppendFile;   // item 2 as read
-  bool noAppendFile = false;     // item 2 is "NONE" (blanks around it aside)
-  std::string alias;             // item 3 as read
-  std::string packetDirectory;   // item 4 as written, '/' separators, a '/' at its end
-  std::string autoCycleSetting;  // item 5 in capitals: "N" on, "F" off, else ask
-  std::string headerSetting;     // item 6 in capitals: "S" spoken, "L" silent, else ask
+  std::string editorCommand;    // item 1, the whole line: commas and quotation marks kept
+  std::string replyAppendFile;  // item 2 as read
+  bool noAppendFile = false;    // item 2 is "NONE" (blanks around it aside)
+  std::string alias;            // item 3 as read
+  std::string packetDirectory;  // item 4 as written, '/' separators, a '/' at its end
+  CycleSetting autoCycleSetting = CycleSetting::kAsk;  // item 5, either case
+  HeaderSetting headerSetting = HeaderSetting::kAsk;   // item 6, either case
   // The lines after item 6 (the voice values, at most five) as written; the reader
   // itself never uses them.
   std::vector<std::string> voiceLines;

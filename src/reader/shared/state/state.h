@@ -95,7 +95,7 @@ struct ReaderState {
   // The current message.
   std::uint64_t currentMessageStart = 0;  // position in messages.txt of its first line
   std::string currentHeaderBlock;         // digits after "NEW MESSAGE" / "FIRST MESSAGE"
-  char currentPrivateFlag = ' ';          // '*' for a non-public status
+  bool currentPrivate = false;            // its status is not public
   std::string currentSubject;
   // The message being read is kept mail from the archive, not the packet's: its header
   // block is one of the kept message file's, and its fields are these.

@@ -42,10 +42,10 @@ char waitForOneOf(pc::Machine& machine, char a, char b) {
   }
 }
 
-// The setting's "S" or "L", else the user's key.
-HeaderMode chooseHeaderMode(pc::Machine& machine, const std::string& setting) {
-  if (setting == "S") return HeaderMode::kSpoken;
-  if (setting == "L") return HeaderMode::kSilent;
+// The setting's answer, else the user's key.
+HeaderMode chooseHeaderMode(pc::Machine& machine, HeaderSetting setting) {
+  if (setting == HeaderSetting::kSpoken) return HeaderMode::kSpoken;
+  if (setting == HeaderSetting::kSilent) return HeaderMode::kSilent;
   pc::Screen& screen = machine.screen();
   screen.clear();
   printCentred(screen, kRow,

@@ -34,11 +34,11 @@ bool askOnOrOff(pc::Machine& machine) {
 
 }  // namespace
 
-bool automaticCyclePrompt(pc::Machine& machine, std::string& setting) {
+bool automaticCyclePrompt(pc::Machine& machine, CycleSetting& setting) {
   bool on;
-  if (setting == "N" || setting == "F") {
-    on = setting == "N";
-    setting.clear();
+  if (setting != CycleSetting::kAsk) {
+    on = setting == CycleSetting::kOn;
+    setting = CycleSetting::kAsk;
   } else {
     on = askOnOrOff(machine);
   }

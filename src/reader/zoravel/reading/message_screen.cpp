@@ -57,10 +57,10 @@ std::string padded(std::string text, std::size_t width) {
 
 const std::string kTenBlocks = pc::repeat(10, 219);
 
-char privateFlagOf(std::string_view statusWord) {
+bool isPrivateStatus(std::string_view statusWord) {
   for (std::string_view word : {"PVT", "Sys", "Pro", "Grp"})
-    if (statusWord == word) return '*';
-  return ' ';
+    if (statusWord == word) return true;
+  return false;
 }
 
 // The timer counts up from midnight: its whole part is its floor, taken without the maths
@@ -252,7 +252,7 @@ void MessageScreen::noteCurrentMessage(const std::string& text, const std::strin
     s_.currentFromPart = text.size() > 46 ? text.substr(46) : std::string();
   }
   if (startsWith(trimmed, "Message #:"))
-    s_.currentPrivateFlag = privateFlagOf(text.size() > 52 ? text.substr(52, 3) : std::string());
+    s_.currentPrivate = isPrivateStatus(text.size() > 52 ? text.substr(52, 3) : std::string());
   if (startsWith(trimmed, "Subject:"))
     s_.currentSubject = pc::trimLeft(text.size() > 11 ? text.substr(11) : std::string());
 }
