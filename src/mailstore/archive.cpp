@@ -4,6 +4,7 @@
 
 #include "mailstore/database.h"
 #include "mailstore/mailstore.h"
+#include "pc/database/sqlite_library.h"
 #include "pc/files/file_error.h"
 #include "pc/files/files.h"
 #include "pc/files/line_reader.h"
@@ -156,7 +157,12 @@ std::string archiveFile() {
   return folder.empty() ? std::string() : folder + "/" + kArchiveName;
 }
 
+bool archiveAvailable() {
+  return pc::database::sqliteLibraryInstalled();
+}
+
 Archive::Archive(const std::string& path) {
+  requireSqlite(path);  // before anything is made in the data folder
   std::string folder = path.substr(0, path.rfind('/'));
   if (!folder.empty()) pc::files::preparePrivateFolder(folder);
   pc::files::preparePrivateFile(path);

@@ -1,5 +1,6 @@
 #include "mailstore/database.h"
 
+#include "pc/database/sqlite_library.h"
 #include "pc/files/file_error.h"
 
 namespace mailstore {
@@ -77,7 +78,13 @@ bool Statement::isNull(int column) const {
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
+void requireSqlite(const std::string& path) {
+  if (!pc::database::sqliteLibraryLoaded())
+    throw pc::FileError("Archive unavailable (SQLite is not installed)", path);
+}
+
 Database::Database(const std::string& path) : path_(path) {
+  requireSqlite(path);
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     sqlite3* failed = db_;

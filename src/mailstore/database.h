@@ -56,6 +56,9 @@ class Database {
 };
 
 [[noreturn]] void failOn(sqlite3* db, const std::string& path);
+// Loads SQLite for the archive at `path`; a pc::FileError saying it is unavailable when it
+// cannot be.
+void requireSqlite(const std::string& path);
 
 // Holds a transaction: committed by commit(), rolled back when let go without it.
 class Transaction {

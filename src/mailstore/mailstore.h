@@ -21,6 +21,9 @@ namespace mailstore {
 std::string dataFolder();
 // The archive's file in it; "" when there is no data folder.
 std::string archiveFile();
+// Whether the archive can be kept here: false when SQLite is not installed. Asked without
+// loading SQLite, which only opening the archive does.
+bool archiveAvailable();
 
 // An unpacked packet as the archive takes it in.
 struct PacketSource {

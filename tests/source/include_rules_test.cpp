@@ -199,7 +199,8 @@ const std::map<std::string, std::vector<std::string>>& layerHeaders() {
               "pthread.h",   "pwd.h",     "grp.h",       "netdb.h",     "locale.h",
               "stdlib.h",    "time.h",    "wchar.h",     "sys/",        "arpa/",
               "netinet/",    "ncurses/",  "ncursesw/",   "espeak/",     "espeak-ng/",
-              "pcaudiolib/", "curl/",     "emmintrin.h", "immintrin.h", "speech-dispatcher/"}},
+              "pcaudiolib/", "curl/",     "emmintrin.h", "immintrin.h", "speech-dispatcher/",
+              "sqlite3.h"}},
       // SSE2 and AVX2 for the scans over a packet's blocks and text: the compiler's own,
       // not the system's.
       {"qwk", {"emmintrin.h"}},

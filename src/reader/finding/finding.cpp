@@ -112,7 +112,8 @@ FindResult readKept(Reader& reader, std::vector<long long> blocks, std::vector<l
 
 // The archive of kept mail, when it is kept and there is one yet.
 std::optional<mailstore::Archive> openArchive(const Reader& reader) {
-  if (!reader.config.keepMail) return std::nullopt;
+  // Without SQLite the packet alone is searched (the main menu said so at opening).
+  if (!reader.config.keepMail || !mailstore::archiveAvailable()) return std::nullopt;
   std::string path = mailstore::archiveFile();
   if (path.empty() || !pc::files::exists(path)) return std::nullopt;
   return mailstore::Archive(path);

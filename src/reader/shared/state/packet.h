@@ -60,7 +60,7 @@ struct Packet {
   std::unordered_set<long long> watchedBlocks;
   bool hidden(long long headerBlock) const { return hiddenBlocks.count(headerBlock) != 0; }
   bool watched(long long headerBlock) const { return watchedBlocks.count(headerBlock) != 0; }
-  // Said once, at the first main menu: what the filters did.
+  // Said once, at the first main menu: what the filters did, and that mail cannot be kept.
   std::string filterNotice;
 
   // The full header fields of the message whose header is `headerBlock`, if any.

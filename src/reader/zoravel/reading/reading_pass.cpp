@@ -212,7 +212,8 @@ std::optional<std::vector<long long>> tallyOfAllMail(const Reader& reader, const
                                                      const std::vector<long long>& counts) {
   const qwk::VotingDat* voting = reader.packet.votingFile();
   std::string path = mailstore::archiveFile();
-  if (!reader.config.keepMail || !voting || path.empty() || !pc::files::exists(path))
+  if (!reader.config.keepMail || !voting || path.empty() || !mailstore::archiveAvailable() ||
+      !pc::files::exists(path))
     return std::nullopt;
   std::string date = mailstore::packetDateOf(kWorkDirectory);
   std::vector<std::string> own;
