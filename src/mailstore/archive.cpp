@@ -205,6 +205,9 @@ FillResult Archive::addPacket(const PacketSource& source,
 
   db_->exec("PRAGMA cache_size=-16384");
   Transaction transaction(*db_);
+  // The index gathers 16 MB of words before it writes them out, not 1 MB: a big packet
+  // then leaves a few large pieces to merge, not hundreds of small ones.
+  db_->exec("INSERT INTO message_text(message_text, rank) VALUES('hashsize', 16777216)");
   Statement insert = db_->prepare(
       "INSERT OR IGNORE INTO message(key, board, packet_date, conference, number, reference,"
       " message_id, in_reply_to, header, text, fields, subject, sender, addressee, utf8, flowed)"
