@@ -190,14 +190,14 @@ void openPacket(reader::Reader& r, const std::string& packet) {
   r.packet.fileName = "BENCH.QWK";
   r.packet.userName = control.userName;
   r.packet.packetDate = control.packetDate;
-  r.state.totalMessageCount = r.packet.totalMessages;
-  r.state.headerMode = reader::kSpokenHeaders;
+  r.state.pass.totalMessageCount = r.packet.totalMessages;
+  r.state.message.headerMode = reader::kSpokenHeaders;
 }
 
 void chooseConference(reader::ReaderState& s, const std::string& number) {
-  s.conferenceChoice = number;
-  s.chosenConferenceNumber = number;
-  s.chosenConferenceName.clear();
+  s.selection.conferenceChoice = number;
+  s.selection.chosenConferenceNumber = number;
+  s.selection.chosenConferenceName.clear();
 }
 
 double processorSince(std::clock_t start) {
@@ -266,7 +266,7 @@ void readingPasses(Bench& b, int runs) {
   }
   chooseConference(b.r.state, kOneConference);
   for (int i = 0; i < runs; ++i) one.push_back(timedPass(b.r));
-  long long oneFound = b.r.state.foundCount;
+  long long oneFound = b.r.state.pass.foundCount;
   chooseConference(b.r.state, "");
   report("pass_all_s", median(all));
   reportCount("messages_txt_bytes", bytes);
@@ -282,7 +282,7 @@ void readingPasses(Bench& b, int runs) {
 
 // Runs of the message screen over one pass of all messages, each from its board block.
 void pageTurns(Bench& b, int runs) {
-  b.r.state.boardBlockWritten = false;
+  b.r.state.pass.boardBlockWritten = false;
   reader::readingPass(b.r);
   for (int i = 0; i < runs; ++i) {
     // The pass leaves the disk busy writing messages.txt back, which every file the pause
@@ -306,12 +306,12 @@ void browserCalls(long long messages, int runs) {
   BrowserBench b;
   const std::string pgDn = pc::specialKey(pc::scan::kPgDn);
   for (int i = 0; i < runs * kCallsPerRun; ++i) {
-    reader::BrowserState& s = b.r.state.browser;
+    reader::BrowserState& s = b.r.state.index.browser;
     s.currentIndexRecord = std::max(1LL, messages / 2);
     s.firstMatchRecord = 1;
     s.firstPageRecorded = true;
     s.indexPageNumber = 3;
-    b.r.state.indexMode = true;
+    b.r.state.index.indexMode = true;
     b.keys.start(std::vector<std::string>(10, pgDn));
     reader::browseMessageIndex(b.r);
   }

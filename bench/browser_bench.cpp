@@ -141,7 +141,7 @@ struct Bench {
 
   Bench() {
     workFolder();
-    r.state.indexMode = true;
+    r.state.index.indexMode = true;
   }
 };
 
@@ -156,8 +156,8 @@ void keyToPage(benchmark::State& state, const std::vector<std::string>& before,
   for (auto _ : state) {
     Bench b;
     if (sparse) {
-      b.r.state.toName = "JOHN SMITH";
-      b.r.state.fromName = "JANE DOE";
+      b.r.state.selection.toName = "JOHN SMITH";
+      b.r.state.selection.fromName = "JANE DOE";
     }
     for (const std::string& k : before) b.keys.add(k);
     b.keys.add(timed, true);
@@ -193,7 +193,7 @@ void BM_PreviousPageSparse(benchmark::State& state) {
 void BM_ListAfterReading(benchmark::State& state) {
   for (auto _ : state) {
     Bench b;
-    reader::BrowserState& s = b.r.state.browser;
+    reader::BrowserState& s = b.r.state.index.browser;
     s.currentIndexRecord = 25000;
     s.firstMatchRecord = 1;
     s.firstPageRecorded = true;

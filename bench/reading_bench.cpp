@@ -61,7 +61,7 @@ void openPacket(reader::Reader& r, const std::string& packet) {
       qwk::readConferences(pc::files::resolve(reader::workPath(reader::kControlFile)));
   reader::writeConferenceList(reader::workPath(reader::kConferenceList), control.conferences);
   pc::Screen& screen = r.machine.screen();
-  r.state.totalMessageCount = reader::writeIndexFiles(screen, reader::kWorkDirectory, false);
+  r.state.pass.totalMessageCount = reader::writeIndexFiles(screen, reader::kWorkDirectory, false);
   reader::countConferences(screen, reader::workPath(reader::kHeadList),
                            reader::workPath(reader::kConferenceList),
                            reader::workPath(reader::kConferenceCounts));
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   reader::readingPass(r);
   double pass = secondsSince(start);
   std::printf("reading pass: %lld messages found in %.3f s; messages.txt %llu bytes\n",
-              r.state.foundCount, pass,
+              r.state.pass.foundCount, pass,
               static_cast<unsigned long long>(pc::files::size(reader::workPath("messages.txt"))));
 
   start = Clock::now();

@@ -104,13 +104,13 @@ struct Browsing {
     r.packet.totalMessages = reader::writeIndexFiles(wm.screen(), "ZORAVEL$", false);
     r.packet.userName = list.userName;
     r.config.alias = "Sparky";
-    r.state.indexMode = true;
+    r.state.index.indexMode = true;
     reader::connectIndexBrowser(r.screens);
     keys().patience = 30;
   }
 
   pc::ScriptedKeys& keys() { return wm.script; }
-  reader::BrowserState& browser() { return r.state.browser; }
+  reader::BrowserState& browser() { return r.state.index.browser; }
   // Keys come a moment apart, as typed, so none is taken for one typed ahead.
   void press(int scanCode, int times = 1) {
     for (int i = 0; i < times; ++i) press(pc::specialKey(scanCode));
@@ -131,7 +131,7 @@ struct Browsing {
 
   // The reading loop from the main menu, until the keys have run out.
   void runLoop() {
-    r.state.indexMode = false;
+    r.state.index.indexMode = false;
     r.packet.fileName = "TEST.QWK";
     r.packet.baseName = "TEST";
     r.packet.headerMode = reader::kSilentHeaders;
@@ -277,20 +277,20 @@ TEST(IndexBrowser, OwnMailListsTheAliasToo) {
     Browsing b(numbered(4, [](int i, Message& m) {
       m.to = i == 1 ? "PAT RIVERS" : i == 3 ? "sparky" : "SOMEONE";
     }));
-    b.r.state.toName = "pat rivers";
-    b.r.state.ownMail = ownMail;
+    b.r.state.selection.toName = "pat rivers";
+    b.r.state.selection.ownMail = ownMail;
     b.press("Q");
     b.call();
     std::vector<int> expected = ownMail ? std::vector<int>{1, 3} : std::vector<int>{1};
     EXPECT_EQ(listed(b.wm.atKey(0)), expected);
-    EXPECT_EQ(b.r.state.toName, "PAT RIVERS") << "upper-cased in place";
+    EXPECT_EQ(b.r.state.selection.toName, "PAT RIVERS") << "upper-cased in place";
     EXPECT_EQ(b.r.config.alias, "SPARKY");
   }
 }
 
 TEST(IndexBrowser, ExactlyTenMatchesEndTheListAndPageDownDrawsItAgain) {
   Browsing b(numbered(12, [](int i, Message& m) { m.from = i == 1 || i == 12 ? "ANN" : "KEN"; }));
-  b.r.state.fromName = "KEN";
+  b.r.state.selection.fromName = "KEN";
   b.press(pc::scan::kDown, 2);
   b.press(pc::scan::kPgDn);
   b.press("Q");
@@ -308,7 +308,7 @@ TEST(IndexBrowser, ExactlyTenMatchesEndTheListAndPageDownDrawsItAgain) {
 TEST(IndexBrowser, TwoPagesForwardAndTwoBackShowTheSamePagesThroughThePageTable) {
   // Every other record matches, so record numbers and places in the list differ.
   Browsing b(numbered(60, [](int i, Message& m) { m.from = i % 2 ? "KEN" : "ANN"; }));
-  b.r.state.fromName = "ken";
+  b.r.state.selection.fromName = "ken";
   b.press(pc::scan::kPgDn, 2);
   b.press(pc::scan::kPgUp, 2);
   b.press("Q");
@@ -393,7 +393,7 @@ TEST(IndexBrowser, AfterAReadMessageTheListStartsThereAndRunsOnToAnEmptyPage) {
   // As the browser stands when the reader comes back from record 5: the list starts at
   // it, and only the end of head.lst ends the list, so the next page is empty.
   Browsing b(numbered(15, [](int i, Message& m) { m.to = i <= 12 ? "KEN" : "ANN"; }));
-  b.r.state.toName = "KEN";
+  b.r.state.selection.toName = "KEN";
   reader::BrowserState& s = b.browser();
   s.currentIndexRecord = 5;
   s.firstMatchRecord = 1;
@@ -421,7 +421,7 @@ TEST(IndexBrowser, ACountKeptFromTheCallBeforeShowsWhatCountingAgainShows) {
   std::vector<Shot> screens;
   for (bool forget : {false, true}) {
     Browsing b(numbered(15, [](int i, Message& m) { m.to = i <= 12 ? "KEN" : "ANN"; }));
-    b.r.state.toName = "KEN";
+    b.r.state.selection.toName = "KEN";
     b.press("Q");
     b.call();
     EXPECT_EQ(b.browser().countedMatches, 12);
@@ -434,7 +434,7 @@ TEST(IndexBrowser, ACountKeptFromTheCallBeforeShowsWhatCountingAgainShows) {
     EXPECT_EQ(listed(b.wm.atKey(2)), range(1, 10)) << "the empty page relists";
     screens.push_back(b.wm.atKey(1));
 
-    b.r.state.toName = "ANN";
+    b.r.state.selection.toName = "ANN";
     comeBackAfterReading(b.browser());
     b.press("Q");
     b.call();
@@ -484,33 +484,33 @@ TEST(IndexBrowser, EnterChoosesTheFirstRecordWithTheRowsNumbers) {
 
     reader::ReaderState& s = b.r.state;
     std::string chosen = b.headRecord(c.chosen);
-    EXPECT_EQ(s.indexStartBlock, std::stoll(chosen.substr(1, 7))) << c.downs;
+    EXPECT_EQ(s.index.indexStartBlock, std::stoll(chosen.substr(1, 7))) << c.downs;
     EXPECT_EQ(chosen[0], '*');
     for (int n = 1; n <= 5; ++n)
       if (n != c.chosen) {
         EXPECT_EQ(b.headRecord(n)[0], ' ') << n;
       }
-    EXPECT_EQ(s.browser.currentIndexRecord, c.chosen);
-    EXPECT_TRUE(s.skipStatusBox);
-    EXPECT_TRUE(s.indexMode);
-    EXPECT_FALSE(s.leaveIndex);
-    EXPECT_FALSE(s.backToIndexChoice);
+    EXPECT_EQ(s.index.browser.currentIndexRecord, c.chosen);
+    EXPECT_TRUE(s.index.skipStatusBox);
+    EXPECT_TRUE(s.index.indexMode);
+    EXPECT_FALSE(s.index.leaveIndex);
+    EXPECT_FALSE(s.index.backToIndexChoice);
   }
 }
 
 TEST(IndexBrowser, QLeavesTheIndex) {
   Browsing b(numbered(25));
-  b.r.state.indexBy = reader::IndexBy::kYourMail;
+  b.r.state.index.indexBy = reader::IndexBy::kYourMail;
   b.press(pc::scan::kPgDn);
   b.press("q");
   b.call();
   const reader::ReaderState& s = b.r.state;
-  EXPECT_TRUE(s.leaveIndex);
-  EXPECT_FALSE(s.indexMode);
-  EXPECT_EQ(s.indexBy, reader::IndexBy::kNone);
-  EXPECT_EQ(s.browser.indexPageNumber, 1);
-  EXPECT_EQ(s.browser.currentIndexRecord, 0);
-  EXPECT_FALSE(s.skipStatusBox);
+  EXPECT_TRUE(s.index.leaveIndex);
+  EXPECT_FALSE(s.index.indexMode);
+  EXPECT_EQ(s.index.indexBy, reader::IndexBy::kNone);
+  EXPECT_EQ(s.index.browser.indexPageNumber, 1);
+  EXPECT_EQ(s.index.browser.currentIndexRecord, 0);
+  EXPECT_FALSE(s.index.skipStatusBox);
 }
 
 TEST(IndexBrowser, NothingToListSaysSoForTwoSecondsAndAsksForTheIndexAgain) {
@@ -521,8 +521,8 @@ TEST(IndexBrowser, NothingToListSaysSoForTwoSecondsAndAsksForTheIndexAgain) {
   for (const Case& c : {Case{"no match", numbered(3)}, Case{"no head.lst", {}}}) {
     Browsing b(c.messages);
     if (c.messages.empty()) pc::files::removeFile("ZORAVEL$/head.lst");
-    b.r.state.toName = "NOBODY";
-    b.r.state.indexBy = reader::IndexBy::kToName;
+    b.r.state.selection.toName = "NOBODY";
+    b.r.state.index.indexBy = reader::IndexBy::kToName;
     double before = b.wm.clock.secondsSinceMidnight();
     b.call();
 
@@ -532,10 +532,10 @@ TEST(IndexBrowser, NothingToListSaysSoForTwoSecondsAndAsksForTheIndexAgain) {
     EXPECT_EQ(shot.row(13), "");
     EXPECT_GE(b.wm.clock.secondsSinceMidnight() - before, reader::kNoMatchesSeconds);
     const reader::ReaderState& s = b.r.state;
-    EXPECT_TRUE(s.backToIndexChoice);
-    EXPECT_FALSE(s.indexMode);
-    EXPECT_EQ(s.indexBy, reader::IndexBy::kNone);
-    EXPECT_EQ(s.browser.currentIndexRecord, 0);
+    EXPECT_TRUE(s.index.backToIndexChoice);
+    EXPECT_FALSE(s.index.indexMode);
+    EXPECT_EQ(s.index.indexBy, reader::IndexBy::kNone);
+    EXPECT_EQ(s.index.browser.currentIndexRecord, 0);
     EXPECT_TRUE(pc::files::exists("ZORAVEL$/head.lst"));
   }
 }
@@ -565,9 +565,9 @@ TEST(IndexBrowser, AMessageChosenIsReadAndTheListComesBackStartingWithIt) {
 
   EXPECT_TRUE(now(b.wm.screen()).shows("MAIN MENU"));
   const reader::ReaderState& s = b.r.state;
-  EXPECT_FALSE(s.indexMode);
-  EXPECT_EQ(s.browser.indexPageNumber, 1);
-  EXPECT_EQ(s.browser.currentIndexRecord, 0);
+  EXPECT_FALSE(s.index.indexMode);
+  EXPECT_EQ(s.index.browser.indexPageNumber, 1);
+  EXPECT_EQ(s.index.browser.currentIndexRecord, 0);
 }
 
 // "Your mail" that finds nothing leaves no name filter behind, or the next choice would
@@ -577,13 +577,13 @@ TEST(IndexBrowser, YourMailWithNoMatchesClearsItsNameFilter) {
     bool yours = by == reader::IndexBy::kYourMail;
     SCOPED_TRACE(yours ? "your mail" : "to name");
     Browsing b(numbered(3));
-    b.r.state.toName = "NOBODY";
-    b.r.state.toFilter = true;
-    b.r.state.ownMail = yours;
-    b.r.state.indexBy = by;
+    b.r.state.selection.toName = "NOBODY";
+    b.r.state.selection.toFilter = true;
+    b.r.state.selection.ownMail = yours;
+    b.r.state.index.indexBy = by;
     b.call();
-    EXPECT_EQ(b.r.state.toFilter, !yours);
-    EXPECT_FALSE(b.r.state.ownMail && yours);
+    EXPECT_EQ(b.r.state.selection.toFilter, !yours);
+    EXPECT_FALSE(b.r.state.selection.ownMail && yours);
   }
 }
 

@@ -37,7 +37,7 @@ class Capture : public ::testing::Test {
   void packet(const std::string& messages, long long headerBlock = 2) {
     testing_support::writePacketFiles("board: Capture Board\nconference 0 Main\n" + messages,
                                       "ZORAVEL$");
-    r.state.currentHeaderBlock = std::to_string(headerBlock);
+    r.state.message.currentHeaderBlock = std::to_string(headerBlock);
     r.packet.fileName = "TEST.QWK";
     watched.script.patience = 30;
   }
@@ -82,8 +82,8 @@ TEST_F(Capture, ACountGoesOnInFileOrderWhateverThePassChoseAndStopsAtTheEnd) {
   packet(messageEntry("first", "one\n") + messageEntry("second", "two\n") +
              messageEntry("third", "three\n") + messageEntry("fourth", "four\n"),
          4);  // the second message: each takes a header block and one text block
-  r.state.toFilter = true;
-  r.state.toName = "NOBODY";
+  r.state.selection.toFilter = true;
+  r.state.selection.toName = "NOBODY";
   capture("2\rN");
   EXPECT_EQ(count(captured(), kTen), 2);
   EXPECT_NE(captured().find("Subject: second"), std::string::npos);
@@ -112,7 +112,7 @@ TEST_F(Capture, TextBlocksRunOnAndBlankOnesAreDropped) {
 TEST_F(Capture, TheSpeechEngineIsOutWhileMessagesAreWritten) {
   packet(messageEntry("one", "x\n"));
   reader::Reader speaking{watched.machine(), ""};
-  speaking.state.currentHeaderBlock = "2";
+  speaking.state.message.currentHeaderBlock = "2";
   watched.script.type("\rn");
   reader::captureMessages(speaking);
   ASSERT_EQ(watched.programs.runs.size(), 2u);

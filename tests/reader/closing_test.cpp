@@ -140,7 +140,7 @@ TEST_F(ClosingTest, DeletingEveryReplyTakesThemOutOfTheReplyPacket) {
   pc::archive::create("QWK/TEST.REP", {{"TEST.MSG", replyFile("TEST", 2)}, {"KEEP.TXT", "k"}});
   reader::Packet p = openAndIndex();
   folder.write("ZORAVEL$/TEST.msg", replyFile("TEST", 0));  // the reply index removed them all
-  reader.state.replyDeleted = true;
+  reader.state.replies.replyDeleted = true;
   reader::closePacket(reader, &p, true);
   EXPECT_EQ(entry("QWK/TEST.REP", "TEST.MSG"), "(none)");
   EXPECT_EQ(entry("QWK/TEST.REP", "KEEP.TXT"), "k");

@@ -82,7 +82,7 @@ TEST_F(CorpusPacketTest, APollShowsItsAnswersAndTheTallyAndVotedMessagesTheirVot
       1);
 
   reader.packet = p;
-  reader.state.pickedBlocks = {pollBlock, votedBlock};
+  reader.state.selection.pickedBlocks = {pollBlock, votedBlock};
   reader::readingPass(reader);
   std::string shown = work("messages.txt");
   EXPECT_NE(shown.find("Subject: Are you or did you drink New Year's Eve"), std::string::npos);

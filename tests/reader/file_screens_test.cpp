@@ -94,16 +94,16 @@ TEST_F(FileScreens, TheSpeechEngineGoesOutAndBackAroundAScreenAndTheReaderIsResu
   temp.write("ZORAVEL$/NEWFILES.DAT", "FILE1.ZIP  a file\r\nFILE2.ZIP  another\r\n");
   reader::Reader r{watched.machine(), ""};
   r.packet.available.newFiles = true;
-  r.state.indexMode = true;
-  r.state.indexBy = reader::IndexBy::kToName;
+  r.state.index.indexMode = true;
+  r.state.index.indexBy = reader::IndexBy::kToName;
   keys.type("Q");
   reader::filesCommand(r, reader::FileScreen::kNewFiles, reader::CalledFrom::kMessage);
   EXPECT_TRUE(watched.atKey(0).shows("FILE2.ZIP  another"));
   ASSERT_EQ(watched.programs.runs.size(), 2u);
   EXPECT_EQ(watched.programs.runs[0].argv[0], pc::product::kSpeechEngineRemover);
   EXPECT_EQ(watched.programs.runs[1].argv[0], pc::product::kSpeechEngine);
-  EXPECT_FALSE(r.state.indexMode);
-  EXPECT_EQ(r.state.indexBy, reader::IndexBy::kNone);
+  EXPECT_FALSE(r.state.index.indexMode);
+  EXPECT_EQ(r.state.index.indexBy, reader::IndexBy::kNone);
   EXPECT_EQ(r.state.pendingCommand, reader::Pending::kBackToMessage);
 }
 

@@ -38,7 +38,7 @@ TEST(IndexChoice, EachKeyLeadsToItsPrompt) {
     t.run();
     EXPECT_TRUE(shows(t.screen(), c.row, c.shown))
         << testing_support::trimmedRow(t.screen(), c.row);
-    EXPECT_EQ(t.r.state.indexMode, c.indexMode);
+    EXPECT_EQ(t.r.state.index.indexMode, c.indexMode);
   }
   Reading t(kPacket);
   t.keys().type("I");
@@ -56,17 +56,17 @@ TEST(IndexChoice, YourMailThroughTheBrowserAndBack) {
   std::vector<std::string> calls;
   t.r.screens.indexBrowser = [&](reader::Reader& r) {
     reader::ReaderState& s = r.state;
-    calls.push_back(s.toName + (s.ownMail ? " (own mail)" : ""));
+    calls.push_back(s.selection.toName + (s.selection.ownMail ? " (own mail)" : ""));
     if (calls.size() == 1) {
-      s.indexStartBlock = 2;  // the first message
-      s.skipStatusBox = true;
+      s.index.indexStartBlock = 2;  // the first message
+      s.index.skipStatusBox = true;
     } else {
-      s.leaveIndex = true;
-      s.indexMode = false;
+      s.index.leaveIndex = true;
+      s.index.indexMode = false;
     }
   };
-  t.r.state.conferenceChoice = "1";
-  t.r.state.fromFilter = true;
+  t.r.state.selection.conferenceChoice = "1";
+  t.r.state.selection.fromFilter = true;
   t.keys().type("IY");
   t.keys().type("\r");  // the alias stays, in capitals
   t.keys().type("\r");  // the chosen message's pause
@@ -88,11 +88,11 @@ TEST(IndexChoice, YourMailThroughTheBrowserAndBack) {
   EXPECT_EQ(message.row(9), "to the name");
   EXPECT_EQ(calls, (std::vector<std::string>{"PAT RIVERS (own mail)", "PAT RIVERS (own mail)"}));
   EXPECT_EQ(t.r.config.alias, "SPARKY");
-  EXPECT_TRUE(t.r.state.toFilter);
-  EXPECT_FALSE(t.r.state.fromFilter);
-  EXPECT_EQ(t.r.state.conferenceChoice, "");
+  EXPECT_TRUE(t.r.state.selection.toFilter);
+  EXPECT_FALSE(t.r.state.selection.fromFilter);
+  EXPECT_EQ(t.r.state.selection.conferenceChoice, "");
   EXPECT_TRUE(shows(t.screen(), 14, "ZORAVEL (tm) MAIN MENU"));
-  EXPECT_FALSE(t.r.state.indexMode);
+  EXPECT_FALSE(t.r.state.index.indexMode);
 }
 
 TEST(IndexChoice, WithoutABrowserTheIndexIsLeft) {
@@ -100,7 +100,7 @@ TEST(IndexChoice, WithoutABrowserTheIndexIsLeft) {
   t.keys().type("IY\r");
   t.run();
   EXPECT_TRUE(shows(t.screen(), 14, "ZORAVEL (tm) MAIN MENU"));
-  EXPECT_FALSE(t.r.state.indexMode);
+  EXPECT_FALSE(t.r.state.index.indexMode);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ E
 std::string pollTextOfPass(reading_test::Reading& t) {
   t.r.packet.boardId = "HOMEBBS";
   t.r.packet.voting = reader::readVotingFile("ZORAVEL$");
-  t.r.state.pickedBlocks = {2};
+  t.r.state.selection.pickedBlocks = {2};
   reader::readingPass(t.r);
   return t.folder.read("ZORAVEL$/messages.txt");
 }

@@ -21,7 +21,7 @@ std::string packet() {
 TEST(LongReadingPass, EndsOnTheScreenEveryStepWouldLeave) {
   reading_test::Reading t(packet());
   ASSERT_EQ(reader::readingPass(t.r), reader::Next::kMessageScreen);
-  ASSERT_EQ(t.r.state.foundCount, 75);
+  ASSERT_EQ(t.r.state.pass.foundCount, 75);
 
   pc::Screen expected;
   expected.setColor(0, 7);

@@ -74,7 +74,7 @@ class EditorTest : public PacketTest {
   void type(const std::string& text) { watched.script.type(text); }
 
   reader::EditorEnd answer(const std::string& headerBlock) {
-    reader.state.currentHeaderBlock = headerBlock;
+    reader.state.message.currentHeaderBlock = headerBlock;
     reader::createWorkFileIfMissing(kWork);
     return reader::messageEditor(reader, reader::EditorMode::kReply);
   }
@@ -208,7 +208,7 @@ TEST_F(EditorTest, NewMessageInAConferenceTypedWithLetters) {
 // words fill TO and SUBJECT and keep FROM; after answering a private message, a new
 // message starts public.
 TEST_F(EditorTest, EnterAfterTypingGoesOnAndANewMessageStartsPublic) {
-  reader.state.currentPrivate = true;
+  reader.state.message.currentPrivate = true;
   type("5\r");
   type("bob\r");
   type("\r");
@@ -351,14 +351,14 @@ TEST_F(EditorTest, PrivateTogglesAndTheTaglineCanBeStolenOrTyped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     pc::files::writeAll(reader.packet.replyFile, pad("TEST", 128));
-    reader.state.currentPrivate = false;
+    reader.state.message.currentPrivate = false;
     script(watched.script, c.keys);
     key(kF10);
     key(kF10);
     answer("4");
     ASSERT_EQ(stored().size(), 1u);
     EXPECT_EQ(stored()[0].header.status, c.status);
-    EXPECT_EQ(reader.state.currentPrivate, c.status == qwk::kPrivateStatus);
+    EXPECT_EQ(reader.state.message.currentPrivate, c.status == qwk::kPrivateStatus);
     if (!c.tagline.empty()) {
       std::string tail = "\xFE ZORAVEL 4.0 \xFE " + c.tagline + "\xE3";
       EXPECT_NE(storedText(stored()[0]).find(tail), std::string::npos);

@@ -128,10 +128,10 @@ TEST(MessageScreen, ReplyAndAnsiViewWaitForAMessageBody) {
   Reading t(messageWithLines(1) + messageWithLines(1));
   std::vector<std::string> calls;
   t.r.screens.replyToMessage = [&](reader::Reader& r) {
-    calls.push_back("reply to " + r.state.currentHeaderBlock);
+    calls.push_back("reply to " + r.state.message.currentHeaderBlock);
   };
   t.r.screens.ansiView = [&](reader::Reader& r) {
-    calls.push_back("ansi view of " + r.state.currentHeaderBlock);
+    calls.push_back("ansi view of " + r.state.message.currentHeaderBlock);
   };
   readEverything(t.keys());
   t.keys().type("RI\r");  // at the board block: nothing happens, Enter goes on
@@ -227,7 +227,7 @@ TEST(MessageScreen, PauseKeys) {
     EXPECT_TRUE(testing_support::trimmedRow(t.screen(), c.row).find(c.shown) != std::string::npos)
         << testing_support::trimmedRow(t.screen(), c.row);
     EXPECT_EQ(called, c.called);
-    EXPECT_FALSE(t.r.state.indexMode);
+    EXPECT_FALSE(t.r.state.index.indexMode);
   }
 }
 

@@ -67,7 +67,7 @@ class ReplyHeadersTest : public PacketTest {
   void answer(const std::string& block) {
     watched.script.special(pc::scan::kF10);
     watched.script.special(pc::scan::kF10);
-    reader.state.currentHeaderBlock = block;
+    reader.state.message.currentHeaderBlock = block;
     reader::createWorkFileIfMissing(reader::workPath(reader::kReplyWorkFile));
     ASSERT_EQ(reader::messageEditor(reader, reader::EditorMode::kReply),
               reader::EditorEnd::kStored);

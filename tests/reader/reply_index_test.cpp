@@ -292,7 +292,7 @@ TEST_F(ReplyIndexTest, TheSpeechEngineStaysResidentForIt) {
   reader::connectReplies(speaking.screens);
   speaking.screens.replyIndex(speaking);
   EXPECT_EQ(watched.programs.runs, std::vector<pc::ProgramRun>{});
-  EXPECT_TRUE(speaking.state.repliesWritten);
+  EXPECT_TRUE(speaking.state.replies.repliesWritten);
 }
 
 }  // namespace

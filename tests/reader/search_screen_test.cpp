@@ -65,9 +65,9 @@ TEST(StatusBox, LongValuesStopBeforeTheHints) {
   reading_test::Reading t(
       "conference 1234 A Conference With A Long Name\nmessage\nconference: 1234\ntext: x\n");
   reader::ReaderState& st = t.r.state;
-  st.toFilter = true;
-  st.toName = std::string(40, 'x');
-  st.conferenceChoice = "1234";
+  st.selection.toFilter = true;
+  st.selection.toName = std::string(40, 'x');
+  st.selection.conferenceChoice = "1234";
   reader::drawStatusBox(t.r);
   const pc::Screen& s = t.screen();
   EXPECT_TRUE(TextAt(s, 19, 53, " (N)ame command to change"));
@@ -78,10 +78,10 @@ TEST(StatusBox, LongValuesStopBeforeTheHints) {
 TEST(StatusBox, FrameLabelsAndSelection) {
   reading_test::Reading t("conference 2 Hardware\nmessage\nconference: 2\ntext: x\n");
   reader::ReaderState& st = t.r.state;
-  st.totalMessageCount = 1234;
-  st.toFilter = true;
-  st.toName = "Jane Doe";
-  st.conferenceChoice = "2";
+  st.pass.totalMessageCount = 1234;
+  st.selection.toFilter = true;
+  st.selection.toName = "Jane Doe";
+  st.selection.conferenceChoice = "2";
   reader::drawStatusBox(t.r);
   const pc::Screen& s = t.screen();
   EXPECT_TRUE(TextAt(s, 18, 2, "▄■■■", 1, 7));

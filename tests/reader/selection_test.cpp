@@ -120,13 +120,13 @@ TEST(Selection, NamesAreComparedWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.toName);
     Reading t("message\nto: JOHN SMITH\ntext: x\nmessage\nto: ALL\ntext: y\n");
-    t.r.state.toName = c.toName;
-    t.r.state.toFilter = true;
+    t.r.state.selection.toName = c.toName;
+    t.r.state.selection.toFilter = true;
     reader::Next next = reader::readingPass(t.r);
-    EXPECT_EQ(t.r.state.foundCount, c.found);
+    EXPECT_EQ(t.r.state.pass.foundCount, c.found);
     EXPECT_EQ(next, c.found ? reader::Next::kMessageScreen : reader::Next::kDispatcher);
-    EXPECT_EQ(t.r.state.passFoundNothing, c.found == 0);
-    EXPECT_EQ(t.r.state.toMatched, c.found != 0);
+    EXPECT_EQ(t.r.state.pass.passFoundNothing, c.found == 0);
+    EXPECT_EQ(t.r.state.pass.toMatched, c.found != 0);
   }
 }
 
@@ -155,12 +155,12 @@ message
 to: ALL
 text: y
 )");
-    t.r.state.toName = c.toName;
-    t.r.state.toFilter = *c.toName != 0;
-    t.r.state.fromName = c.fromName;
-    t.r.state.fromFilter = *c.fromName != 0;
+    t.r.state.selection.toName = c.toName;
+    t.r.state.selection.toFilter = *c.toName != 0;
+    t.r.state.selection.fromName = c.fromName;
+    t.r.state.selection.fromFilter = *c.fromName != 0;
     reader::readingPass(t.r);
-    EXPECT_EQ(t.r.state.foundCount, c.found);
+    EXPECT_EQ(t.r.state.pass.foundCount, c.found);
   }
 }
 
@@ -208,7 +208,7 @@ TEST(Selection, ConferencesMustBeReferencedByNumber) {
   ASSERT_NE(refused, nullptr);
   EXPECT_EQ(refused->foreground(18, 21), 4);
   EXPECT_EQ(t.wm.atKey(3).row(15).substr(0, 11), "     Conf #");
-  EXPECT_EQ(t.r.state.conferenceChoice, "");
+  EXPECT_EQ(t.r.state.selection.conferenceChoice, "");
 }
 
 TEST(Selection, ConferenceListPagesThirtyAtATime) {
@@ -236,7 +236,7 @@ TEST(Selection, ConferenceListPagesThirtyAtATime) {
   EXPECT_EQ(t.wm.atKey(4).text(12, 1, 26), " 31  Conference na (1)   |");
   EXPECT_EQ(t.wm.atKey(4).row(13), "");
   EXPECT_EQ(t.wm.atKey(5).text(12, 1, 5), " 1   ");
-  EXPECT_EQ(t.r.state.chosenConferenceNumber, "31");
+  EXPECT_EQ(t.r.state.selection.chosenConferenceNumber, "31");
 }
 
 // Five-digit conferences and counts of a thousand or more show every digit; a typed

@@ -115,13 +115,13 @@ TEST_P(TalkFile, HoldsWhatIsSaid) {
   testing_support::HeadlessMachine hm;
   pc::files::makeDirectory("ZORAVEL$");
   reader::Reader r(hm.machine(), c.silent ? "/S" : "");
-  r.state.headerMode = c.headerMode;
-  r.state.insideBoardBlock = c.insideBoardBlock;
+  r.state.message.headerMode = c.headerMode;
+  r.state.speechCursor.insideBoardBlock = c.insideBoardBlock;
   reader::TalkFileSpeech speech;
   speech.beginScreen(r);
   std::vector<reader::WorkLine> kinds = kindsOf(c.lines, c.insideBoardBlock);
   for (std::size_t i = 0; i < c.lines.size(); ++i) {
-    r.state.workLine = kinds[i];
+    r.state.message.workLine = kinds[i];
     speech.messageLine(r, c.lines[i]);
   }
   speech.closeTalkFile(r);

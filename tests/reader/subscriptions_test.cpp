@@ -29,7 +29,7 @@ class SubscriptionsTest : public testing_support::PacketTest {
     reader::buildMessageIndex(reader, reader.packet);
   }
   void close() {
-    reader::closePacket(reader, &reader.packet, reader.state.repliesWritten);
+    reader::closePacket(reader, &reader.packet, reader.state.replies.repliesWritten);
     reader.state = {};
   }
   void down(int times) {

@@ -39,7 +39,7 @@ class VotesTest : public testing_support::PacketTest {
     reader::buildMessageIndex(reader, reader.packet);
   }
   void close() {
-    reader::closePacket(reader, &reader.packet, reader.state.repliesWritten);
+    reader::closePacket(reader, &reader.packet, reader.state.replies.repliesWritten);
     reader.state = {};
   }
   // The first message of the packet with a Message-ID and no vote yet.
@@ -50,7 +50,7 @@ class VotesTest : public testing_support::PacketTest {
     return 0;
   }
   void voteAt(long long block, const std::string& keys) {
-    reader.state.currentHeaderBlock = std::to_string(block) + " ";
+    reader.state.message.currentHeaderBlock = std::to_string(block) + " ";
     watched.script.type(keys);
     reader::castVote(reader);
   }
@@ -95,7 +95,7 @@ TEST_F(VotesTest, ABallotAndAnUpVoteReachTheBoardAndOneIsTakenBackInTheReplyInde
   open();
   watched.script.special(pc::scan::kF9);
   reader::replyIndex(reader);
-  reader.state.repliesWritten = true;  // as the key's link says
+  reader.state.replies.repliesWritten = true;  // as the key's link says
   EXPECT_NE(watched.screen().rowText(13).find("AMESSYROOM"), std::string::npos);  // the poll's
   EXPECT_NE(watched.screen().rowText(14).find("Vote up: "), std::string::npos);
   close();

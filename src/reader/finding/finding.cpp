@@ -39,7 +39,7 @@ std::string fitted(std::string text, std::size_t width) {
 }
 
 std::optional<long long> currentBlock(const ReaderState& s) {
-  long long block = pc::numericValue(s.currentHeaderBlock);
+  long long block = pc::numericValue(s.message.currentHeaderBlock);
   if (block < qwk::kFirstMessageBlock) return std::nullopt;
   return block;
 }
@@ -92,7 +92,7 @@ const ChainRecord* currentRecord(const ReaderState& s, const ReplyChains& chains
 }
 
 FindResult readPicked(Reader& reader, std::vector<long long> blocks) {
-  reader.state.pickedBlocks = std::move(blocks);
+  reader.state.selection.pickedBlocks = std::move(blocks);
   reader.state.pendingCommand = Pending::kReadPicked;
   return FindResult::kReadPicked;
 }
@@ -104,8 +104,8 @@ std::string repliesSaid(std::size_t count) {
 }
 
 FindResult readKept(Reader& reader, std::vector<long long> blocks, std::vector<long long> kept) {
-  reader.state.pickedBlocks = std::move(blocks);
-  reader.state.pickedKept = std::move(kept);
+  reader.state.selection.pickedBlocks = std::move(blocks);
+  reader.state.selection.pickedKept = std::move(kept);
   reader.state.pendingCommand = Pending::kReadPicked;
   return FindResult::kReadPicked;
 }
@@ -397,8 +397,8 @@ std::optional<long long> askConference(Reader& reader, bool fromMessage) {
       qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
       conference = messages.header(*block).conference;
     }
-  } else if (!s.chosenConferenceNumber.empty()) {
-    conference = pc::numericValue(s.chosenConferenceNumber);
+  } else if (!s.selection.chosenConferenceNumber.empty()) {
+    conference = pc::numericValue(s.selection.chosenConferenceNumber);
   }
   if (!conference) return std::nullopt;
   std::string number = pc::trimBlanks(pc::numberText(*conference));

@@ -75,8 +75,8 @@ void filesCommand(Reader& r, FileScreen screen, CalledFrom from) {
   if (kind && !kind->present) {
     reportNone(r, kind->title);
   } else if (kind) {
-    s.indexMode = false;
-    s.indexBy = IndexBy::kNone;
+    s.index.indexMode = false;
+    s.index.indexBy = IndexBy::kNone;
     speechProgramOff(r);
     kind->show();
     speechProgramOn(r);

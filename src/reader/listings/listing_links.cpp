@@ -11,7 +11,7 @@ namespace reader {
 void connectListings(ScreenLinks& links) {
   links.filesCommand = filesCommand;
   links.ansiView = [](Reader& r) {
-    showMessageColours(r.machine, workPath(kMessageWorkFile), r.state.currentMessageStart);
+    showMessageColours(r.machine, workPath(kMessageWorkFile), r.state.message.currentMessageStart);
   };
 }
 

@@ -263,7 +263,7 @@ class Subscriptions {
       saveAreaChanges();
     else
       saveControlMessages();
-    reader_.state.repliesWritten = true;
+    reader_.state.replies.repliesWritten = true;
   }
 
   void saveAreaChanges() {

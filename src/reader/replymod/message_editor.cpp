@@ -133,12 +133,13 @@ void keepAnswerInUtf8(qwk::MessageFile& messages, const qwk::Message& answered,
 void prepareAnswer(Reader& reader, EditorSession& s, MessageDraft& draft) {
   // Kept mail of this board is answered from the kept messages' file.
   qwk::MessageFile messages(pc::files::resolve(workPath(currentMessageFile(reader.state))));
-  long long block = pc::numericValue(reader.state.currentHeaderBlock);
+  long long block = pc::numericValue(reader.state.message.currentHeaderBlock);
   qwk::Header header = messages.header(block);
   long long blocks = header.blockCountValue();
   const qwk::HeaderFields* fields =
-      reader.state.currentKept != 0
-          ? (reader.state.currentKeptFields ? &*reader.state.currentKeptFields : nullptr)
+      reader.state.message.currentKept != 0
+          ? (reader.state.message.currentKeptFields ? &*reader.state.message.currentKeptFields
+                                                    : nullptr)
           : reader.packet.fieldsOf(block);
   reader::FullHeader full = fullHeaderOf(header, fields);
   std::vector<std::string> lines =
@@ -217,7 +218,7 @@ EditorEnd messageEditor(Reader& reader, EditorMode mode) {
   draft.tagline = pickTagline(reader.machine.clock());
   // An answer starts as private as the message it answers; a new message, to ALL as
   // often as not, starts public (a board refuses a private message to ALL).
-  draft.isPrivate = mode == EditorMode::kReply && reader.state.currentPrivate;
+  draft.isPrivate = mode == EditorMode::kReply && reader.state.message.currentPrivate;
   draft.from = reader.packet.userName;
   draft.utf8 = reader.config.takesUtf8(reader.packet.boardId);
   reader.machine.screen().setColor(0, 7);
@@ -227,7 +228,7 @@ EditorEnd messageEditor(Reader& reader, EditorMode mode) {
     draft.conference =
         chooseConference(reader.machine, session.conferenceList, ChooserBanner::kDrawn);
   EditorEnd end = editAndStore(session, draft);
-  reader.state.currentPrivate = draft.isPrivate;
+  reader.state.message.currentPrivate = draft.isPrivate;
   return end;
 }
 

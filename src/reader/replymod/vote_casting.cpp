@@ -182,7 +182,7 @@ void castVote(Reader& reader) {
   Packet& packet = reader.packet;
   if (!packet.voting)
     return notice(reader, "This board takes no votes: its packet has no VOTING.DAT.");
-  long long block = pc::numericValue(reader.state.currentHeaderBlock);
+  long long block = pc::numericValue(reader.state.message.currentHeaderBlock);
   qwk::Header header;
   {
     qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
@@ -204,7 +204,7 @@ void castVote(Reader& reader) {
   if (subject.empty()) subject = header.subject;
   bool replaced = takeOutEarlierVote(packet, votedOn);
   store(reader, *vote, header, "Vote " + words + ": " + pc::trimBlanks(subject));
-  reader.state.repliesWritten = true;
+  reader.state.replies.repliesWritten = true;
   notice(reader, (replaced ? "Vote changed: " : "Vote saved: ") + words + ".");
 }
 

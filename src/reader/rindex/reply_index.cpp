@@ -271,7 +271,7 @@ class ReplyIndex {
     machine_.say(qwk::isVoteRecord(reply.header) ? "Vote taken back" : "Reply deleted");
     machine_.pause(kDeletingSeconds);
     qwk::ReplyFile(replyFile_).remove(reply, reader_.packet.boardId);
-    reader_.state.replyDeleted = true;
+    reader_.state.replies.replyDeleted = true;
   }
 
   void edit(const qwk::StoredReply& reply) {

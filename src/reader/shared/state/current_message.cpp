@@ -10,22 +10,22 @@
 namespace reader {
 
 std::string currentMessageFile(const ReaderState& state) {
-  return state.currentKept != 0 ? kKeptMessageFile : kPacketMessageFile;
+  return state.message.currentKept != 0 ? kKeptMessageFile : kPacketMessageFile;
 }
 
 std::optional<CurrentMessage> currentMessage(const Reader& reader) {
   const ReaderState& s = reader.state;
-  long long block = pc::numericValue(s.currentHeaderBlock);
+  long long block = pc::numericValue(s.message.currentHeaderBlock);
   if (block < qwk::kFirstMessageBlock) return std::nullopt;
   CurrentMessage m;
   m.block = block;
   m.file = currentMessageFile(s);
   qwk::MessageFile messages(pc::files::resolve(workPath(m.file)));
   m.header = messages.header(block);
-  m.kept = s.currentKept;
+  m.kept = s.message.currentKept;
   if (m.kept != 0) {
-    m.fields = s.currentKeptFields ? &*s.currentKeptFields : nullptr;
-    m.board = s.currentKeptBoard;
+    m.fields = s.message.currentKeptFields ? &*s.message.currentKeptFields : nullptr;
+    m.board = s.message.currentKeptBoard;
   } else {
     m.fields = reader.packet.fieldsOf(block);
     m.board = reader.packet.boardId;

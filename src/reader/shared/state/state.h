@@ -1,6 +1,6 @@
-// The shared reader state: what the dispatcher, the menus, the reading pass, the message
-// screen and the other modules' screens see of the current selection and of the message
-// being read. One record for the whole run, changed in place by every screen.
+// The run's reading state, in parts: the selection, the index browser's run, the reading
+// pass's outcome, the message being read, the speech cursor and the replies' outcome.
+// Each part says which screens change it; the others read it.
 #pragma once
 
 #include <cstdint>
@@ -46,12 +46,12 @@ enum class SpeechPhase { kHeader, kBody };
 // The "Index by:" choice: whose messages the browser lists, or back to the main menu.
 enum class IndexBy { kNone, kToName, kFromName, kConference, kYourMail, kMainMenu };
 
-struct ReaderState {
-  Pending pendingCommand = Pending::kMainMenu;
-  bool mainMenuHeard = false;   // its keys are said the first time only
-  bool keyRefusalTold = false;  // a key of no use was answered in words once
-
-  // The selection.
+// What the next reading pass reads: the conference and the names in force, or the
+// messages a search picked. Changed by the selection screens (zoravel/reading:
+// conference choice, name search, index choice), by the chains and the text search
+// (finding: the picks), and by the index browser ("your mail" that finds nothing lets
+// go of its name); the reading pass takes the picks.
+struct Selection {
   std::string conferenceChoice;        // as typed (a number); empty for all conferences
   std::string chosenConferenceNumber;  // as found in conf.lst; empty for all conferences
   std::string chosenConferenceName;
@@ -60,8 +60,17 @@ struct ReaderState {
   bool toFilter = false;    // the TO name is in force
   bool fromFilter = false;  // the FROM name is in force
   bool ownMail = false;     // the TO name is the user's: the alias matches too
+  // Header blocks of the messages a reply chain or a text search picked: the next pass
+  // reads just these, in this order.
+  std::vector<long long> pickedBlocks;
+  // Messages of the archive of kept mail picked to read after those, by their ids there.
+  std::vector<long long> pickedKept;
+};
 
-  // The message index browser.
+// The message index browser's run. Changed by the browser (timbral) and the index
+// choice; the screens that leave it (main menu keys, files command, message screen) end
+// index mode.
+struct IndexBrowsing {
   bool indexMode = false;  // the pass is driven by the browser
   IndexBy indexBy = IndexBy::kNone;
   long long indexStartBlock = 0;
@@ -69,30 +78,43 @@ struct ReaderState {
   bool leaveIndex = false;
   bool skipStatusBox = false;
   BrowserState browser;
+};
 
-  // Header blocks of the messages a reply chain or a text search picked: the next pass
-  // reads just these, in this order.
-  std::vector<long long> pickedBlocks;
-  // Messages of the archive of kept mail picked to read after those, by their ids there.
-  std::vector<long long> pickedKept;
+// What the last reading pass wrote and found, for the message screen and the not-found
+// reports. Changed by the reading pass (zoravel/reading); the main menu starts it afresh.
+struct PassOutcome {
+  long long foundCount = 0;  // messages the current pass wrote to messages.txt
+  long long totalMessageCount = 0;
+  bool passFoundNothing = false;
+  bool conferenceNotFound = false;
+  bool toMatched = false;
+  bool fromMatched = false;
+  bool conferenceReached = false;
+  bool boardBlockWritten = false;  // a pass of this run found a message
+  // Where the parts of messages.txt begin, as the last pass wrote it.
+  WorkFileLayout workFile;
+  // Where each kept message of the last pass starts in messages.txt, with its id, its
+  // board and its fields.
+  struct KeptStart {
+    std::uint64_t at = 0;
+    long long id = 0;
+    std::string board;
+    std::optional<qwk::HeaderFields> fields;
+  };
+  std::vector<KeptStart> keptStarts;
+};
 
-  // How messages are shown. The first two start from what the packet list settled.
+// The message being read and how it is shown. Changed by the message screen
+// (zoravel/reading); the run sets the header mode and the cycle from what the packet
+// list settled, and the editor leaves the private status of what it stored.
+struct MessageView {
   HeaderMode headerMode = HeaderMode::kSpoken;
   bool automaticCycle = false;
-  bool messageShown = false;    // a message body was reached: reply and ANSI view work
-  bool captureReady = false;    // a first message was shown: capture works
-  bool repliesWritten = false;  // the closing sequence then builds the reply packet
-  // The user deleted a reply in the reply index: when none is left, the reply packet
-  // brought in at the start must not carry them to the board.
-  bool replyDeleted = false;
+  bool messageShown = false;  // a message body was reached: reply and ANSI view work
+  bool captureReady = false;  // a first message was shown: capture works
+  long long readCount = 0;    // messages shown in the current run of the message screen
+  long long pageNumber = 0;   // page of the current message, from 1
 
-  // Counts.
-  long long foundCount = 0;  // messages the current pass wrote to messages.txt
-  long long readCount = 0;   // messages shown in the current run of the message screen
-  long long pageNumber = 0;  // page of the current message, from 1
-  long long totalMessageCount = 0;
-
-  // The current message.
   std::uint64_t currentMessageStart = 0;  // position in messages.txt of its first line
   std::string currentHeaderBlock;         // digits after "NEW MESSAGE" / "FIRST MESSAGE"
   bool currentPrivate = false;            // its status is not public
@@ -104,35 +126,43 @@ struct ReaderState {
   std::optional<qwk::HeaderFields> currentKeptFields;
   std::string currentToPart;
   std::string currentFromPart;
+  // The kind of the line the message screen is handing on.
+  WorkLine workLine = WorkLine::kText;
+};
 
-  // Outcome of the last pass, for the not-found reports.
-  bool passFoundNothing = false;
-  bool conferenceNotFound = false;
-  bool toMatched = false;
-  bool fromMatched = false;
-  bool conferenceReached = false;
-  bool boardBlockWritten = false;  // a pass of this run found a message
-
-  // The speech path's state for the message being shown.
+// Where the speech is in the message being shown. Changed by the speech path
+// (zoravel/speech); the message screen starts it again at each message.
+struct SpeechCursor {
   SpeechPhase speechPhase = SpeechPhase::kHeader;
   int quoteFlag = 0;
   int encodedLines = -1;  // lines of an encoded file the speech passes over; -1 outside one
   int pictureLines = 0;   // lines of a picture in characters the speech passes over
   bool insideBoardBlock = false;
+};
 
-  // Where the parts of messages.txt begin, as the last pass wrote it, and the kind of
-  // the line the message screen is handing on.
-  WorkFileLayout workFile;
-  // Where each kept message of the last pass starts in messages.txt, with its id, its
-  // board and its fields.
-  struct KeptStart {
-    std::uint64_t at = 0;
-    long long id = 0;
-    std::string board;
-    std::optional<qwk::HeaderFields> fields;
-  };
-  std::vector<KeptStart> keptStarts;
-  WorkLine workLine = WorkLine::kText;
+// What the replies of the run came to, for closing. Changed by the screens that store or
+// take out a reply (replymod, rindex, the subscriptions and votes).
+struct ReplyOutcome {
+  bool repliesWritten = false;  // the closing sequence then builds the reply packet
+  // The user deleted a reply in the reply index: when none is left, the reply packet
+  // brought in at the start must not carry them to the board.
+  bool replyDeleted = false;
+};
+
+// The run's state, in parts: each part says who changes it, and a screen that only
+// reads a part takes it as a const reference.
+struct ReaderState {
+  // Set by every screen that returns to the dispatcher.
+  Pending pendingCommand = Pending::kMainMenu;
+  bool mainMenuHeard = false;   // its keys are said the first time only
+  bool keyRefusalTold = false;  // a key of no use was answered in words once
+
+  Selection selection;
+  IndexBrowsing index;
+  PassOutcome pass;
+  MessageView message;
+  SpeechCursor speechCursor;
+  ReplyOutcome replies;
 };
 
 }  // namespace reader

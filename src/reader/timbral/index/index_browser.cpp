@@ -37,19 +37,19 @@ enum class Go {
 // The names the filters compare with are kept in capitals from here on.
 IndexFilter filterFor(Reader& reader) {
   ReaderState& s = reader.state;
-  s.fromName = pc::upperCp437(s.fromName);
-  s.toName = pc::upperCp437(s.toName);
+  s.selection.fromName = pc::upperCp437(s.selection.fromName);
+  s.selection.toName = pc::upperCp437(s.selection.toName);
   reader.config.alias = pc::upperCp437(reader.config.alias);
   const qwk::HeadersDat* headers = reader.packet.headers ? &*reader.packet.headers : nullptr;
-  return IndexFilter{s.toName,  s.fromName,         reader.config.alias,
-                     s.ownMail, s.conferenceChoice, headers};
+  return IndexFilter{s.selection.toName,  s.selection.fromName,         reader.config.alias,
+                     s.selection.ownMail, s.selection.conferenceChoice, headers};
 }
 
 class IndexBrowser {
  public:
   explicit IndexBrowser(Reader& reader)
       : s_(reader.state),
-        b_(reader.state.browser),
+        b_(reader.state.index.browser),
         machine_(reader.machine),
         screen_(reader.machine.screen()),
         headPath_(workPath(kHeadList)),
@@ -160,15 +160,15 @@ void IndexBrowser::leaveWithNoMatches() {
   showNoMatches(screen_);
   machine_.say("No Matches Found");
   // "Your mail" found nothing: its name filter must not go on narrowing what comes next.
-  if (s_.indexBy == IndexBy::kYourMail) {
-    s_.toFilter = false;
-    s_.ownMail = false;
+  if (s_.index.indexBy == IndexBy::kYourMail) {
+    s_.selection.toFilter = false;
+    s_.selection.ownMail = false;
     machine_.say("Your mail filter cleared");
   }
-  s_.indexBy = IndexBy::kNone;
-  s_.indexMode = false;
+  s_.index.indexBy = IndexBy::kNone;
+  s_.index.indexMode = false;
   machine_.pause(kNoMatchesSeconds);
-  s_.backToIndexChoice = true;
+  s_.index.backToIndexChoice = true;
   leave(0);
 }
 
@@ -339,9 +339,9 @@ Go IndexBrowser::relist() {
 }
 
 Go IndexBrowser::quit() {
-  s_.leaveIndex = true;
-  s_.indexMode = false;
-  s_.indexBy = IndexBy::kNone;
+  s_.index.leaveIndex = true;
+  s_.index.indexMode = false;
+  s_.index.indexBy = IndexBy::kNone;
   b_.indexPageNumber = 1;
   leave(0);
   return Go::kLeave;
@@ -359,11 +359,11 @@ Go IndexBrowser::select() {
   if (chosen == 0) chosen = rowRecords_[static_cast<std::size_t>(row_ - kIndexFirstRow)];
   pc::files::RecordFile file(headPath_, head::kRecordLength);
   std::string record = file.get(chosen);
-  s_.indexStartBlock =
+  s_.index.indexStartBlock =
       pc::numericValue(std::string_view(record).substr(head::kBlock, head::kBlockWidth));
   record[head::kReadMark] = head::kRead;
   file.put(chosen, record);
-  s_.skipStatusBox = true;
+  s_.index.skipStatusBox = true;
   leave(chosen);
   return Go::kLeave;
 }
@@ -388,7 +388,7 @@ void IndexBrowser::leave(std::int64_t record) {
 }  // namespace
 
 void browseMessageIndex(Reader& reader) {
-  BrowserState& b = reader.state.browser;
+  BrowserState& b = reader.state.index.browser;
   if (b.indexPageNumber > 0) ++b.indexPageNumber;
   IndexBrowser browser(reader);
   browser.run();

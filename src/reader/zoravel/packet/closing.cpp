@@ -128,7 +128,7 @@ RepliesOutcome closePacket(Reader& reader, const Packet* packet, bool repliesWri
 
   // Only the user's own deleting empties the reply packet; a run that merely looked at
   // the reply index leaves an earlier reply packet as it is.
-  if (packet != nullptr && reader.state.replyDeleted && !holdsNew)
+  if (packet != nullptr && reader.state.replies.replyDeleted && !holdsNew)
     forgetDeletedReplies(dir, *packet);
 
   showStep(screen, 1, "Cleaning Up!");

@@ -104,7 +104,7 @@ std::string spokenEntry(const CountRecord& record) {
 std::optional<std::string> conferenceList(Reader& reader) {
   pc::Machine& machine = reader.machine;
   pc::Screen& screen = machine.screen();
-  reader.state.readCount = reader.state.foundCount = 0;
+  reader.state.message.readCount = reader.state.pass.foundCount = 0;
   screen.setColor(0, 7);
   screen.clear();
   pc::files::RecordFile counts(workPath(kConferenceCounts), count::kRecordLength);
@@ -169,10 +169,10 @@ const ConferenceEntry* lookUp(const std::vector<ConferenceEntry>& list, const st
 Next conferenceChoice(Reader& reader) {
   ReaderState& s = reader.state;
   pc::Machine& machine = reader.machine;
-  if (!startsWithDigit(s.conferenceChoice)) s.conferenceChoice.clear();
+  if (!startsWithDigit(s.selection.conferenceChoice)) s.selection.conferenceChoice.clear();
   ConferenceInput kind;
   for (;;) {
-    s.conferenceNotFound = false;
+    s.pass.conferenceNotFound = false;
     drawPrompt(machine.screen());
     drawStatusBox(reader);
     sayFiltersInForce(reader);
@@ -183,34 +183,34 @@ Next conferenceChoice(Reader& reader) {
       return Next::kDispatcher;
     }
     if (kind == ConferenceInput::kNotANumber) {
-      s.conferenceChoice.clear();
+      s.selection.conferenceChoice.clear();
       notByNumber(machine);
       continue;
     }
-    if (kind == ConferenceInput::kTyped) s.conferenceChoice = input;
+    if (kind == ConferenceInput::kTyped) s.selection.conferenceChoice = input;
     break;
   }
   if (kind == ConferenceInput::kList) {
     std::optional<std::string> listed = conferenceList(reader);
     if (!listed) {
       s.pendingCommand = Pending::kMainMenu;
-      s.conferenceChoice.clear();
+      s.selection.conferenceChoice.clear();
       return Next::kDispatcher;
     }
-    s.conferenceChoice = *listed;
+    s.selection.conferenceChoice = *listed;
   }
-  s.chosenConferenceNumber.clear();
-  s.chosenConferenceName.clear();
-  if (!s.conferenceChoice.empty()) {
+  s.selection.chosenConferenceNumber.clear();
+  s.selection.chosenConferenceName.clear();
+  if (!s.selection.conferenceChoice.empty()) {
     std::vector<ConferenceEntry> list = readConferenceList(workPath(kConferenceList));
-    const ConferenceEntry* found = lookUp(list, s.conferenceChoice);
+    const ConferenceEntry* found = lookUp(list, s.selection.conferenceChoice);
     if (!found) {
-      s.conferenceNotFound = s.passFoundNothing = true;
+      s.pass.conferenceNotFound = s.pass.passFoundNothing = true;
       s.pendingCommand = Pending::kMainMenu;
       return Next::kDispatcher;
     }
-    s.chosenConferenceNumber = s.conferenceChoice;
-    s.chosenConferenceName = found->name;
+    s.selection.chosenConferenceNumber = s.selection.conferenceChoice;
+    s.selection.chosenConferenceName = found->name;
   }
   return Next::kReadingPass;
 }

@@ -116,8 +116,8 @@ void helpScreen(Reader& reader, CalledFrom from) {
   speechProgramOn(reader);
   reader.speech->speakTalkFile(reader);
   reader.speech->reopenTalkFile(reader);
-  s.pageNumber = 0;
-  s.speechPhase = SpeechPhase::kHeader;
+  s.message.pageNumber = 0;
+  s.speechCursor.speechPhase = SpeechPhase::kHeader;
   s.pendingCommand = Pending::kMainMenu;
   // The key that stopped the speech went to the speaking tool; this is a new one.
   machine.waitKey();

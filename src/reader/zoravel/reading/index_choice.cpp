@@ -51,13 +51,13 @@ IndexBy indexByKey(char key) {
 Next indexByPrompt(Reader& reader) {
   ReaderState& s = reader.state;
   pc::Machine& machine = reader.machine;
-  s.indexMode = true;
+  s.index.indexMode = true;
   drawIndexBy(machine.screen());
   machine.say("Index by: (T)o Name, (F)rom Name, (C)onference, (Y)our or (M)ain");
-  s.indexBy = IndexBy::kNone;
+  s.index.indexBy = IndexBy::kNone;
   for (;;) {
-    s.indexBy = indexByKey(pc::upperKey(machine.waitKey()));
-    switch (s.indexBy) {
+    s.index.indexBy = indexByKey(pc::upperKey(machine.waitKey()));
+    switch (s.index.indexBy) {
       case IndexBy::kNone:
         refuseKey(machine, s.keyRefusalTold);
         continue;
@@ -73,7 +73,7 @@ Next indexByPrompt(Reader& reader) {
         return Next::kReadingPass;
       case IndexBy::kMainMenu:
         s.pendingCommand = Pending::kMainMenu;
-        s.indexMode = false;
+        s.index.indexMode = false;
         return Next::kDispatcher;
     }
   }
@@ -87,7 +87,7 @@ void currentNameScreen(Reader& reader) {
   std::string userName = pc::trimBlanks(reader.packet.userName);
   screen.locate(15, 25);
   printPieces(screen, {{"Current Name: ", 0}, {userName, 1}});
-  s.toName = userName;
+  s.selection.toName = userName;
   printCentred(
       screen, 17,
       {{"If You Use An Alias, Please Enter It Here (<", 0}, {"ENTER", kKey}, {">=NONE)", 0}});
@@ -101,11 +101,11 @@ void currentNameScreen(Reader& reader) {
   machine.say("Current Name: " + userName + ". If you use an alias, please enter it here" +
               (alias.empty() ? ". No alias in force" : ", Enter keeps it"));
   std::string typed = machine.lineInputWithinRow();
-  s.toFilter = true;
+  s.selection.toFilter = true;
   reader.config.alias = typed.empty() ? pc::upperCp437(pc::trimBlanks(reader.config.alias)) : typed;
-  s.ownMail = true;
-  s.fromFilter = false;
-  s.conferenceChoice.clear();
+  s.selection.ownMail = true;
+  s.selection.fromFilter = false;
+  s.selection.conferenceChoice.clear();
 }
 
 }  // namespace reader

@@ -218,18 +218,18 @@ Next MessageScreen::run() {
 }
 
 Next MessageScreen::finish() {
-  if (!s_.indexMode && s_.readCount > 0) machine_.say("End of the messages");
+  if (!s_.index.indexMode && s_.message.readCount > 0) machine_.say("End of the messages");
   pc::files::writeAll(workPath(kMessageWorkFile), {});
-  s_.passFoundNothing = false;
+  s_.pass.passFoundNothing = false;
   s_.pendingCommand = Pending::kMainMenu;
-  return s_.indexMode ? Next::kReadingPass : Next::kDispatcher;
+  return s_.index.indexMode ? Next::kReadingPass : Next::kDispatcher;
 }
 
 // What a line is comes from where the pass wrote it: a message's text may hold lines that
 // look like the header's or the board block's own.
 std::optional<Next> MessageScreen::handle(std::string text, std::uint64_t position) {
-  WorkLine kind = s_.workFile.kindAt(position);
-  s_.workLine = kind;
+  WorkLine kind = s_.pass.workFile.kindAt(position);
+  s_.message.workLine = kind;
   if (kind == WorkLine::kHeader) noteCurrentMessage(text, pc::trimLeft(text));
   if (kind == WorkLine::kMessageStart) {
     if (std::optional<Next> leave = startMessage(text, position)) return leave;
@@ -243,50 +243,51 @@ std::optional<Next> MessageScreen::handle(std::string text, std::uint64_t positi
 // A header line: the message's number marks it read; the others name the current message.
 void MessageScreen::noteCurrentMessage(const std::string& text, const std::string& trimmed) {
   // Kept mail has no record in this packet's head.lst.
-  if (startsWith(trimmed, "Message #") && s_.currentKept == 0) {
+  if (startsWith(trimmed, "Message #") && s_.message.currentKept == 0) {
     std::string number = trimmed.size() > 11 ? trimmed.substr(11, 7) : std::string();
     r_.readMarks.markRead(workPath(kHeadList), headList_, pc::numericValue(number));
   }
   if (startsWith(trimmed, "To:") && text.find("From:") != std::string::npos) {
-    s_.currentToPart = trimmed.substr(0, 35);
-    s_.currentFromPart = text.size() > 46 ? text.substr(46) : std::string();
+    s_.message.currentToPart = trimmed.substr(0, 35);
+    s_.message.currentFromPart = text.size() > 46 ? text.substr(46) : std::string();
   }
   if (startsWith(trimmed, "Message #:"))
-    s_.currentPrivate = isPrivateStatus(text.size() > 52 ? text.substr(52, 3) : std::string());
+    s_.message.currentPrivate =
+        isPrivateStatus(text.size() > 52 ? text.substr(52, 3) : std::string());
   if (startsWith(trimmed, "Subject:"))
-    s_.currentSubject = pc::trimLeft(text.size() > 11 ? text.substr(11) : std::string());
+    s_.message.currentSubject = pc::trimLeft(text.size() > 11 ? text.substr(11) : std::string());
 }
 
 std::optional<Next> MessageScreen::startMessage(std::string& text, std::uint64_t position) {
   std::string block = text.size() > 15 ? text.substr(15) : std::string();
   if (!block.empty()) block.pop_back();  // the blank after the number
-  s_.currentHeaderBlock = block;
+  s_.message.currentHeaderBlock = block;
   noteKeptMessage(position);
   text.resize(std::min<std::size_t>(text.size(), 15));
   startLine_ = text;
-  s_.currentToPart.clear();
-  s_.currentFromPart.clear();
-  s_.pageNumber = 1;
+  s_.message.currentToPart.clear();
+  s_.message.currentFromPart.clear();
+  s_.message.pageNumber = 1;
   pageOfMessage_ = 1;
   inMessage_ = true;
-  s_.currentMessageStart = position;
-  s_.speechPhase = SpeechPhase::kHeader;
-  ++s_.readCount;
-  if (startsWith(pc::trimLeft(text), "FIRST MESSA")) s_.captureReady = true;
+  s_.message.currentMessageStart = position;
+  s_.speechCursor.speechPhase = SpeechPhase::kHeader;
+  ++s_.message.readCount;
+  if (startsWith(pc::trimLeft(text), "FIRST MESSA")) s_.message.captureReady = true;
   if (!newMessagePage(true)) return Next::kReadingPass;
   return std::nullopt;
 }
 
 // Whether the message starting here is kept mail, and whose.
 void MessageScreen::noteKeptMessage(std::uint64_t position) {
-  s_.currentKept = 0;
-  s_.currentKeptBoard.clear();
-  s_.currentKeptFields.reset();
-  for (const ReaderState::KeptStart& k : s_.keptStarts)
+  s_.message.currentKept = 0;
+  s_.message.currentKeptBoard.clear();
+  s_.message.currentKeptFields.reset();
+  for (const PassOutcome::KeptStart& k : s_.pass.keptStarts)
     if (k.at == position) {
-      s_.currentKept = k.id;
-      s_.currentKeptBoard = k.board;
-      s_.currentKeptFields = k.fields;
+      s_.message.currentKept = k.id;
+      s_.message.currentKeptBoard = k.board;
+      s_.message.currentKeptFields = k.fields;
     }
 }
 
@@ -321,9 +322,9 @@ std::optional<Next> MessageScreen::phiLine() {
 
 std::optional<Next> MessageScreen::shownLine(const std::string& text, WorkLine kind) {
   if (kind == WorkLine::kHeaderEnd) {
-    s_.speechPhase = SpeechPhase::kBody;
-    s_.quoteFlag = 0;
-    s_.messageShown = true;
+    s_.speechCursor.speechPhase = SpeechPhase::kBody;
+    s_.speechCursor.quoteFlag = 0;
+    s_.message.messageShown = true;
   }
   // Speech takes CP437 text, as every other line is.
   r_.speech->messageLine(
@@ -331,13 +332,13 @@ std::optional<Next> MessageScreen::shownLine(const std::string& text, WorkLine k
   if (kind == WorkLine::kMessageStart) {
     // Where the listener is, as the information bar shows it; a message shown again
     // keeps its number.
-    if (s_.currentMessageStart != numberedStart_) {
-      numberedStart_ = s_.currentMessageStart;
-      number_ = s_.readCount;
+    if (s_.message.currentMessageStart != numberedStart_) {
+      numberedStart_ = s_.message.currentMessageStart;
+      number_ = s_.message.readCount;
     }
-    if (s_.foundCount > 0 && number_ > 0)
+    if (s_.pass.foundCount > 0 && number_ > 0)
       r_.speech->fixedLine(
-          r_, "message " + std::to_string(number_) + " of " + std::to_string(s_.foundCount));
+          r_, "message " + std::to_string(number_) + " of " + std::to_string(s_.pass.foundCount));
     return std::nullopt;  // shown in the information bar
   }
   return printLine(text, kind);
@@ -414,7 +415,7 @@ bool MessageScreen::messageGoesOn() {
   if (midLine_) return true;
   std::uint64_t position = lines_.position();
   if (!lines_.peek()) return false;
-  WorkLine kind = s_.workFile.kindAt(position);
+  WorkLine kind = s_.pass.workFile.kindAt(position);
   return kind != WorkLine::kMessageStart && kind != WorkLine::kPhi && kind != WorkLine::kBoardEnd;
 }
 
@@ -422,7 +423,8 @@ bool MessageScreen::newMessagePage(bool atMessageStart) {
   drawReadingBanner(screen_);
   std::uint64_t nextPosition = lines_.position();
   std::optional<std::string> next = lines_.peek();
-  if (!midLine_ && next && s_.workFile.kindAt(nextPosition) == WorkLine::kPhi) return !s_.indexMode;
+  if (!midLine_ && next && s_.pass.workFile.kindAt(nextPosition) == WorkLine::kPhi)
+    return !s_.index.indexMode;
   if (!atMessageStart && inMessage_ && messageGoesOn())
     r_.speech->fixedLine(r_, "page " + std::to_string(++pageOfMessage_));
   putText(screen_, 2, 1, pc::repeat(80, 219), kBarBackground, kBarBackground);
@@ -439,16 +441,16 @@ void MessageScreen::drawInformationBar(bool atMessageStart) {
   };
   if (atMessageStart) {
     bar(1, pc::trimLeft(startLine_.substr(0, 15)));
-    bar(25, "Total Messages:" + pc::numberText(s_.totalMessageCount));
+    bar(25, "Total Messages:" + pc::numberText(s_.pass.totalMessageCount));
   } else {
-    bar(3, pc::trimBlanks(s_.currentToPart).substr(0, 27));
-    bar(32, s_.currentFromPart.substr(0, 27));
+    bar(3, pc::trimBlanks(s_.message.currentToPart).substr(0, 27));
+    bar(32, s_.message.currentFromPart.substr(0, 27));
   }
-  if (s_.pageNumber > 1)
-    bar(53, "                PAGE: " + pc::numberText(s_.pageNumber));
-  else if (s_.readCount > 0)
-    bar(53,
-        "Search Tot:" + pc::numberText(s_.foundCount) + " Read:" + pc::numberText(s_.readCount));
+  if (s_.message.pageNumber > 1)
+    bar(53, "                PAGE: " + pc::numberText(s_.message.pageNumber));
+  else if (s_.message.readCount > 0)
+    bar(53, "Search Tot:" + pc::numberText(s_.pass.foundCount) +
+                " Read:" + pc::numberText(s_.message.readCount));
 }
 
 // The mode indicators stand in the text's own rows: they go only where the page left
@@ -459,8 +461,8 @@ void MessageScreen::drawIndicators() {
     if (pc::isBlank(there) || there == word)
       putText(screen_, row, col, std::string(word), kIndicatorColour, kIndicatorBackground);
   };
-  indicate(3, 75, s_.headerMode == HeaderMode::kSilent ? "Silent" : "Spoken");
-  if (s_.automaticCycle) indicate(4, 76, "Auto");
+  indicate(3, 75, s_.message.headerMode == HeaderMode::kSilent ? "Silent" : "Spoken");
+  if (s_.message.automaticCycle) indicate(4, 76, "Auto");
 }
 
 // Nothing: reading goes on (a new page drawn, or the message started again). A value:
@@ -472,7 +474,7 @@ std::optional<Next> MessageScreen::pause() {
   drawIndicators();
   screen_.setColor(7, 1);
   lineCounter_ = 1;
-  ++s_.pageNumber;
+  ++s_.message.pageNumber;
   s_.pendingCommand = Pending::kMainMenu;
   // Whether the message goes on is heard at the end of its page, not only seen.
   if (inMessage_ && messageGoesOn())
@@ -492,10 +494,10 @@ std::optional<Next> MessageScreen::pause() {
     long passed = wholeSeconds(machine_) - noted;
     if (passed < 0) passed += kSecondsPerDay;  // midnight came in between
     double cycleLeft = kAutomaticCycleSeconds - static_cast<double>(passed);
-    std::string key =
-        s_.automaticCycle ? machine_.keyWithin(std::max(cycleLeft, 0.0)) : machine_.waitKey();
+    std::string key = s_.message.automaticCycle ? machine_.keyWithin(std::max(cycleLeft, 0.0))
+                                                : machine_.waitKey();
     PauseStep step = react(key);
-    if (step.kind == PauseStep::kStay && key.empty() && s_.automaticCycle && cycleLeft <= 0)
+    if (step.kind == PauseStep::kStay && key.empty() && s_.message.automaticCycle && cycleLeft <= 0)
       step.kind = PauseStep::kGoOn;
     if (step.kind != PauseStep::kStay) return carryOut(step);
   }
@@ -520,8 +522,8 @@ std::optional<Next> MessageScreen::carryOut(const PauseStep& step) {
       showAgain();
       return std::nullopt;
     case PauseStep::kLeave:
-      s_.indexBy = IndexBy::kNone;
-      s_.indexMode = false;
+      s_.index.indexBy = IndexBy::kNone;
+      s_.index.indexMode = false;
       return step.next;
     case PauseStep::kStay:
       break;
@@ -533,12 +535,12 @@ std::optional<Next> MessageScreen::carryOut(const PauseStep& step) {
 // line counter starts at 1, as on every page, so its first page keeps its full length.
 void MessageScreen::showAgain() {
   shownAgain_ = true;
-  s_.pageNumber = 0;
+  s_.message.pageNumber = 0;
   lineCounter_ = 1;
-  s_.speechPhase = SpeechPhase::kHeader;
+  s_.speechCursor.speechPhase = SpeechPhase::kHeader;
   s_.pendingCommand = Pending::kMainMenu;
   clearReadingScreen(screen_);
-  lines_.seek(s_.currentMessageStart);
+  lines_.seek(s_.message.currentMessageStart);
 }
 
 PauseStep MessageScreen::automaticCycle() {
@@ -547,13 +549,13 @@ PauseStep MessageScreen::automaticCycle() {
 }
 
 PauseStep MessageScreen::ansiView() {
-  if (!s_.messageShown || !r_.screens.ansiView) return {};
+  if (!s_.message.messageShown || !r_.screens.ansiView) return {};
   r_.screens.ansiView(r_);
   return {PauseStep::kGoOn};
 }
 
 PauseStep MessageScreen::quit() {
-  closingSequence(r_, &r_.packet, s_.repliesWritten);
+  closingSequence(r_, &r_.packet, s_.replies.repliesWritten);
 }
 
 PauseStep MessageScreen::replyIndex() {
@@ -563,11 +565,11 @@ PauseStep MessageScreen::replyIndex() {
 }
 
 PauseStep MessageScreen::reply() {
-  if (!s_.messageShown || !r_.screens.replyToMessage) return {};
+  if (!s_.message.messageShown || !r_.screens.replyToMessage) return {};
   // An answer goes into the reply packet of the message's own board, which only its
   // packet's opening gives.
-  if (s_.currentKept != 0 && s_.currentKeptBoard != r_.packet.boardId) {
-    refuse("KEPT MAIL OF " + s_.currentKeptBoard + ": OPEN ITS PACKET TO ANSWER");
+  if (s_.message.currentKept != 0 && s_.message.currentKeptBoard != r_.packet.boardId) {
+    refuse("KEPT MAIL OF " + s_.message.currentKeptBoard + ": OPEN ITS PACKET TO ANSWER");
     return {};
   }
   r_.screens.replyToMessage(r_);
@@ -576,9 +578,9 @@ PauseStep MessageScreen::reply() {
 
 // The vote's questions take the rows of the command bar, which then comes back.
 PauseStep MessageScreen::vote() {
-  if (!s_.messageShown || !r_.screens.castVote) return {};
+  if (!s_.message.messageShown || !r_.screens.castVote) return {};
   // A vote names a message of the open packet; kept mail is only read here.
-  if (s_.currentKept != 0) {
+  if (s_.message.currentKept != 0) {
     refuse("KEPT MAIL IS VOTED ON FROM ITS OWN PACKET");
     return {};
   }
@@ -591,7 +593,7 @@ PauseStep MessageScreen::vote() {
 }
 
 PauseStep MessageScreen::capture() {
-  if (!s_.captureReady || !r_.screens.capture) return {};
+  if (!s_.message.captureReady || !r_.screens.capture) return {};
   r_.screens.capture(r_);
   return leaveWith(Pending::kMainMenu);
 }
@@ -651,7 +653,7 @@ std::optional<char> chooseKey(pc::Machine& machine, std::string_view keys) {
 // "K": the sender, the subject or the thread of this message hidden or watched from the
 // next opening on.
 PauseStep MessageScreen::filterChoice() {
-  if (!s_.messageShown) return {};
+  if (!s_.message.messageShown) return {};
   std::optional<CurrentMessage> current = currentMessage(r_);
   if (!current) return {};
   auto ask = [&](const std::vector<Piece>& pieces, const std::string& said) {
@@ -705,12 +707,12 @@ PauseStep MessageScreen::filterChoice() {
 }
 
 PauseStep MessageScreen::answeredMessage() {
-  if (!s_.messageShown || !r_.screens.answeredMessage) return {};
+  if (!s_.message.messageShown || !r_.screens.answeredMessage) return {};
   return afterFinding(r_.screens.answeredMessage(r_));
 }
 
 PauseStep MessageScreen::answers() {
-  if (!s_.messageShown || !r_.screens.answersList) return {};
+  if (!s_.message.messageShown || !r_.screens.answersList) return {};
   return afterFinding(r_.screens.answersList(r_));
 }
 
@@ -730,7 +732,7 @@ PauseStep MessageScreen::nextMessage() {
   for (;;) {
     std::uint64_t position = lines_.position();
     if (!lines_.peek()) break;
-    WorkLine kind = s_.workFile.kindAt(position);
+    WorkLine kind = s_.pass.workFile.kindAt(position);
     if (kind == WorkLine::kPhi || kind == WorkLine::kMessageStart) break;
     lines_.next();
   }
@@ -776,7 +778,7 @@ Next messageScreen(Reader& reader) {
 }
 
 void askAutomaticCycle(Reader& reader) {
-  reader.state.automaticCycle =
+  reader.state.message.automaticCycle =
       automaticCyclePrompt(reader.machine, reader.config.autoCycleSetting);
   reader.state.pendingCommand = Pending::kGoOn;
 }

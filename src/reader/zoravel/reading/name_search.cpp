@@ -20,11 +20,11 @@ enum class Field { kTo, kFrom, kNone };
 
 Field askField(Reader& reader) {
   ReaderState& s = reader.state;
-  if (s.indexMode) {
-    if (s.indexBy == IndexBy::kToName) return Field::kTo;
-    return s.indexBy == IndexBy::kFromName ? Field::kFrom : Field::kNone;
+  if (s.index.indexMode) {
+    if (s.index.indexBy == IndexBy::kToName) return Field::kTo;
+    return s.index.indexBy == IndexBy::kFromName ? Field::kFrom : Field::kNone;
   }
-  s.passFoundNothing = false;
+  s.pass.passFoundNothing = false;
   pc::Screen& screen = reader.machine.screen();
   screen.clear();
   printCentred(screen, 15,
@@ -79,13 +79,13 @@ void nameSearch(Reader& reader) {
     return;
   }
   if (field == Field::kTo) {
-    s.toName = askName(reader, "TO", 9, s.toName);
-    s.toFilter = !s.toName.empty();
+    s.selection.toName = askName(reader, "TO", 9, s.selection.toName);
+    s.selection.toFilter = !s.selection.toName.empty();
     s.pendingCommand = Pending::kConferenceChoice;
-    s.ownMail = isOwnName(s.toName, reader.packet.userName);
+    s.selection.ownMail = isOwnName(s.selection.toName, reader.packet.userName);
   }
-  s.fromName = askName(reader, "FROM", 8, s.fromName);
-  s.fromFilter = !s.fromName.empty();
+  s.selection.fromName = askName(reader, "FROM", 8, s.selection.fromName);
+  s.selection.fromFilter = !s.selection.fromName.empty();
   s.pendingCommand = Pending::kConferenceChoice;
 }
 

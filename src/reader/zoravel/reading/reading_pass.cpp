@@ -137,7 +137,7 @@ void writeBoardBlock(Reader& reader, WorkFileWriter& out) {
   qwk::BoardInfo board = qwk::readBoardInfo(pc::files::resolve(workPath(kControlFile)));
   reader.packet.userName = board.userName();
   out.boardBlock(boardBlockText(board));
-  reader.state.insideBoardBlock = true;
+  reader.state.speechCursor.insideBoardBlock = true;
 }
 
 // After the browser: the work area cleared, the bar of row 11 mended where the browser
@@ -167,7 +167,7 @@ std::optional<long long> conferenceStart(long long conference) {
 }
 
 bool conferenceChosen(const ReaderState& s) {
-  return !s.conferenceChoice.empty();
+  return !s.selection.conferenceChoice.empty();
 }
 
 // A name as a filter compares it: blanks trimmed, in capitals.
@@ -181,26 +181,27 @@ bool passesNames(Reader& reader, const qwk::Message& m) {
   ReaderState& s = reader.state;
   const qwk::Header& h = m.header;
   WholeNames whole;
-  if (s.toFilter || s.fromFilter) whole = wholeNamesOf(reader.packet.fieldsOf(m.headerBlock));
-  if (s.toFilter) {
-    std::string wanted = pc::upperCp437(s.toName);
+  if (s.selection.toFilter || s.selection.fromFilter)
+    whole = wholeNamesOf(reader.packet.fieldsOf(m.headerBlock));
+  if (s.selection.toFilter) {
+    std::string wanted = pc::upperCp437(s.selection.toName);
     // An empty alias is no name: it matches nothing, not every blank To.
     std::string alias = comparedName(reader.config.alias);
     auto named = [&](std::string_view name) {
       std::string to = comparedName(name);
-      return to == wanted || (s.ownMail && !alias.empty() && to == alias);
+      return to == wanted || (s.selection.ownMail && !alias.empty() && to == alias);
     };
     if (!named(h.to) && !(!whole.to.empty() && named(whole.to))) return false;
   }
-  s.toMatched = true;
-  if (s.fromFilter) {
-    std::string wanted = pc::upperCp437(s.fromName);
+  s.pass.toMatched = true;
+  if (s.selection.fromFilter) {
+    std::string wanted = pc::upperCp437(s.selection.fromName);
     if (comparedName(h.from) != wanted &&
         !(!whole.from.empty() && comparedName(whole.from) == wanted))
       return false;
   }
-  s.fromMatched = true;
-  s.boardBlockWritten = true;
+  s.pass.fromMatched = true;
+  s.pass.boardBlockWritten = true;
   return true;
 }
 
@@ -267,11 +268,11 @@ std::vector<mailstore::KeptMessage> keptMessages(Reader& reader,
 // are compared by value, so a choice typed "05" reads conference 5.
 Verdict conferenceFilter(ReaderState& s, long long conference) {
   if (!conferenceChosen(s)) return Verdict::kTake;
-  long long chosen = pc::numericValue(s.chosenConferenceNumber);
+  long long chosen = pc::numericValue(s.selection.chosenConferenceNumber);
   if (conference > chosen) return Verdict::kEnd;
-  if (s.conferenceReached && conference != chosen) return Verdict::kEnd;
+  if (s.pass.conferenceReached && conference != chosen) return Verdict::kEnd;
   if (conference != chosen) return Verdict::kSkip;
-  s.conferenceReached = true;
+  s.pass.conferenceReached = true;
   return Verdict::kTake;
 }
 
@@ -318,18 +319,18 @@ void walk(Reader& reader, long long startBlock, WorkFileWriter& out, bool onBlue
   while (walk.next(m)) {
     long long conference = m.header.conference;
     const std::string& name = names.of(conference);
-    if (!s.skipStatusBox) search.lookedAt(s.foundCount);
+    if (!s.index.skipStatusBox) search.lookedAt(s.pass.foundCount);
     Verdict verdict = conferenceFilter(s, conference);
     if (verdict == Verdict::kEnd) break;
     if (verdict == Verdict::kSkip) continue;
-    if (!s.skipStatusBox) search.conference(conference, name);
-    s.skipStatusBox = false;
+    if (!s.index.skipStatusBox) search.conference(conference, name);
+    s.index.skipStatusBox = false;
     if (reader.packet.hidden(m.headerBlock)) continue;
     if (!passesNames(reader, m)) continue;
-    ++s.foundCount;
-    out.message(messages, m, name, s.foundCount == 1, reader.packet.fieldsOf(m.headerBlock),
+    ++s.pass.foundCount;
+    out.message(messages, m, name, s.pass.foundCount == 1, reader.packet.fieldsOf(m.headerBlock),
                 reader.packet.votingFile(), watchedNote(reader.packet, m.headerBlock));
-    if (s.indexMode) break;
+    if (s.index.indexMode) break;
   }
   search.finish();
 }
@@ -359,17 +360,17 @@ std::vector<qwk::Message> writeKeptMessageFile(const std::vector<mailstore::Kept
 // packet's first, then the kept ones.
 void writePicked(Reader& reader, WorkFileWriter& out) {
   ReaderState& s = reader.state;
-  std::vector<long long> blocks = std::move(s.pickedBlocks);
-  std::vector<long long> keptIds = std::move(s.pickedKept);
-  s.pickedBlocks.clear();
-  s.pickedKept.clear();
-  s.keptStarts.clear();
+  std::vector<long long> blocks = std::move(s.selection.pickedBlocks);
+  std::vector<long long> keptIds = std::move(s.selection.pickedKept);
+  s.selection.pickedBlocks.clear();
+  s.selection.pickedKept.clear();
+  s.pass.keptStarts.clear();
   ConferenceNames names;
   qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
   for (long long block : blocks) {
     qwk::Message m{block, messages.header(block)};
-    ++s.foundCount;
-    out.message(messages, m, names.of(m.header.conference), s.foundCount == 1,
+    ++s.pass.foundCount;
+    out.message(messages, m, names.of(m.header.conference), s.pass.foundCount == 1,
                 reader.packet.fieldsOf(m.headerBlock), reader.packet.votingFile(),
                 watchedNote(reader.packet, block));
   }
@@ -379,23 +380,23 @@ void writePicked(Reader& reader, WorkFileWriter& out) {
     qwk::MessageFile keptFile(workPath(kKeptMessageFile));
     for (std::size_t i = 0; i < kept.size(); ++i) {
       const mailstore::KeptMessage& k = kept[i];
-      ++s.foundCount;
+      ++s.pass.foundCount;
       // Another board's conference numbers are not this packet's.
       std::string name =
           k.board == reader.packet.boardId ? names.of(placed[i].header.conference) : std::string();
       const qwk::HeaderFields* fields = k.fields ? &*k.fields : nullptr;
-      std::uint64_t start =
-          out.message(keptFile, placed[i], name, s.foundCount == 1, fields, nullptr, keptNote(k));
-      s.keptStarts.push_back({start, k.id, k.board, k.fields});
+      std::uint64_t start = out.message(keptFile, placed[i], name, s.pass.foundCount == 1, fields,
+                                        nullptr, keptNote(k));
+      s.pass.keptStarts.push_back({start, k.id, k.board, k.fields});
     }
   }
-  if (s.foundCount > 0) s.boardBlockWritten = true;
+  if (s.pass.foundCount > 0) s.pass.boardBlockWritten = true;
 }
 
 // The dispatcher reports what was not found. The pending command that asked for the pass
 // is cleared, or the dispatcher would ask for the conference again instead.
 Next reportNothingFound(ReaderState& s) {
-  s.passFoundNothing = true;
+  s.pass.passFoundNothing = true;
   s.pendingCommand = Pending::kMainMenu;
   return Next::kDispatcher;
 }
@@ -406,53 +407,54 @@ Next readingPass(Reader& reader) {
   ReaderState& s = reader.state;
   pc::Screen& screen = reader.machine.screen();
   std::optional<WorkFileWriter> out;
-  out.emplace(s.workFile, reader.packet.totalMessages);
+  out.emplace(s.pass.workFile, reader.packet.totalMessages);
   out->takeTalliesFrom(talliesOf(reader));
-  if (!s.boardBlockWritten) writeBoardBlock(reader, *out);
+  if (!s.pass.boardBlockWritten) writeBoardBlock(reader, *out);
 
-  if (s.indexMode) {
+  if (s.index.indexMode) {
     out.reset();
     if (reader.screens.indexBrowser) {
       reader.screens.indexBrowser(reader);
     } else {
-      s.leaveIndex = true;  // nothing to pick from: as if the user left the index
-      s.indexMode = false;
+      s.index.leaveIndex = true;  // nothing to pick from: as if the user left the index
+      s.index.indexMode = false;
     }
-    out.emplace(s.workFile, reader.packet.totalMessages);
+    out.emplace(s.pass.workFile, reader.packet.totalMessages);
     out->takeTalliesFrom(talliesOf(reader));
     leaveBrowserScreen(screen);
-    if (s.leaveIndex) {
-      s.leaveIndex = false;
+    if (s.index.leaveIndex) {
+      s.index.leaveIndex = false;
       s.pendingCommand = Pending::kMainMenu;
       return Next::kDispatcher;
     }
-    if (s.backToIndexChoice) {
-      s.backToIndexChoice = false;
+    if (s.index.backToIndexChoice) {
+      s.index.backToIndexChoice = false;
       return Next::kIndexChoice;
     }
   }
 
-  s.keptStarts.clear();
-  if (!s.pickedBlocks.empty() || !s.pickedKept.empty()) {
-    s.indexMode = false;
-    s.foundCount = s.readCount = 0;
+  s.pass.keptStarts.clear();
+  if (!s.selection.pickedBlocks.empty() || !s.selection.pickedKept.empty()) {
+    s.index.indexMode = false;
+    s.pass.foundCount = s.message.readCount = 0;
     writePicked(reader, *out);
     out->close();
-    if (s.foundCount == 0) return reportNothingFound(s);
+    if (s.pass.foundCount == 0) return reportNothingFound(s);
     return Next::kMessageScreen;
   }
 
   // A pass that follows a message screen without the dispatcher runs on its blue screen.
   bool onBlueScreen = screen.backgroundAt(kSearchTop, 1) == 1;
-  if (!s.skipStatusBox) drawStatusBox(reader);
+  if (!s.index.skipStatusBox) drawStatusBox(reader);
 
   long long startBlock = qwk::kFirstMessageBlock;
-  if (s.indexMode) {
-    startBlock = s.indexStartBlock;
+  if (s.index.indexMode) {
+    startBlock = s.index.indexStartBlock;
   } else if (conferenceChosen(s)) {
-    std::optional<long long> start = conferenceStart(pc::numericValue(s.conferenceChoice));
+    std::optional<long long> start =
+        conferenceStart(pc::numericValue(s.selection.conferenceChoice));
     if (!start) {
-      s.conferenceNotFound = true;
+      s.pass.conferenceNotFound = true;
       return reportNothingFound(s);
     }
     startBlock = *start;
@@ -460,12 +462,12 @@ Next readingPass(Reader& reader) {
 
   screen.setWindow(kSearchTop, kSearchBottom);
   screen.clear();
-  s.foundCount = s.readCount = 0;
-  s.toMatched = s.fromMatched = s.conferenceReached = false;
+  s.pass.foundCount = s.message.readCount = 0;
+  s.pass.toMatched = s.pass.fromMatched = s.pass.conferenceReached = false;
   walk(reader, startBlock, *out, onBlueScreen);
   out->close();
 
-  if (s.foundCount == 0) return reportNothingFound(s);
+  if (s.pass.foundCount == 0) return reportNothingFound(s);
   return Next::kMessageScreen;
 }
 

@@ -58,16 +58,16 @@ void value(pc::Screen& s, int row, const std::string& text, int colour) {
 
 std::string shownToName(const Reader& r) {
   const ReaderState& st = r.state;
-  if (!st.toFilter) return "ALL";
+  if (!st.selection.toFilter) return "ALL";
   std::string alias = pc::trimBlanks(r.config.alias);
-  std::string shown = pc::upperCp437(st.toName);
-  if (st.ownMail && !alias.empty()) shown += "\\" + alias;
+  std::string shown = pc::upperCp437(st.selection.toName);
+  if (st.selection.ownMail && !alias.empty()) shown += "\\" + alias;
   return shown;
 }
 
 // A choice is looked up by its numeric value, so "05" names conference 5.
 std::string shownConference(const Reader& r) {
-  const std::string& choice = r.state.conferenceChoice;
+  const std::string& choice = r.state.selection.conferenceChoice;
   if (choice.empty()) return "ALL" + std::string(kNameWidth, ' ');
   std::string name;
   if (std::isdigit(static_cast<unsigned char>(choice[0]))) {
@@ -82,7 +82,8 @@ void packetLine(pc::Screen& s, const Reader& r) {
   printPieces(s, {{"QWK Name: ", 8}, {r.packet.fileName, 1}});
   s.locate(23, 37);
   printPieces(s, {{"QWK Date: ", 8}, {r.packet.packetDate, 1}});
-  std::string total = "Total Msgs: " + pc::trimBlanks(pc::numberText(r.state.totalMessageCount));
+  std::string total =
+      "Total Msgs: " + pc::trimBlanks(pc::numberText(r.state.pass.totalMessageCount));
   s.locate(23, 78 - static_cast<int>(total.size()) + 1);
   printPieces(s, {{total, 8}});
 }
@@ -91,8 +92,10 @@ void packetLine(pc::Screen& s, const Reader& r) {
 
 void sayFiltersInForce(Reader& reader) {
   const ReaderState& st = reader.state;
-  if (!st.toFilter && !st.fromFilter && st.conferenceChoice.empty()) return;  // all: no news
-  std::string from = reader.state.fromFilter ? pc::upperCp437(reader.state.fromName) : "ALL";
+  if (!st.selection.toFilter && !st.selection.fromFilter && st.selection.conferenceChoice.empty())
+    return;  // all: no news
+  std::string from =
+      reader.state.selection.fromFilter ? pc::upperCp437(reader.state.selection.fromName) : "ALL";
   reader.machine.say("In force: TO " + shownToName(reader) + ", FROM " + from + ", CONFERENCE " +
                      pc::trimBlanks(shownConference(reader)));
 }
@@ -110,7 +113,8 @@ void drawStatusBox(Reader& reader) {
   changeHint(s, 20, "N", ")ame command to change");
   changeHint(s, 21, "C", ")onf command to change");
   value(s, 19, shownToName(reader), kToColour);
-  value(s, 20, reader.state.fromFilter ? pc::upperCp437(reader.state.fromName) : "ALL",
+  value(s, 20,
+        reader.state.selection.fromFilter ? pc::upperCp437(reader.state.selection.fromName) : "ALL",
         kFromColour);
   value(s, 21, shownConference(reader), kConferenceColour);
   packetLine(s, reader);

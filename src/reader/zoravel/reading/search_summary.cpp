@@ -15,30 +15,30 @@ struct SummaryLine {
 };
 
 std::string conferenceSearched(const ReaderState& s) {
-  if (s.conferenceChoice.empty()) return "ALL";
-  return s.conferenceChoice + " " + pc::upperCp437(s.chosenConferenceName);
+  if (s.selection.conferenceChoice.empty()) return "ALL";
+  return s.selection.conferenceChoice + " " + pc::upperCp437(s.selection.chosenConferenceName);
 }
 
 std::vector<SummaryLine> summaryLines(const ReaderState& s) {
-  std::string to = s.toFilter ? pc::upperCp437(s.toName) : "ALL";
-  std::string from = s.fromFilter ? pc::upperCp437(s.fromName) : "ALL";
+  std::string to = s.selection.toFilter ? pc::upperCp437(s.selection.toName) : "ALL";
+  std::string from = s.selection.fromFilter ? pc::upperCp437(s.selection.fromName) : "ALL";
   std::string conference = conferenceSearched(s);
   std::vector<SummaryLine> lines = {
       {3, "Search Name [TO]: " + to, "search name; to;   " + pc::lowerAscii(to)},
       {1, "Search Name [FROM]: " + from, "search name; from;    " + pc::lowerAscii(from)},
       {1, " Search Conference: " + conference, "search conference: " + pc::lowerAscii(conference)},
   };
-  if (s.totalMessageCount > 0) {
-    std::string count = pc::numberText(s.totalMessageCount);
+  if (s.pass.totalMessageCount > 0) {
+    std::string count = pc::numberText(s.pass.totalMessageCount);
     lines.push_back({5, "Total Messages:" + count, "total messages " + count});
   } else {
     lines.push_back({5, "Total Messages: NO MESSAGES FOUND", "total messages: no messages found"});
   }
   // The packet's total is not what this choice holds: the listener hears that too.
-  if (s.foundCount > 0)
+  if (s.pass.foundCount > 0)
     lines.push_back({0, "",
-                     std::to_string(s.foundCount) + (s.foundCount == 1 ? " message" : " messages") +
-                         " to read"});
+                     std::to_string(s.pass.foundCount) +
+                         (s.pass.foundCount == 1 ? " message" : " messages") + " to read"});
   return lines;
 }
 

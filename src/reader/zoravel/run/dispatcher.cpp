@@ -35,9 +35,9 @@ void notFound(pc::Machine& machine, const std::string& what, bool pause) {
 void takeOver(Reader& reader, const Packet& packet) {
   if (&reader.packet != &packet) reader.packet = packet;
   ReaderState& s = reader.state;
-  s.headerMode = packet.headerMode;
-  s.automaticCycle = packet.automaticCycle;
-  s.totalMessageCount = packet.totalMessages;
+  s.message.headerMode = packet.headerMode;
+  s.message.automaticCycle = packet.automaticCycle;
+  s.pass.totalMessageCount = packet.totalMessages;
   s.pendingCommand = Pending::kMainMenu;
 }
 
@@ -45,12 +45,12 @@ void takeOver(Reader& reader, const Packet& packet) {
 
 void reportNotFound(Reader& reader) {
   const ReaderState& s = reader.state;
-  if (s.conferenceNotFound)
-    notFound(reader.machine, pc::upperCp437(s.conferenceChoice) + " NOT FOUND", true);
-  else if (s.toFilter && !s.toMatched)
-    notFound(reader.machine, pc::upperCp437(s.toName) + " NOT FOUND", true);
-  else if (s.fromFilter && !s.fromMatched)
-    notFound(reader.machine, pc::upperCp437(s.fromName) + " NOT FOUND", true);
+  if (s.pass.conferenceNotFound)
+    notFound(reader.machine, pc::upperCp437(s.selection.conferenceChoice) + " NOT FOUND", true);
+  else if (s.selection.toFilter && !s.pass.toMatched)
+    notFound(reader.machine, pc::upperCp437(s.selection.toName) + " NOT FOUND", true);
+  else if (s.selection.fromFilter && !s.pass.fromMatched)
+    notFound(reader.machine, pc::upperCp437(s.selection.fromName) + " NOT FOUND", true);
   else
     notFound(reader.machine, "MATCH NOT FOUND", false);
 }
@@ -67,7 +67,7 @@ Next dispatch(Reader& reader) {
     emptyMessageFile();
     return conferenceChoice(reader);
   }
-  if (s.passFoundNothing) {
+  if (s.pass.passFoundNothing) {
     reportNotFound(reader);
     return mainMenu(reader);
   }

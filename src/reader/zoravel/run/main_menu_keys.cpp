@@ -32,7 +32,7 @@ std::optional<Next> automaticCycle(Reader& r) {
 }
 
 std::optional<Next> quit(Reader& r) {
-  closingSequence(r, &r.packet, r.state.repliesWritten);
+  closingSequence(r, &r.packet, r.state.replies.repliesWritten);
 }
 
 std::optional<Next> newMessage(Reader& r) {
@@ -67,25 +67,25 @@ std::optional<Next> subscriptions(Reader& r) {
 
 std::optional<Next> index(Reader& r) {
   ReaderState& s = r.state;
-  s.browser.currentIndexRecord = 0;
-  s.browser.firstMatchRecord = 0;
-  s.browser.listEnd = false;
-  s.indexMode = true;
-  s.indexBy = IndexBy::kNone;
+  s.index.browser.currentIndexRecord = 0;
+  s.index.browser.firstMatchRecord = 0;
+  s.index.browser.listEnd = false;
+  s.index.indexMode = true;
+  s.index.indexBy = IndexBy::kNone;
   return Next::kIndexChoice;
 }
 
 std::optional<Next> conference(Reader& r) {
-  r.state.indexBy = IndexBy::kNone;
-  r.state.indexMode = false;
+  r.state.index.indexBy = IndexBy::kNone;
+  r.state.index.indexMode = false;
   r.state.pendingCommand = Pending::kConferenceChoice;
   return Next::kDispatcher;
 }
 
 std::optional<Next> name(Reader& r) {
-  r.state.passFoundNothing = true;
-  r.state.indexBy = IndexBy::kNone;
-  r.state.indexMode = false;
+  r.state.pass.passFoundNothing = true;
+  r.state.index.indexBy = IndexBy::kNone;
+  r.state.index.indexMode = false;
   r.state.pendingCommand = Pending::kNameSearch;
   return Next::kDispatcher;
 }
@@ -134,10 +134,10 @@ constexpr MenuKey kMenuKeys[] = {
 
 Next mainMenu(Reader& reader) {
   ReaderState& s = reader.state;
-  ++s.pageNumber;
-  s.passFoundNothing = s.conferenceNotFound = false;
-  s.toMatched = s.fromMatched = s.conferenceReached = false;
-  s.skipStatusBox = false;
+  ++s.message.pageNumber;
+  s.pass.passFoundNothing = s.pass.conferenceNotFound = false;
+  s.pass.toMatched = s.pass.fromMatched = s.pass.conferenceReached = false;
+  s.index.skipStatusBox = false;
   drawMainMenu(reader.machine);
   // What the filters did at opening, said once and before the menu.
   if (!s.mainMenuHeard && !reader.packet.filterNotice.empty()) {

@@ -16,7 +16,7 @@ namespace {
 // the outside editor runs without it.
 void replyScreen(Reader& reader, const std::function<void()>& screen) {
   screen();
-  reader.state.repliesWritten = true;
+  reader.state.replies.repliesWritten = true;
 }
 
 void openEditor(Reader& reader, EditorMode mode) {

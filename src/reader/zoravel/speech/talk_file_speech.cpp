@@ -30,11 +30,11 @@ const std::string kFifteenBlocks = pc::repeat(15, 219);
 
 // The message screen says what the line is, from where the pass wrote it.
 bool startsMessage(const ReaderState& s) {
-  return s.workLine == WorkLine::kMessageStart;
+  return s.message.workLine == WorkLine::kMessageStart;
 }
 
 bool endsHeader(const ReaderState& s) {
-  return s.workLine == WorkLine::kHeaderEnd;
+  return s.message.workLine == WorkLine::kHeaderEnd;
 }
 
 // The board block's first line is shown but never said (the clean-up stage drops the
@@ -46,15 +46,17 @@ bool neverSpoken(std::string_view line) {
 // With silent headers only the line that starts a message is said of its header; the
 // board block is said in either mode.
 bool silentHeaderLine(const ReaderState& s) {
-  return !startsMessage(s) && !s.insideBoardBlock && s.speechPhase == SpeechPhase::kHeader &&
-         s.headerMode == HeaderMode::kSilent;
+  return !startsMessage(s) && !s.speechCursor.insideBoardBlock &&
+         s.speechCursor.speechPhase == SpeechPhase::kHeader &&
+         s.message.headerMode == HeaderMode::kSilent;
 }
 
 constexpr std::string_view kConferenceLabel = "Conference:";
 
 // The header line that names the message's conference.
 bool namesConference(const ReaderState& s, const std::string& line) {
-  return s.workLine == WorkLine::kHeader && pc::trimLeft(line).starts_with(kConferenceLabel);
+  return s.message.workLine == WorkLine::kHeader &&
+         pc::trimLeft(line).starts_with(kConferenceLabel);
 }
 
 // The header shows the names cut short, so they are read whole from the control file.
@@ -132,34 +134,36 @@ void TalkFileSpeech::messageLine(Reader& reader, const std::string& line) {
   ReaderState& s = reader.state;
   if (line.empty()) {
     write(std::string(kLineEnd));
-    s.quoteFlag = 0;
+    s.speechCursor.quoteFlag = 0;
     return;
   }
   if (endsHeader(s)) {
-    s.speechPhase = SpeechPhase::kBody;
-    s.quoteFlag = 0;
-    s.encodedLines = -1;
-    s.pictureLines = 0;
+    s.speechCursor.speechPhase = SpeechPhase::kBody;
+    s.speechCursor.quoteFlag = 0;
+    s.speechCursor.encodedLines = -1;
+    s.speechCursor.pictureLines = 0;
     return;
   }
   if (namesConference(s, line)) noteConference(reader, line);
   if (silentHeaderLine(s)) return;
   if (startsMessage(s)) {
-    s.insideBoardBlock = false;
-    s.encodedLines = -1;
-    s.pictureLines = 0;
+    s.speechCursor.insideBoardBlock = false;
+    s.speechCursor.encodedLines = -1;
+    s.speechCursor.pictureLines = 0;
     messageVoice_.clear();
   }
   if (neverSpoken(line) || reader.silent) return;
   // The header is the reader's own words (labels, numbers, dates): the user's voice says it.
-  bool ownWords = s.insideBoardBlock || s.speechPhase == SpeechPhase::kHeader;
+  bool ownWords =
+      s.speechCursor.insideBoardBlock || s.speechCursor.speechPhase == SpeechPhase::kHeader;
   std::string voice = ownWords ? std::string() : messageVoice_;
-  bool quoted = s.quoteFlag != 0;
-  voicefil::CleanupState cleanup{.encodedLines = s.encodedLines, .pictureLines = s.pictureLines};
+  bool quoted = s.speechCursor.quoteFlag != 0;
+  voicefil::CleanupState cleanup{.encodedLines = s.speechCursor.encodedLines,
+                                 .pictureLines = s.speechCursor.pictureLines};
   std::string talk = talkLines(line, quoted, cleanup, voice.empty());
-  s.quoteFlag = quoted ? 1 : 0;
-  s.encodedLines = cleanup.encodedLines;
-  s.pictureLines = cleanup.pictureLines;
+  s.speechCursor.quoteFlag = quoted ? 1 : 0;
+  s.speechCursor.encodedLines = cleanup.encodedLines;
+  s.speechCursor.pictureLines = cleanup.pictureLines;
   if (talk.empty()) return;
   useVoice(voice);
   write(talk);
