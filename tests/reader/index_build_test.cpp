@@ -1,9 +1,12 @@
 // The index files byte by byte, the conference counting and the progress screen.
 #include <gtest/gtest.h>
 
+#include "mailstore/mailstore.h"
 #include "packet_fixture.h"
 #include "pc/files/files.h"
 #include "reader/rindex/conference_count.h"
+#include "reader/shared/workfiles/hidden_records.h"
+#include "reader/shared/workfiles/work_directory.h"
 #include "reader/zoravel/packet/index_build.h"
 #include "reader/zoravel/packet/open_packet.h"
 
@@ -91,6 +94,33 @@ TEST_F(IndexBuildTest, ABookmarkBroughtByThePacketIsKeptAsItIs) {
   EXPECT_EQ(work("ndx.lst"), " 1 \r\n 2 \r\n");
   EXPECT_EQ(work("conf.cnt"), " 1    Main Board    1    ");
 }
+
+// A hidden sender is out of the index and the counts whether the packet brings its own
+// HEAD.LST (true) or not, and back in the list the bookmark saves, in block order.
+class HiddenInTheIndexTest : public IndexBuildTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(HiddenInTheIndexTest, AHiddenMessageIsOutOfTheIndexAndBackInTheBookmark) {
+  bool bookmark = GetParam();
+  mailstore::addFilter(mailstore::filterFile(),
+                       {mailstore::FilterAction::kHide, mailstore::FilterField::kSender, "bob"});
+  std::string bob1 = headRecord(" 2", " 1", "10", "ALL", "BOB", "First");
+  std::string ann = headRecord(" 4", " 1", "11", "ALL", "ANN", "Second");
+  std::string bob2 = headRecord(" 6", " 1", "12", "ALL", "BOB", "Third");
+  if (bookmark) ann[0] = '*';  // a read mark the packet's own list brings
+  std::string description = std::string(kConferences) + message(1, "10", "ALL", "BOB", "First") +
+                            message(1, "11", "ALL", "ANN", "Second") +
+                            message(1, "12", "ALL", "BOB", "Third");
+  if (bookmark) description += "file HEAD.LST raw: \"" + bob1 + ann + bob2 + "\"\n";
+  reader::Packet p = openAndBuild(description);
+  EXPECT_EQ(p.totalMessages, 1);
+  EXPECT_EQ(work("head.lst"), ann);
+  EXPECT_EQ(work("conf.cnt"), " 1    Main Board    1    ");
+  reader::putHiddenRecordsBack(reader::kWorkDirectory);
+  EXPECT_EQ(work("head.lst"), bob1 + ann + bob2);
+  EXPECT_FALSE(pc::files::exists(reader::workPath(reader::kHiddenHeadList)));
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnListOrBuilt, HiddenInTheIndexTest, testing::Bool());
 
 TEST_F(IndexBuildTest, AnEmptyMessageFileGivesEmptyIndexes) {
   reader::Packet p = openAndBuild(kConferences);

@@ -9,6 +9,7 @@
 #include "reader/shared/widgets/centre.h"
 #include "reader/shared/widgets/credits.h"
 #include "reader/shared/widgets/screen_frame.h"
+#include "reader/shared/workfiles/hidden_records.h"
 #include "reader/shared/workfiles/index_files.h"
 #include "reader/shared/workfiles/work_directory.h"
 #include "reader/zoravel/packet/reply_packing.h"
@@ -34,6 +35,7 @@ void showStep(pc::Screen& screen, int colour, const char* text) {
 // The archiver's result is not looked at: a packet it cannot update keeps no bookmark.
 void saveBookmark(const std::string& packetPath) {
   try {
+    putHiddenRecordsBack(kWorkDirectory);
     pc::archive::add(packetPath, {workPath(kHeadList), workPath(kConferenceStarts)}, true);
   } catch (const pc::FileError&) {
   }

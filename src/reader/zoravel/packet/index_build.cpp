@@ -12,6 +12,7 @@
 #include "reader/shared/widgets/centre.h"
 #include "reader/shared/widgets/spinning_bar.h"
 #include "reader/shared/workfiles/conference_list.h"
+#include "reader/shared/workfiles/hidden_records.h"
 #include "reader/shared/workfiles/index_files.h"
 #include "reader/shared/workfiles/sequential_file.h"
 #include "reader/shared/workfiles/work_directory.h"
@@ -163,6 +164,8 @@ long long writeIndexFiles(pc::Screen& screen, const std::string& dir, bool keepH
   ConferenceCursor conferences(dir + "/" + kConferenceList);
   std::optional<SequentialFile> headList;
   if (!keepHeadList) headList.emplace(dir + "/" + kHeadList);
+  std::optional<SequentialFile> hiddenList;  // made with the first hidden message
+  pc::files::removeFile(dir + "/" + kHiddenHeadList);
   SequentialFile starts(dir + "/" + kConferenceStarts);
   SequentialFile chains(dir + "/" + kChainFile);
   BuildProgress progress(screen);
@@ -186,10 +189,17 @@ long long writeIndexFiles(pc::Screen& screen, const std::string& dir, bool keepH
       previous = h.conference;
     }
     chains.write(encodeChainRecord(chainRecordFor(m->headerBlock, h, headers)));
-    if (verdict == mailstore::FilterAction::kHide) continue;
-    if (headList)
-      headList->write(encodeHeadRecord(
-          headRecordFor(m->headerBlock, h, headers ? headers->forBlock(m->headerBlock) : nullptr)));
+    auto headRecord = [&] {
+      return encodeHeadRecord(
+          headRecordFor(m->headerBlock, h, headers ? headers->forBlock(m->headerBlock) : nullptr));
+    };
+    if (verdict == mailstore::FilterAction::kHide) {
+      if (!headList) continue;
+      if (!hiddenList) hiddenList.emplace(dir + "/" + kHiddenHeadList);
+      hiddenList->write(headRecord());
+      continue;
+    }
+    if (headList) headList->write(headRecord());
     if (const ConferenceEntry* c = conferences.follow(h.conference))
       progress.located(std::move(m->header), *c);
   }
@@ -197,6 +207,10 @@ long long writeIndexFiles(pc::Screen& screen, const std::string& dir, bool keepH
   starts.close();
   chains.close();
   if (headList) headList->close();
+  if (hiddenList) hiddenList->close();
+  // The packet's own list names every message; the hidden ones wait aside for the bookmark.
+  if (!headList && filtering && !filtered->hiddenBlocks.empty())
+    setHiddenRecordsAside(dir, filtered->hiddenBlocks);
   return count;
 }
 
