@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -343,40 +344,69 @@ TEST(ArchiveExtract, UnpackedBytesEqualLibzipsOnRealAndGeneratedPackets) {
   }
 }
 
-// An entry that does not inflate whole to the size and check value it records is judged
-// as it streams, by what it really holds: its real bytes when they are whole, else damaged.
-TEST(ArchiveExtract, AnEntryNotMatchingItsRecordedSizeOrCheckIsJudgedByWhatItHolds) {
+std::uint32_t littleAt(const std::string& bytes, std::size_t at, int width) {
+  std::uint32_t value = 0;
+  for (int i = width - 1; i >= 0; --i)
+    value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  return value;
+}
+
+void setLittle32(std::string& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+}
+
+// An entry is written only when it inflates to exactly the size, packed size and check
+// value it records: one that gives fewer or more bytes, other bytes, or is cut short is
+// "damaged" and leaves no file, however many pieces into it the fault lies.
+TEST(ArchiveExtract, AnEntryNotInflatingToWhatItRecordsIsDamagedAndLeavesNoFile) {
+  // DATA's central record is the last, its 4-byte name just before the 22-byte end record:
+  // check value at 16, packed size at 20, size at 24, its local header's place at 42.
+  struct Fields {
+    std::size_t central, checkValue, packed, size, data;
+  };
+  auto fieldsOf = [](const std::string& bytes) {
+    Fields f{};
+    f.central = bytes.size() - 22 - 4 - 46;
+    f.checkValue = f.central + 16;
+    f.packed = f.central + 20;
+    f.size = f.central + 24;
+    std::size_t local = littleAt(bytes, f.central + 42, 4);
+    f.data = local + 30 + littleAt(bytes, local + 26, 2) + littleAt(bytes, local + 28, 2);
+    return f;
+  };
+  auto add = [](std::string& bytes, std::size_t at, std::int64_t change) {
+    setLittle32(bytes, at, static_cast<std::uint32_t>(littleAt(bytes, at, 4) + change));
+  };
   struct Case {
     std::string what;
-    std::size_t offsetFromEnd;  // into the central record of DATA, the last entry
-    char value;
-    std::vector<std::string> kept;
+    std::function<void(std::string&, const Fields&)> change;
   };
-  // The central record: signature 4, versions 4, flags 2, method 2, time 4, check 4,
-  // packed 4, size 4, ... then its name (4 bytes) before the 22-byte end record.
-  const std::size_t record = 22 + 4 + 46;
   const std::vector<Case> cases = {
-      {"size smaller", record - 24, '\x10', {"NEXT", "DATA"}},
-      {"size larger", record - 22, '\x10', {"NEXT"}},  // still inflated whole
-      {"check value", record - 16, '\x01', {"NEXT"}},
+      {"size a byte smaller", [&](std::string& b, const Fields& f) { add(b, f.size, -1); }},
+      {"size a byte larger", [&](std::string& b, const Fields& f) { add(b, f.size, 1); }},
+      {"packed size larger", [&](std::string& b, const Fields& f) { add(b, f.packed, 40); }},
+      {"cut short halfway",
+       [&](std::string& b, const Fields& f) {
+         add(b, f.packed, -static_cast<std::int64_t>(littleAt(b, f.packed, 4) / 2));
+       }},
+      {"check value", [&](std::string& b, const Fields& f) { add(b, f.checkValue, 1); }},
+      {"a byte changed halfway",
+       [](std::string& b, const Fields& f) { b[f.data + littleAt(b, f.packed, 4) / 2] ^= 0x55; }},
   };
-  const std::string data = std::string(200000, 'z') + incompressible(1000);
+  const std::string data = generatedMessages();  // many pieces
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder temp;
     buildZip(temp.file("P.ZIP"), {{"NEXT", "next"}, {"DATA", data}});
     std::string bytes = temp.read("P.ZIP");
-    bytes[bytes.size() - c.offsetFromEnd] ^= c.value;
+    c.change(bytes, fieldsOf(bytes));
     temp.write("P.ZIP", bytes);
     Progress progress;
     auto names = pc::archive::extract(temp.file("P.ZIP"), temp.file("W"), progress.sink());
-    EXPECT_EQ(names, c.kept);
-    if (c.kept.size() == 2) {
-      EXPECT_TRUE(temp.read("W/DATA") == data);
-    } else {
-      EXPECT_THAT(progress.lines, testing::Contains("  Failed: DATA (damaged)"));
-      EXPECT_THAT(temp.names("W"), ElementsAre("NEXT"));
-    }
+    EXPECT_THAT(progress.lines, testing::Contains("  Failed: DATA (damaged)"));
+    EXPECT_THAT(names, ElementsAre("NEXT"));
+    EXPECT_THAT(temp.names("W"), ElementsAre("NEXT"));
   }
 }
 

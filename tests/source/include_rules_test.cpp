@@ -193,7 +193,7 @@ bool isStandardHeader(const std::string& header) {
 // layer is the one place that talks to the system.
 const std::map<std::string, std::vector<std::string>>& layerHeaders() {
   static const std::map<std::string, std::vector<std::string>> headers = {
-      {"pc", {"curses.h",    "ncurses.h", "term.h",      "zip.h",       "libdeflate.h",
+      {"pc", {"curses.h",    "ncurses.h", "term.h",      "zip.h",       "isa-l/igzip_lib.h",
               "zipconf.h",   "unistd.h",  "fcntl.h",     "signal.h",    "poll.h",
               "dirent.h",    "termios.h", "spawn.h",     "dlfcn.h",     "langinfo.h",
               "pthread.h",   "pwd.h",     "grp.h",       "netdb.h",     "locale.h",

@@ -1,12 +1,12 @@
 // Unpacking an archive into a directory, entry by entry, refusing whatever would land
 // outside it and stopping entries that expand without bound.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -16,9 +16,10 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "pc/archive/archive_direct.h"
-#include "pc/archive/whole_inflater.h"
+#include "pc/archive/piece_inflater.h"
 #include "pc/archive/zip_handle.h"
 #include "pc/files/files_posix.h"
 #include "pc/text/ascii_text.h"
@@ -27,16 +28,11 @@ namespace pc::archive::direct {
 namespace {
 
 namespace fs = std::filesystem;
-using detail::checkValueOf;
 using detail::equalIgnoringCase;
-using detail::inflateWhole;
-using detail::wholeInflaterLoaded;
+using detail::PieceInflater;
 
-constexpr std::size_t kChunk = 64 * 1024;
-// Up to this size a deflated entry is inflated whole, in memory, by the fastest inflater;
-// a bigger one streams through libzip in chunks, so memory stays bounded: whole, a
-// 100,000-message packet held its packed and its inflated text at once (246 MB).
-constexpr std::uint64_t kWholeEntryLimit = std::uint64_t{4} << 20;
+// What is read, inflated and written at a time: the job's memory whatever the entry's size.
+constexpr std::size_t kPiece = 256 * 1024;
 
 struct Entry {
   zip_uint64_t index = 0;
@@ -185,7 +181,12 @@ class Unpacker {
  public:
   Unpacker(zip_t* zip, const ProgressLine& progress, const ExtractLimits& limits,
            std::uint64_t room)
-      : zip_(zip), progress_(progress), limits_(limits), room_(room) {}
+      : zip_(zip), progress_(progress), limits_(limits), room_(room), piece_(kPiece) {
+    if (PieceInflater::loaded()) {
+      inflater_.emplace();
+      packed_.resize(kPiece);
+    }
+  }
 
   // True when the unpacking may go on with the next entry.
   bool unpack(const Entry& entry, const fs::path& dir, std::vector<std::string>& names);
@@ -193,7 +194,8 @@ class Unpacker {
  private:
   enum class Outcome { kWritten, kTooLarge, kTotalTooLarge, kDamaged, kWriteFailed };
   Outcome copyInto(const Entry& entry, int fd, std::string& reason);
-  std::optional<Outcome> copyWhole(const Entry& entry, int fd, std::string& reason);
+  template <typename Pieces>
+  Outcome copyPieces(const Entry& entry, int fd, Pieces& pieces, std::string& reason);
   bool tooLarge(const Entry& entry, std::uint64_t written) const;
   bool beyondRoom(std::uint64_t written) const { return total_ + written > room_; }
   void line(const std::string& text) { progress_(text); }
@@ -206,6 +208,9 @@ class Unpacker {
   int lastError_ = 0;
   DirectoryNames known_;
   std::unordered_set<std::string> extracted_;  // in capitals
+  std::vector<unsigned char> piece_;           // inflated bytes on their way to the file
+  std::optional<PieceInflater> inflater_;      // when installed; else libzip inflates
+  std::vector<unsigned char> packed_;          // packed bytes on their way to the inflater
 };
 
 // More than its packed size accounts for: `expanded` is what the entry says it holds,
@@ -229,14 +234,13 @@ std::string whyUnreadable(int zipErrorCode) {
   }
 }
 
-// An entry whose sizes, method and check value the archive gives, unencrypted and deflated.
-bool inflatesWhole(const Entry& entry) {
+// An entry the piece inflater takes: unencrypted, deflated, its sizes and check value given.
+bool inflatesInPieces(const Entry& entry) {
   constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD |
                                    ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
   const zip_stat_t& st = entry.stat;
   return (st.valid & kNeeded) == kNeeded && st.comp_method == ZIP_CM_DEFLATE &&
-         st.encryption_method == ZIP_EM_NONE && st.size > 0 && st.size <= kWholeEntryLimit &&
-         st.comp_size > 0 && st.comp_size <= kWholeEntryLimit && wholeInflaterLoaded();
+         st.encryption_method == ZIP_EM_NONE;
 }
 
 bool writeAll(int fd, const char* data, std::size_t size, int& error) {
@@ -252,103 +256,150 @@ bool writeAll(int fd, const char* data, std::size_t size, int& error) {
   return true;
 }
 
-// Memory for a whole entry, taken in large pages where the system gives them: a packet's
-// tens of megabytes would otherwise cost a fault for every 4 KB page.
-class EntryBuffer {
+// The entry's bytes as libzip inflates them: any method it knows, encrypted ones refused.
+class LibzipPieces {
  public:
-  explicit EntryBuffer(std::size_t size) : size_(size) {
-    void* mapped =
-        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) return;
-    ::madvise(mapped, size, MADV_HUGEPAGE);
-    data_ = static_cast<char*>(mapped);
+  LibzipPieces(zip_t* zip, const Entry& entry) : file_(zip_fopen_index(zip, entry.index, 0)) {
+    if (file_ == nullptr) reason_ = whyUnreadable(zip_error_code_zip(zip_get_error(zip)));
   }
-  ~EntryBuffer() { release(); }
-  EntryBuffer(const EntryBuffer&) = delete;
-  EntryBuffer& operator=(const EntryBuffer&) = delete;
+  ~LibzipPieces() {
+    if (file_ != nullptr) zip_fclose(file_);
+  }
+  LibzipPieces(const LibzipPieces&) = delete;
+  LibzipPieces& operator=(const LibzipPieces&) = delete;
 
-  char* data() const { return data_; }
-  void release() {
-    if (data_ != nullptr) ::munmap(data_, size_);
-    data_ = nullptr;
+  bool opened() const { return file_ != nullptr; }
+  const std::string& reason() const { return reason_; }
+  // The next bytes, 0 at the end, -1 when they cannot be had (the reason says why).
+  zip_int64_t read(unsigned char* into, std::size_t room) {
+    zip_int64_t got = zip_fread(file_, into, room);
+    if (got < 0) reason_ = whyUnreadable(zip_error_code_zip(zip_file_get_error(file_)));
+    return got;
   }
 
  private:
-  std::size_t size_;
-  char* data_ = nullptr;
+  zip_file_t* file_;
+  std::string reason_;
 };
 
-// The packed bytes read as they stand, inflated to exactly the size the archive gives
-// (which the limits were checked against) and the check value compared. Bytes that do not
-// inflate so give nothing: the entry then streams, so it is judged as any other.
-std::optional<Unpacker::Outcome> Unpacker::copyWhole(const Entry& entry, int fd,
-                                                     std::string& reason) {
-  const std::uint64_t size = entry.stat.size;
-  if (total_ + size > limits_.maxTotalBytes) return Outcome::kTotalTooLarge;
-  EntryBuffer packed(entry.stat.comp_size);
-  EntryBuffer plain(size);
-  zip_file_t* file = zip_fopen_index(zip_, entry.index, ZIP_FL_COMPRESSED);
-  if (file == nullptr || packed.data() == nullptr || plain.data() == nullptr) {
-    reason = file == nullptr ? whyUnreadable(zip_error_code_zip(zip_get_error(zip_)))
-                             : "not enough memory";
-    if (file != nullptr) zip_fclose(file);
-    return Outcome::kDamaged;
+// The entry's packed bytes read as they stand and inflated by the piece inflater; the
+// stream must end with the packed size and check value the entry records.
+class FastPieces {
+ public:
+  FastPieces(zip_t* zip, const Entry& entry, PieceInflater& inflater,
+             std::vector<unsigned char>& packed)
+      : file_(zip_fopen_index(zip, entry.index, ZIP_FL_COMPRESSED)),
+        inflater_(inflater),
+        packed_(packed),
+        packedLeft_(entry.stat.comp_size),
+        checkValue_(entry.stat.crc) {
+    if (file_ == nullptr) reason_ = whyUnreadable(zip_error_code_zip(zip_get_error(zip)));
+    inflater_.restart();
   }
-  zip_int64_t got = zip_fread(file, packed.data(), entry.stat.comp_size);
-  bool read = got >= 0 && static_cast<zip_uint64_t>(got) == entry.stat.comp_size;
-  if (got < 0) reason = whyUnreadable(zip_error_code_zip(zip_file_get_error(file)));
-  zip_fclose(file);
-  if (!read) {
-    if (reason.empty()) reason = "damaged";
-    return Outcome::kDamaged;
+  ~FastPieces() {
+    if (file_ != nullptr) zip_fclose(file_);
   }
-  if (!inflateWhole(packed.data(), entry.stat.comp_size, plain.data(), size) ||
-      checkValueOf(plain.data(), size) != entry.stat.crc)
-    return std::nullopt;
-  packed.release();
-  if (!writeAll(fd, plain.data(), size, lastError_)) {
-    reason = whyNotWritten(lastError_);
-    return Outcome::kWriteFailed;
+  FastPieces(const FastPieces&) = delete;
+  FastPieces& operator=(const FastPieces&) = delete;
+
+  bool opened() const { return file_ != nullptr; }
+  const std::string& reason() const { return reason_; }
+  zip_int64_t read(unsigned char* into, std::size_t room) {
+    for (;;) {
+      if (inflater_.untaken() == 0 && packedLeft_ > 0 && !takePacked()) return -1;
+      std::size_t untaken = inflater_.untaken();
+      std::ptrdiff_t got = inflater_.inflate(into, room);
+      if (got > 0) return got;
+      if (got < 0) return damaged();
+      if (inflater_.ended()) return endsWhole() ? 0 : damaged();
+      // Cut short, or nothing taken and nothing given: no more will come.
+      bool stuck = inflater_.untaken() == 0 ? packedLeft_ == 0 : inflater_.untaken() == untaken;
+      if (stuck) return damaged();
+    }
   }
-  total_ += size;
-  return Outcome::kWritten;
-}
+
+ private:
+  bool takePacked() {
+    std::size_t want = static_cast<std::size_t>(
+        std::min<std::uint64_t>(packedLeft_, static_cast<std::uint64_t>(packed_.size())));
+    zip_int64_t got = zip_fread(file_, packed_.data(), want);
+    if (got <= 0) {
+      reason_ = got < 0 ? whyUnreadable(zip_error_code_zip(zip_file_get_error(file_))) : "damaged";
+      return false;
+    }
+    packedLeft_ -= static_cast<std::uint64_t>(got);
+    inflater_.give(packed_.data(), static_cast<std::size_t>(got));
+    return true;
+  }
+  // Its check value, and its packed size too: the ratio limit was judged by it.
+  bool endsWhole() const {
+    return inflater_.checkValue() == checkValue_ && packedLeft_ == 0 && inflater_.untaken() == 0;
+  }
+  zip_int64_t damaged() {
+    reason_ = "damaged";
+    return -1;
+  }
+
+  zip_file_t* file_;
+  PieceInflater& inflater_;
+  std::vector<unsigned char>& packed_;
+  std::uint64_t packedLeft_;
+  std::uint32_t checkValue_;
+  std::string reason_;
+};
 
 Unpacker::Outcome Unpacker::copyInto(const Entry& entry, int fd, std::string& reason) {
-  if (inflatesWhole(entry))
-    if (std::optional<Outcome> outcome = copyWhole(entry, fd, reason)) return *outcome;
-  zip_file_t* file = zip_fopen_index(zip_, entry.index, 0);
-  if (file == nullptr) {
-    reason = whyUnreadable(zip_error_code_zip(zip_get_error(zip_)));
+  if (inflater_ && inflatesInPieces(entry)) {
+    FastPieces pieces(zip_, entry, *inflater_, packed_);
+    return copyPieces(entry, fd, pieces, reason);
+  }
+  LibzipPieces pieces(zip_, entry);
+  return copyPieces(entry, fd, pieces, reason);
+}
+
+// Nothing past the size the entry records is written: what comes beyond it is read on
+// only to tell an entry that expands beyond the limits from a damaged one.
+template <typename Pieces>
+Unpacker::Outcome Unpacker::copyPieces(const Entry& entry, int fd, Pieces& pieces,
+                                       std::string& reason) {
+  if (!pieces.opened()) {
+    reason = pieces.reason();
     return Outcome::kDamaged;
   }
-  std::array<char, kChunk> buffer;
-  std::uint64_t written = 0;
+  const bool sized = (entry.stat.valid & ZIP_STAT_SIZE) != 0;
+  std::uint64_t inflated = 0;
   Outcome outcome = Outcome::kWritten;
   for (;;) {
-    zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
+    zip_int64_t got = pieces.read(piece_.data(), piece_.size());
     if (got < 0) {
-      reason = whyUnreadable(zip_error_code_zip(zip_file_get_error(file)));
+      reason = pieces.reason();
       outcome = Outcome::kDamaged;
     }
     if (got <= 0) break;
-    written += static_cast<std::uint64_t>(got);
-    if (tooLarge(entry, written)) outcome = Outcome::kTooLarge;
-    if (total_ + written > limits_.maxTotalBytes) outcome = Outcome::kTotalTooLarge;
-    if (outcome == Outcome::kWritten && beyondRoom(written)) {
+    inflated += static_cast<std::uint64_t>(got);
+    if (tooLarge(entry, inflated)) outcome = Outcome::kTooLarge;
+    if (total_ + inflated > limits_.maxTotalBytes) outcome = Outcome::kTotalTooLarge;
+    if (outcome != Outcome::kWritten) break;
+    if (sized && inflated > entry.stat.size) continue;
+    if (beyondRoom(inflated)) {
       lastError_ = ENOSPC;
       reason = whyNotWritten(lastError_);
       outcome = Outcome::kWriteFailed;
+      break;
     }
-    if (outcome != Outcome::kWritten) break;
-    if (!writeAll(fd, buffer.data(), static_cast<std::size_t>(got), lastError_)) {
+    if (!writeAll(fd, reinterpret_cast<const char*>(piece_.data()), static_cast<std::size_t>(got),
+                  lastError_)) {
       reason = whyNotWritten(lastError_);
-      zip_fclose(file);
-      return Outcome::kWriteFailed;
+      outcome = Outcome::kWriteFailed;
+      break;
     }
   }
-  zip_fclose(file);
-  total_ += written;
+  // Fewer bytes than recorded, or more within the limits.
+  if (outcome == Outcome::kWritten && sized && inflated != entry.stat.size) {
+    reason = "damaged";
+    outcome = Outcome::kDamaged;
+  }
+  total_ += inflated;
   return outcome;
 }
 
