@@ -122,7 +122,7 @@ TEST_P(TalkFile, HoldsWhatIsSaid) {
   std::vector<reader::WorkLine> kinds = kindsOf(c.lines, c.insideBoardBlock);
   for (std::size_t i = 0; i < c.lines.size(); ++i) {
     r.state.message.workLine = kinds[i];
-    speech.messageLine(r, c.lines[i]);
+    speech.messageLine(r, r.state.speechCursor, c.lines[i]);
   }
   speech.closeTalkFile(r);
   EXPECT_EQ(folder.read("ZORAVEL$/TALK.TXT"), c.talk);

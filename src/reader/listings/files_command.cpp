@@ -25,7 +25,7 @@ struct FileKind {
   std::function<void()> show;
 };
 
-FileKind textFileKind(Reader& r, std::string_view title, bool present, TextFileScreen screen,
+FileKind textFileKind(const Reader& r, std::string_view title, bool present, TextFileScreen screen,
                       const std::string& name) {
   return {title, present && isPlainFileName(name),
           [&r, screen, name] { showTextFile(r.machine, screen, workPath(name)); }};

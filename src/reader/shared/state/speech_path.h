@@ -1,7 +1,9 @@
 // Where the message screen hands what it shows to be spoken: every line it handles, the
 // fixed texts written as they stand, and the end of each page, where the talk file is
 // spoken. This base does nothing at all; the talk file path derives from it and
-// the reader installs it (silent or not) once a packet is open.
+// the reader installs it (silent or not) once a packet is open. It reads the run's state
+// and changes only the speech cursor it is handed; speaking may switch the run to the
+// own engine.
 #pragma once
 
 #include <string>
@@ -10,27 +12,29 @@
 namespace reader {
 
 struct Reader;
+struct SpeechCursor;
 
 class SpeechPath {
  public:
   virtual ~SpeechPath() = default;
 
   // The message screen starts: a new, empty talk file.
-  virtual void beginScreen(Reader&) {}
+  virtual void beginScreen(const Reader&) {}
   // A line of messages.txt as the message screen handles it (board, header or body line).
-  virtual void messageLine(Reader&, const std::string&) {}
+  virtual void messageLine(const Reader&, SpeechCursor&, const std::string&) {}
   // A text written to the talk file as it stands, on a line of its own.
-  virtual void fixedLine(Reader&, const std::string&) {}
+  virtual void fixedLine(const Reader&, const std::string&) {}
   // The pause at a page end: speak what the page wrote, then start an empty talk file.
   virtual void speakPage(Reader&) {}
   // At the pause: the page just spoken is spoken once more.
   virtual void repeatPage(Reader&) {}
   // Around the voice settings screen, which uses the talk file itself.
-  virtual void closeTalkFile(Reader&) {}
-  virtual void reopenTalkFile(Reader&) {}
+  virtual void closeTalkFile(const Reader&) {}
+  virtual void reopenTalkFile(const Reader&) {}
   // A fixed text of its own: the talk file written afresh with these lines and closed.
-  virtual void writeTalkFile(Reader&, const std::vector<std::string>&) {}
-  // Runs the speaking tool on the closed talk file and waits for it.
+  virtual void writeTalkFile(const Reader&, const std::vector<std::string>&) {}
+  // Runs the speaking tool on the closed talk file and waits for it. When the user's
+  // speech-dispatcher fails, it may turn the run's speech output to the own engine.
   virtual void speakTalkFile(Reader&) {}
 };
 

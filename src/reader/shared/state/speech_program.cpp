@@ -8,12 +8,12 @@ bool ownEngineSpeaks(const Reader& reader) {
   return !reader.silent && reader.speechOutput.output == pc::speech_choice::Output::kOwnEngine;
 }
 
-void speechProgramOff(Reader& reader) {
+void speechProgramOff(const Reader& reader) {
   if (ownEngineSpeaks(reader))
     reader.machine.run({pc::product::kSpeechEngineRemover}, pc::Output::kDiscard);
 }
 
-void speechProgramOn(Reader& reader) {
+void speechProgramOn(const Reader& reader) {
   if (ownEngineSpeaks(reader))
     reader.machine.run({pc::product::kSpeechEngine}, pc::Output::kDiscard);
 }

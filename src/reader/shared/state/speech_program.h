@@ -9,7 +9,7 @@ namespace reader {
 // The own engine speaks this run: not silent, and not sent to speech-dispatcher.
 bool ownEngineSpeaks(const Reader& reader);
 
-void speechProgramOff(Reader& reader);
-void speechProgramOn(Reader& reader);
+void speechProgramOff(const Reader& reader);
+void speechProgramOn(const Reader& reader);
 
 }  // namespace reader

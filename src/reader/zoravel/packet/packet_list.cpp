@@ -32,7 +32,7 @@ constexpr int kConfirmRow = 17;
 constexpr double kNoPacketsSeconds = 3;
 
 // Listing step: the packet directory's listing, sorted, read back.
-std::vector<std::string> listPackets(Reader& reader) {
+std::vector<std::string> listPackets(const Reader& reader) {
   pc::Machine& machine = reader.machine;
   pc::Screen& screen = machine.screen();
   machine.flushKeys();
@@ -57,7 +57,7 @@ std::vector<std::string> listPackets(Reader& reader) {
   return packets;
 }
 
-[[noreturn]] void reportNoPackets(Reader& reader) {
+[[noreturn]] void reportNoPackets(const Reader& reader) {
   pc::Machine& machine = reader.machine;
   pc::Screen& screen = machine.screen();
   machine.refusalBeep();

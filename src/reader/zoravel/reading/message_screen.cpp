@@ -328,7 +328,8 @@ std::optional<Next> MessageScreen::shownLine(const std::string& text, WorkLine k
   }
   // Speech takes CP437 text, as every other line is.
   r_.speech->messageLine(
-      r_, kind == WorkLine::kUtf8Text ? pc::userToCp437(text, pc::Charset::kUtf8) : text);
+      r_, s_.speechCursor,
+      kind == WorkLine::kUtf8Text ? pc::userToCp437(text, pc::Charset::kUtf8) : text);
   if (kind == WorkLine::kMessageStart) {
     // Where the listener is, as the information bar shows it; a message shown again
     // keeps its number.

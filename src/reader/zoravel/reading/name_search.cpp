@@ -45,7 +45,7 @@ Field askField(Reader& reader) {
 }
 
 // The prompt for one field's name; "=" keeps the name there is.
-std::string askName(Reader& reader, const char* field, int fieldColour,
+std::string askName(const Reader& reader, const char* field, int fieldColour,
                     const std::string& current) {
   pc::Screen& screen = reader.machine.screen();
   screen.setColor(0, 7);

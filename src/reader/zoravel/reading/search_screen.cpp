@@ -56,18 +56,21 @@ void value(pc::Screen& s, int row, const std::string& text, int colour) {
   printPieces(s, {{text.substr(0, kValueWidth), colour}});
 }
 
-std::string shownToName(const Reader& r) {
-  const ReaderState& st = r.state;
-  if (!st.selection.toFilter) return "ALL";
-  std::string alias = pc::trimBlanks(r.config.alias);
-  std::string shown = pc::upperCp437(st.selection.toName);
-  if (st.selection.ownMail && !alias.empty()) shown += "\\" + alias;
+std::string shownToName(const Selection& selection, const Config& config) {
+  if (!selection.toFilter) return "ALL";
+  std::string alias = pc::trimBlanks(config.alias);
+  std::string shown = pc::upperCp437(selection.toName);
+  if (selection.ownMail && !alias.empty()) shown += "\\" + alias;
   return shown;
 }
 
+std::string shownFromName(const Selection& selection) {
+  return selection.fromFilter ? pc::upperCp437(selection.fromName) : "ALL";
+}
+
 // A choice is looked up by its numeric value, so "05" names conference 5.
-std::string shownConference(const Reader& r) {
-  const std::string& choice = r.state.selection.conferenceChoice;
+std::string shownConference(const Selection& selection) {
+  const std::string& choice = selection.conferenceChoice;
   if (choice.empty()) return "ALL" + std::string(kNameWidth, ' ');
   std::string name;
   if (std::isdigit(static_cast<unsigned char>(choice[0]))) {
@@ -90,17 +93,16 @@ void packetLine(pc::Screen& s, const Reader& r) {
 
 }  // namespace
 
-void sayFiltersInForce(Reader& reader) {
-  const ReaderState& st = reader.state;
-  if (!st.selection.toFilter && !st.selection.fromFilter && st.selection.conferenceChoice.empty())
+void sayFiltersInForce(const Reader& reader) {
+  const Selection& selection = reader.state.selection;
+  if (!selection.toFilter && !selection.fromFilter && selection.conferenceChoice.empty())
     return;  // all: no news
-  std::string from =
-      reader.state.selection.fromFilter ? pc::upperCp437(reader.state.selection.fromName) : "ALL";
-  reader.machine.say("In force: TO " + shownToName(reader) + ", FROM " + from + ", CONFERENCE " +
-                     pc::trimBlanks(shownConference(reader)));
+  reader.machine.say("In force: TO " + shownToName(selection, reader.config) + ", FROM " +
+                     shownFromName(selection) + ", CONFERENCE " +
+                     pc::trimBlanks(shownConference(selection)));
 }
 
-void drawStatusBox(Reader& reader) {
+void drawStatusBox(const Reader& reader) {
   pc::Screen& s = reader.machine.screen();
   s.setWindow(kBoxTop, kBoxBottom);
   s.setColor(0, kGrey);
@@ -112,11 +114,10 @@ void drawStatusBox(Reader& reader) {
   changeHint(s, 19, "N", ")ame command to change");
   changeHint(s, 20, "N", ")ame command to change");
   changeHint(s, 21, "C", ")onf command to change");
-  value(s, 19, shownToName(reader), kToColour);
-  value(s, 20,
-        reader.state.selection.fromFilter ? pc::upperCp437(reader.state.selection.fromName) : "ALL",
-        kFromColour);
-  value(s, 21, shownConference(reader), kConferenceColour);
+  const Selection& selection = reader.state.selection;
+  value(s, 19, shownToName(selection, reader.config), kToColour);
+  value(s, 20, shownFromName(selection), kFromColour);
+  value(s, 21, shownConference(selection), kConferenceColour);
   packetLine(s, reader);
   s.setWindow(12, 24);
   s.setColor(0, kGrey);

@@ -9,11 +9,11 @@
 namespace reader {
 
 // Rows 17 to 23; leaves the window at rows 12 to 24 in colour 0 on 7.
-void drawStatusBox(Reader& reader);
+void drawStatusBox(const Reader& reader);
 
 // What the status box shows, said where a prompt offers to keep it ("= retain current");
 // nothing while every filter is "ALL".
-void sayFiltersInForce(Reader& reader);
+void sayFiltersInForce(const Reader& reader);
 
 // The animation in rows 12 to 17: a spinner inside a ring of eight marks, one of them
 // lit in turn, and the found count. On the blue message screen its texts are light.

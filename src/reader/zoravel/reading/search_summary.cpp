@@ -44,7 +44,7 @@ std::vector<SummaryLine> summaryLines(const ReaderState& s) {
 
 }  // namespace
 
-void showSearchSummary(Reader& reader) {
+void showSearchSummary(const Reader& reader) {
   pc::Screen& screen = reader.machine.screen();
   for (const SummaryLine& line : summaryLines(reader.state)) {
     if (!line.shown.empty()) {

@@ -7,6 +7,6 @@
 namespace reader {
 
 // Prints from the cursor's row on and writes each line to the speech path.
-void showSearchSummary(Reader& reader);
+void showSearchSummary(const Reader& reader);
 
 }  // namespace reader

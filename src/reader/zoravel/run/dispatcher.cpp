@@ -43,7 +43,7 @@ void takeOver(Reader& reader, const Packet& packet) {
 
 }  // namespace
 
-void reportNotFound(Reader& reader) {
+void reportNotFound(const Reader& reader) {
   const ReaderState& s = reader.state;
   if (s.pass.conferenceNotFound)
     notFound(reader.machine, pc::upperCp437(s.selection.conferenceChoice) + " NOT FOUND", true);

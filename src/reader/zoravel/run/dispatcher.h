@@ -23,6 +23,6 @@ Next dispatch(Reader& reader);
 Next runStep(Reader& reader, Next next);
 
 // Why the last pass found nothing, centred on row 16.
-void reportNotFound(Reader& reader);
+void reportNotFound(const Reader& reader);
 
 }  // namespace reader

@@ -45,10 +45,9 @@ bool neverSpoken(std::string_view line) {
 
 // With silent headers only the line that starts a message is said of its header; the
 // board block is said in either mode.
-bool silentHeaderLine(const ReaderState& s) {
-  return !startsMessage(s) && !s.speechCursor.insideBoardBlock &&
-         s.speechCursor.speechPhase == SpeechPhase::kHeader &&
-         s.message.headerMode == HeaderMode::kSilent;
+bool silentHeaderLine(const ReaderState& s, const SpeechCursor& cursor) {
+  return !startsMessage(s) && !cursor.insideBoardBlock &&
+         cursor.speechPhase == SpeechPhase::kHeader && s.message.headerMode == HeaderMode::kSilent;
 }
 
 constexpr std::string_view kConferenceLabel = "Conference:";
@@ -116,7 +115,7 @@ void TalkFileSpeech::useVoice(const std::string& language) {
 }
 
 // The conference is named a few header lines down; its voice speaks the message's text.
-void TalkFileSpeech::noteConference(Reader& reader, const std::string& line) {
+void TalkFileSpeech::noteConference(const Reader& reader, const std::string& line) {
   messageVoice_ = reader.config.languageVoices ? conferenceVoice(line) : std::string();
 }
 
@@ -126,44 +125,44 @@ void TalkFileSpeech::close() {
   open_.reset();
 }
 
-void TalkFileSpeech::beginScreen(Reader&) {
+void TalkFileSpeech::beginScreen(const Reader&) {
   create();
 }
 
-void TalkFileSpeech::messageLine(Reader& reader, const std::string& line) {
-  ReaderState& s = reader.state;
+void TalkFileSpeech::messageLine(const Reader& reader, SpeechCursor& cursor,
+                                 const std::string& line) {
+  const ReaderState& s = reader.state;
   if (line.empty()) {
     write(std::string(kLineEnd));
-    s.speechCursor.quoteFlag = 0;
+    cursor.quoteFlag = 0;
     return;
   }
   if (endsHeader(s)) {
-    s.speechCursor.speechPhase = SpeechPhase::kBody;
-    s.speechCursor.quoteFlag = 0;
-    s.speechCursor.encodedLines = -1;
-    s.speechCursor.pictureLines = 0;
+    cursor.speechPhase = SpeechPhase::kBody;
+    cursor.quoteFlag = 0;
+    cursor.encodedLines = -1;
+    cursor.pictureLines = 0;
     return;
   }
   if (namesConference(s, line)) noteConference(reader, line);
-  if (silentHeaderLine(s)) return;
+  if (silentHeaderLine(s, cursor)) return;
   if (startsMessage(s)) {
-    s.speechCursor.insideBoardBlock = false;
-    s.speechCursor.encodedLines = -1;
-    s.speechCursor.pictureLines = 0;
+    cursor.insideBoardBlock = false;
+    cursor.encodedLines = -1;
+    cursor.pictureLines = 0;
     messageVoice_.clear();
   }
   if (neverSpoken(line) || reader.silent) return;
   // The header is the reader's own words (labels, numbers, dates): the user's voice says it.
-  bool ownWords =
-      s.speechCursor.insideBoardBlock || s.speechCursor.speechPhase == SpeechPhase::kHeader;
+  bool ownWords = cursor.insideBoardBlock || cursor.speechPhase == SpeechPhase::kHeader;
   std::string voice = ownWords ? std::string() : messageVoice_;
-  bool quoted = s.speechCursor.quoteFlag != 0;
-  voicefil::CleanupState cleanup{.encodedLines = s.speechCursor.encodedLines,
-                                 .pictureLines = s.speechCursor.pictureLines};
+  bool quoted = cursor.quoteFlag != 0;
+  voicefil::CleanupState cleanup{.encodedLines = cursor.encodedLines,
+                                 .pictureLines = cursor.pictureLines};
   std::string talk = talkLines(line, quoted, cleanup, voice.empty());
-  s.speechCursor.quoteFlag = quoted ? 1 : 0;
-  s.speechCursor.encodedLines = cleanup.encodedLines;
-  s.speechCursor.pictureLines = cleanup.pictureLines;
+  cursor.quoteFlag = quoted ? 1 : 0;
+  cursor.encodedLines = cleanup.encodedLines;
+  cursor.pictureLines = cleanup.pictureLines;
   if (talk.empty()) return;
   useVoice(voice);
   write(talk);
@@ -177,7 +176,7 @@ std::string TalkFileSpeech::conferenceVoice(const std::string& line) {
   return found == conferenceVoices_->end() ? std::string() : found->second;
 }
 
-void TalkFileSpeech::fixedLine(Reader&, const std::string& text) {
+void TalkFileSpeech::fixedLine(const Reader&, const std::string& text) {
   useVoice({});
   write(text + std::string(kLineEnd));
 }
@@ -209,15 +208,15 @@ void TalkFileSpeech::repeatPage(Reader& reader) {
   voice_ = pendingVoice;
 }
 
-void TalkFileSpeech::closeTalkFile(Reader&) {
+void TalkFileSpeech::closeTalkFile(const Reader&) {
   close();
 }
 
-void TalkFileSpeech::reopenTalkFile(Reader&) {
+void TalkFileSpeech::reopenTalkFile(const Reader&) {
   create();
 }
 
-void TalkFileSpeech::writeTalkFile(Reader&, const std::vector<std::string>& lines) {
+void TalkFileSpeech::writeTalkFile(const Reader&, const std::vector<std::string>& lines) {
   close();
   create();
   for (const std::string& line : lines) write(line + std::string(kLineEnd));

@@ -24,21 +24,21 @@ namespace reader {
 // words; its header stays in the user's own voice.
 class TalkFileSpeech : public SpeechPath {
  public:
-  void beginScreen(Reader& reader) override;
-  void messageLine(Reader& reader, const std::string& line) override;
-  void fixedLine(Reader& reader, const std::string& text) override;
+  void beginScreen(const Reader& reader) override;
+  void messageLine(const Reader& reader, SpeechCursor& cursor, const std::string& line) override;
+  void fixedLine(const Reader& reader, const std::string& text) override;
   void speakPage(Reader& reader) override;
   void repeatPage(Reader& reader) override;
-  void closeTalkFile(Reader& reader) override;
-  void reopenTalkFile(Reader& reader) override;
-  void writeTalkFile(Reader& reader, const std::vector<std::string>& lines) override;
+  void closeTalkFile(const Reader& reader) override;
+  void reopenTalkFile(const Reader& reader) override;
+  void writeTalkFile(const Reader& reader, const std::vector<std::string>& lines) override;
   void speakTalkFile(Reader& reader) override;
 
  private:
   void create();
   void write(const std::string& text);
   void useVoice(const std::string& language);
-  void noteConference(Reader& reader, const std::string& line);
+  void noteConference(const Reader& reader, const std::string& line);
   std::string conferenceVoice(const std::string& line);
   void close();
 
