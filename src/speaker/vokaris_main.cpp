@@ -2,6 +2,7 @@
 // keeps the synthesiser ready and speaks the driver's lines until hushkav takes it out.
 // Started while it runs, it changes nothing.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -22,16 +23,29 @@
 #include "speaker/engine_service.h"
 #include "speaker/engine_settings.h"
 #include "speaker/voice_files.h"
+#ifdef ZORAVEL_SCALED_PACE
+#include "pc/test_build/scaled_clock.h"
+#endif
 
 namespace {
 
 using speaker::EngineSettings;
 
+// How many times faster than a card the paced file takes its sound. Only the engine's test
+// build reads the tests' speed-up; the installed engine paces as a card plays.
+double paceSpeedUp() {
+#ifdef ZORAVEL_SCALED_PACE
+  return pc::timeScaleOf(std::getenv("ZORAVEL_TEST_TIME_SCALE"));
+#else
+  return 1;
+#endif
+}
+
 std::unique_ptr<pc::AudioOutput> openOutput(const EngineSettings& settings, int sampleRate) {
   if (!settings.wavFile.empty()) {
     auto file = std::make_unique<pc::WavFile>(settings.wavFile, sampleRate);
     if (!settings.paced) return file;
-    return std::make_unique<pc::PacedOutput>(std::move(file), sampleRate);
+    return std::make_unique<pc::PacedOutput>(std::move(file), sampleRate, paceSpeedUp());
   }
   std::string error;
   std::unique_ptr<pc::SoundDevice> device =

@@ -87,25 +87,8 @@ TEST(BoardJourney, MultiMailReadsTheReplyPacketOfACp437Board) {
   e2e::prepareDemoFolderWithLineAddingEditor(folder.path());
   {
     e2e::TmuxSession s({.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path()});
-    ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(s));
-    s.sendKeys("c");
-    ASSERT_TRUE(s.waitForText("Conf # to Scan:", 20s)) << s.screenText();
-    s.sendKeys(e2e::key::Enter);
-    ASSERT_TRUE(s.waitForText("Search Name [FROM]: ALL", 20s)) << s.screenText();
-    s.sendKeys(e2e::key::Enter);  // past the board block to the first message
-    ASSERT_TRUE(s.waitForText("Welcome to the new mail door", 20s)) << s.screenText();
-    ASSERT_TRUE(s.waitForText("(<┘)Next ■ (R)eply", 20s)) << s.screenText();
-    s.sendKeys("r");
-    ASSERT_TRUE(s.waitForText("TO: MAREN OKAFOR", 20s)) << s.screenText();
-    s.sendKeys(e2e::key::F10);
-    ASSERT_TRUE(s.waitForText("<F1> Redit", 20s)) << s.screenText();
-    s.sendKeys(e2e::key::F10);
-    ASSERT_TRUE(s.waitForTextGone("<F1> Redit", 20s)) << s.screenText();
-    ASSERT_TRUE(s.waitForText("(<┘)Next ■ (R)eply", 20s)) << s.screenText();
-    s.sendKeys("m");
-    ASSERT_TRUE(s.waitForText("ZORAVEL (tm) MAIN MENU", 20s)) << s.screenText();
-    s.sendKeys("q");
-    ASSERT_TRUE(s.waitForExit(60s)) << s.screenText();
+    ASSERT_NO_FATAL_FAILURE(e2e::replyToTheFirstDemoMessage(s));
+    ASSERT_NO_FATAL_FAILURE(e2e::leaveFromAMessage(s, 60s));
   }
   // MultiMail's own folders under a home of its own: its first start writes them.
   fs::path home = folder.path() / "mm-home";

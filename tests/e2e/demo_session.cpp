@@ -9,6 +9,7 @@
 #include "mkqwk_lib/description.h"
 #include "mkqwk_lib/packet.h"
 #include "support/headless.h"
+#include "support/reader_texts.h"
 
 namespace e2e {
 
@@ -58,6 +59,45 @@ void answerDemoQuestions(TmuxSession& s, Headers headers) {
 void openDemoPacket(TmuxSession& s, Headers headers, std::chrono::milliseconds menuTimeout) {
   ASSERT_NO_FATAL_FAILURE(answerDemoQuestions(s, headers));
   ASSERT_TRUE(s.waitForText("ZORAVEL (tm) MAIN MENU", menuTimeout)) << s.screenText();
+}
+
+void readTheFirstDemoMessage(TmuxSession& s) {
+  s.sendKeys("c");
+  ASSERT_TRUE(s.waitForText("Conf # to Scan:", 20s)) << s.screenText();
+  s.sendKeys(key::Enter);
+  ASSERT_TRUE(s.waitForText("Search Name [FROM]: ALL", 20s)) << s.screenText();
+  s.sendKeys(key::Enter);
+  // The board block has the same command bar: the message's subject tells them apart.
+  ASSERT_TRUE(s.waitForText("Welcome to the new mail door", 20s)) << s.screenText();
+  ASSERT_TRUE(s.waitForText(testing_support::kCommandBar, 20s)) << s.screenText();
+}
+
+void startAReply(TmuxSession& s) {
+  s.sendKeys("r");
+  ASSERT_TRUE(s.waitForText("* ZORAVEL *", 20s)) << s.screenText();
+}
+
+void saveTheReplyThroughTheEditor(TmuxSession& s) {
+  s.sendKeys(key::F10);
+  ASSERT_TRUE(s.waitForText("<F1> Redit", 20s)) << s.screenText();
+  s.sendKeys(key::F10);
+  ASSERT_TRUE(s.waitForTextGone("<F1> Redit", 20s)) << s.screenText();
+  ASSERT_TRUE(s.waitForText(testing_support::kCommandBar, 20s)) << s.screenText();
+}
+
+void replyToTheFirstDemoMessage(TmuxSession& s) {
+  ASSERT_NO_FATAL_FAILURE(openDemoPacket(s));
+  ASSERT_NO_FATAL_FAILURE(readTheFirstDemoMessage(s));
+  ASSERT_NO_FATAL_FAILURE(startAReply(s));
+  EXPECT_NE(s.screenText().find("TO: MAREN OKAFOR"), std::string::npos) << s.screenText();
+  ASSERT_NO_FATAL_FAILURE(saveTheReplyThroughTheEditor(s));
+}
+
+void leaveFromAMessage(TmuxSession& s, std::chrono::milliseconds exitTimeout) {
+  s.sendKeys("m");
+  ASSERT_TRUE(s.waitForText("ZORAVEL (tm) MAIN MENU", 20s)) << s.screenText();
+  s.sendKeys("q");
+  ASSERT_TRUE(s.waitForExit(exitTimeout)) << s.screenText();
 }
 
 }  // namespace e2e

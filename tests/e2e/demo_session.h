@@ -36,4 +36,22 @@ void answerDemoQuestions(TmuxSession& s, Headers headers);
 void openDemoPacket(TmuxSession& s, Headers headers = Headers::Silent,
                     std::chrono::milliseconds menuTimeout = 30s);
 
+// From the main menu: every conference and every writer, past the board block to the
+// demo's first message, waiting at its pause.
+void readTheFirstDemoMessage(TmuxSession& s);
+
+// At a message's pause: R, then waits for the reply's field screen.
+void startAReply(TmuxSession& s);
+
+// On the field screen: F10 runs the configured editor, F10 again saves the reply; waits
+// for the message's pause again.
+void saveTheReplyThroughTheEditor(TmuxSession& s);
+
+// From the packet list to the demo's first message, answered through the editor: the
+// journey most reply tests begin with. Ends at the message's pause.
+void replyToTheFirstDemoMessage(TmuxSession& s);
+
+// From a message's pause: the main menu, Q, and the reader's end.
+void leaveFromAMessage(TmuxSession& s, std::chrono::milliseconds exitTimeout = 30s);
+
 }  // namespace e2e

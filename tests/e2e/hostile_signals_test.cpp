@@ -56,24 +56,6 @@ class Interference : public ::testing::Test {
                              .cwd = folder.path()});
   }
 
-  // From the packet list to the first message, answered with the outside editor.
-  void writeAReply(e2e::TmuxSession& s) {
-    ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(s));
-    s.sendKeys("c");
-    ASSERT_TRUE(s.waitForText("Conf # to Scan:", 20s)) << s.screenText();
-    s.sendKeys(e2e::key::Enter);
-    ASSERT_TRUE(s.waitForText("Search Name [FROM]: ALL", 20s)) << s.screenText();
-    s.sendKeys(e2e::key::Enter);
-    ASSERT_TRUE(s.waitForText(kCommandBar, 20s)) << s.screenText();
-    s.sendKeys("r");
-    ASSERT_TRUE(s.waitForText("* ZORAVEL *", 20s)) << s.screenText();
-    s.sendKeys(e2e::key::F10);
-    ASSERT_TRUE(s.waitForText("<F1> Redit", 20s)) << s.screenText();
-    s.sendKeys(e2e::key::F10);
-    ASSERT_TRUE(s.waitForTextGone("<F1> Redit", 20s)) << s.screenText();
-    ASSERT_TRUE(s.waitForText(kCommandBar, 20s)) << s.screenText();
-  }
-
   std::vector<qwk::StoredReply> repliesInReplyPacket() {
     fs::path unpacked = folder.path() / "unpacked";
     fs::create_directories(unpacked);
@@ -90,7 +72,7 @@ class EndedBySignal : public Interference, public ::testing::WithParamInterface<
 TEST_P(EndedBySignal, TheTerminalIsGivenBackAndTheNextStartSavesTheReply) {
   {
     e2e::TmuxSession s = startNotingThePid();
-    writeAReply(s);
+    ASSERT_NO_FATAL_FAILURE(e2e::replyToTheFirstDemoMessage(s));
     int pid = std::stoi(fileText(folder.path() / "reader.pid"));
     ASSERT_EQ(::kill(pid, GetParam()), 0);
     ASSERT_TRUE(s.waitForExit(20s)) << s.screenText();
@@ -145,7 +127,7 @@ TEST_F(Interference, ATerminalThatGoesAwayWhileHangUpsAreIgnoredEndsTheReader) {
 TEST_F(Interference, AFileSizeLimitEndsTheReaderWithDiskFullTheTerminalBackAndRepliesKept) {
   {
     e2e::TmuxSession s = startNotingThePid();
-    writeAReply(s);
+    ASSERT_NO_FATAL_FAILURE(e2e::replyToTheFirstDemoMessage(s));
     ASSERT_EQ(::kill(std::stoi(fileText(folder.path() / "reader.pid")), SIGTERM), 0);
     ASSERT_TRUE(s.waitForExit(20s)) << s.screenText();
   }

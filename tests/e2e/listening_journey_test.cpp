@@ -4,9 +4,13 @@
 // screen and result must leave its line in the speech log, in order, and no screen may
 // say that speech is missing. With ZORAVEL_JOURNEY_TABLE set, each step's spoken lines
 // and the time from its key to the first sound are written there as a table.
+// The reader's pauses and the card's pace run ZORAVEL_TEST_TIME_SCALE times faster (the
+// test builds of the reader and the engine); at 1 the visit takes a user's time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +20,7 @@
 #include "e2e/speaking_folder.h"
 #include "e2e/tmux.h"
 #include "pc/speech/background.h"
+#include "pc/test_build/scaled_clock.h"
 #include "pc/text/ascii_text.h"
 #include "support/headless.h"
 
@@ -29,8 +34,13 @@ using testing_support::fileText;
 const fs::path kSpeaker = ZORAVEL_SPEAKER_BINARY_DIR;
 const fs::path kBoardPacket =
     fs::path(ZORAVEL_CORPUS_DIR) / "sharpqwkreader-tbytecreator" / "HISPAMSX.qwk";
-// Speech this long without a new sound means the screen has said what it says.
-constexpr auto kQuiet = 900ms;
+// Speech this long without a new sound means the screen has said what it says: 0.9 s of
+// a card's time, but never so short that the gap between two lines looks like the end.
+std::chrono::milliseconds quietAfterSpeech() {
+  double scale = pc::timeScaleOf(std::getenv("ZORAVEL_TEST_TIME_SCALE"));
+  return std::max(std::chrono::milliseconds(static_cast<long>(900 / scale)), 300ms);
+}
+const std::chrono::milliseconds kQuiet = quietAfterSpeech();
 
 // The log's texts, one per utterance.
 std::vector<std::string> utterances(const fs::path& log) {
@@ -74,10 +84,11 @@ class ListeningJourney : public ::testing::Test {
     fs::copy_file(kBoardPacket, folder.path() / "packets" / "HISPAMSX.QWK");
     fs::permissions(folder.path() / "packets" / "HISPAMSX.QWK", fs::perms::owner_write,
                     fs::perm_options::add);
-    e2e::Environment env = speech.environment(kSpeaker.string());
+    // The engine's test build first: the speaking tool and driver as built.
+    e2e::Environment env =
+        speech.environment(std::string(ZORAVEL_SCALED_ENGINE_DIR) + ":" + kSpeaker.string());
     env.emplace_back("ZORAVEL_SPEECH_PACED", "1");
-    s.emplace(e2e::TmuxOptions{
-        .command = {ZORAVEL_BINARY_DIR "/src/reader/zoravel"}, .cwd = folder.path(), .env = env});
+    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_READER}, .cwd = folder.path(), .env = env});
   }
 
   void TearDown() override { speech.endEngine(); }

@@ -134,24 +134,8 @@ class MailRunJourney : public ::testing::Test {
 
   void answerTheFirstMessage() {
     e2e::TmuxSession s = start({ZORAVEL_READER, "/S"});
-    ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(s));
-    s.sendKeys("c");
-    ASSERT_TRUE(s.waitForText("Conf # to Scan:", 20s)) << s.screenText();
-    s.sendKeys(e2e::key::Enter);
-    ASSERT_TRUE(s.waitForText("Search Name [FROM]: ALL", 20s)) << s.screenText();
-    s.sendKeys(e2e::key::Enter);
-    ASSERT_TRUE(s.waitForText(kCommandBar, 20s)) << s.screenText();
-    s.sendKeys("r");
-    ASSERT_TRUE(s.waitForText("* ZORAVEL *", 20s)) << s.screenText();
-    s.sendKeys(e2e::key::F10);
-    ASSERT_TRUE(s.waitForText("<F1> Redit", 20s)) << s.screenText();
-    s.sendKeys(e2e::key::F10);
-    ASSERT_TRUE(s.waitForTextGone("<F1> Redit", 20s)) << s.screenText();
-    ASSERT_TRUE(s.waitForText(kCommandBar, 20s)) << s.screenText();
-    s.sendKeys("m");
-    ASSERT_TRUE(s.waitForText("ZORAVEL (tm) MAIN MENU", 20s)) << s.screenText();
-    s.sendKeys("q");
-    ASSERT_TRUE(s.waitForExit(30s)) << s.screenText();
+    ASSERT_NO_FATAL_FAILURE(e2e::replyToTheFirstDemoMessage(s));
+    ASSERT_NO_FATAL_FAILURE(e2e::leaveFromAMessage(s));
   }
 
   testing_support::TempFolder folder;

@@ -54,24 +54,11 @@ class DemoReply : public ::testing::Test {
   // R at the first message's pause, the editor, F10 twice, back to the main menu and out.
   void answerTheFirstMessage() { answerTheFirstMessage(*s); }
   static void answerTheFirstMessage(e2e::TmuxSession& t) {
-    t.sendKeys("c");
-    ASSERT_TRUE(t.waitForText("Conf # to Scan:", 20s)) << t.screenText();
-    t.sendKeys(e2e::key::Enter);
-    ASSERT_TRUE(t.waitForText("Search Name [FROM]: ALL", 20s)) << t.screenText();
-    t.sendKeys(e2e::key::Enter);  // past the board block to the first message
-    ASSERT_TRUE(t.waitForText("Welcome to the new mail door", 20s)) << t.screenText();
-    ASSERT_TRUE(t.waitForText(kCommandBar, 20s)) << t.screenText();
-
-    t.sendKeys("r");
-    ASSERT_TRUE(t.waitForText("* ZORAVEL *", 20s)) << t.screenText();
+    ASSERT_NO_FATAL_FAILURE(e2e::readTheFirstDemoMessage(t));
+    ASSERT_NO_FATAL_FAILURE(e2e::startAReply(t));
     EXPECT_NE(t.row(14).find("TO: MAREN OKAFOR"), std::string::npos) << t.screenText();
-    t.sendKeys(e2e::key::F10);  // the first pass; the editor runs
-    ASSERT_TRUE(t.waitForText("<F1> Redit", 20s)) << t.screenText();
-    t.sendKeys(e2e::key::F10);
-    ASSERT_TRUE(t.waitForTextGone("<F1> Redit", 20s)) << t.screenText();
-    ASSERT_TRUE(t.waitForText(kCommandBar, 20s)) << t.screenText();
-    t.sendKeys("m");
-    quitFromTheMainMenu(t);
+    ASSERT_NO_FATAL_FAILURE(e2e::saveTheReplyThroughTheEditor(t));  // the editor runs
+    ASSERT_NO_FATAL_FAILURE(e2e::leaveFromAMessage(t));
   }
 
   testing_support::TempFolder folder;
@@ -169,14 +156,8 @@ TEST_F(DemoReply, APacketSavedUnderAnOddNameIsAnsweredUnderTheBoardsId) {
 // the keys past them neither replace it nor start it again.
 TEST_F(DemoReply, ASubjectTypedPastItsEndKeepsItsStart) {
   openDemo();
-  s->sendKeys("c");
-  ASSERT_TRUE(s->waitForText("Conf # to Scan:", 20s)) << s->screenText();
-  s->sendKeys(e2e::key::Enter);
-  ASSERT_TRUE(s->waitForText("Search Name [FROM]: ALL", 20s)) << s->screenText();
-  s->sendKeys(e2e::key::Enter);
-  ASSERT_TRUE(s->waitForText(kCommandBar, 20s)) << s->screenText();
-  s->sendKeys("r");
-  ASSERT_TRUE(s->waitForText("* ZORAVEL *", 20s)) << s->screenText();
+  ASSERT_NO_FATAL_FAILURE(e2e::readTheFirstDemoMessage(*s));
+  ASSERT_NO_FATAL_FAILURE(e2e::startAReply(*s));
   s->sendKeys(e2e::key::Down, 2);  // TO, FROM, SUBJECT
   ASSERT_TRUE(s->waitForCursor(16, 17, 20s)) << s->screenText();
   const std::string typed = "The quick brown fox jumps over the lazy dog again and on";

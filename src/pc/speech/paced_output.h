@@ -1,5 +1,6 @@
 // A sound output that takes samples no faster than they would play: stands in for a
-// sound card in front of a file, so tests and benchmarks hear speech take its real time.
+// sound card in front of a file, so tests and benchmarks hear speech take its real time
+// (or, in the engine's test build, that time divided by the tests' speed-up).
 #pragma once
 
 #include <cstddef>
@@ -16,8 +17,9 @@ namespace pc {
 // piece ahead of the sound.
 class PacedOutput : public AudioOutput {
  public:
-  PacedOutput(std::unique_ptr<AudioOutput> inner, int sampleRate)
-      : inner_(std::move(inner)), clock_(sampleRate) {}
+  // `speedUp` times faster than a card would play: 1 but in the engine's test build.
+  PacedOutput(std::unique_ptr<AudioOutput> inner, int sampleRate, double speedUp = 1)
+      : inner_(std::move(inner)), clock_(static_cast<int>(sampleRate * speedUp)) {}
 
   bool write(const std::int16_t* samples, std::size_t count) override;
   bool finishUtterance() override;
