@@ -107,24 +107,40 @@ function anyLimitRow(label, m, limit,    r) {
   print sprintf("%-48s%11.2f", label, r) sprintf("%*s", 11 * (ns - 1), "") "   " verdict(1, r + 0 <= limit)
 }
 
-function verdict(any, ok) { return !any ? "n/a" : ok ? "met" : "NOT met" }
+# A ratio shown beside the targets but not judged.
+function shownRatioRow(label, m,    i, line) {
+  line = sprintf("%-48s", label)
+  for (i = 1; i <= ns; i++) line = line (has(size[i], m) ? sprintf("%11.2f", cell(size[i], m)) : sprintf("%11s", "-"))
+  print line "   shown"
+}
+
+function verdict(any, ok) { if (any && !ok) unmet++; return !any ? "n/a" : ok ? "met" : "NOT met" }
 
 NR > 1 { v[$1, $2] = $3 }
+NR > 1 && $2 ~ /^proc_.*_hwm_kb$/ { k = $2; sub(/^proc_/, "", k); sub(/_hwm_kb$/, "", k); procs[k] = 1 }
 END {
   ns = split(sizes, size, " ")
   head = sprintf("%-48s", "messages")
   for (i = 1; i <= ns; i++) head = head sprintf("%11s", size[i])
   print ""
+  if (has("any", "load_at_start"))
+    print "load average (1 minute) at the start / at the end: " cell("any", "load_at_start") " / " cell("any", "load_at_end")
   print head
   row("messages_dat_bytes", "MESSAGES.DAT (bytes)")
   print "1. opening (ms)"
   row("open_ms", "   unpack + index build")
   row("unpack_ms", "     of it the unpacking")
   row("inflate_floor_ms", "   floor: read the packet + fastest inflate")
+  row("open_job_peak_kb", "   the archive job's peak resident (KB)")
   row("unzip_ms", "   unzip -o alone")
   row("cat_ms", "   cat MESSAGES.DAT > /dev/null")
   row("mm_open_ms", "   MultiMail, start to area list")
-  row("reader_start_ms", "   reader, start to the packet list drawn")
+  print "1a. opening like for like, in tmux (ms)"
+  row("reader_open_tmux_ms", "   reader: start to main menu, packet named")
+  row("mm_open_tmux_ms", "   MultiMail: start to area list, beside it")
+  print "1b. start-up like for like, in tmux (ms)"
+  row("reader_start_ms", "   reader: start to its packet list")
+  row("mm_start_ms", "   MultiMail: start to its packet list")
   print "2. reading pass (ms)"
   row("pass_all_ms", "   all messages")
   row("pass_all_cpu_ms", "     of it processor time")
@@ -194,13 +210,38 @@ END {
   row("mm_rss_kb", "   MultiMail, resident at its area list")
   row("reader_libraries", "   reader, shared libraries mapped at start")
   row("mm_libraries", "   MultiMail, shared libraries mapped")
+  print "8a. whole trees at their peak (KB; summed Pss sampled every 10 ms)"
+  row("tree_on_pss_peak_kb", "   reader speaking: reader, jobs, tool, engine")
+  row("tree_off_pss_peak_kb", "   reader silent (/S)")
+  row("tree_mmsd_pss_peak_kb", "   MultiMail + speech-dispatcher speaking")
+  row("tree_mm_pss_peak_kb", "     of it MultiMail (and its unzip)")
+  row("tree_speechd_pss_peak_kb", "     of it speech-dispatcher, module, spd-say")
+  print "8b. the same, each process's own peak resident summed (KB)"
+  row("tree_on_hwm_sum_kb", "   reader speaking")
+  row("tree_off_hwm_sum_kb", "   reader silent (/S)")
+  row("tree_mmsd_hwm_sum_kb", "   MultiMail + speech-dispatcher")
+  row("tree_mm_hwm_sum_kb", "     of it MultiMail")
+  row("tree_speechd_hwm_sum_kb", "     of it speech-dispatcher")
+  print "8c. what each program held at most (KB: peak resident / highest Pss)"
+  np = 0
+  for (k in procs) { np++; pk = k; for (j = np; j > 1 && order[j - 1] > pk; j--) order[j] = order[j - 1]; order[j] = pk }
+  for (j = 1; j <= np; j++) {
+    k = order[j]
+    line = sprintf("%-48s", "   " k)
+    for (i = 1; i <= ns; i++) {
+      hk = "proc_" k "_hwm_kb"; pk = "proc_" k "_pss_kb"
+      line = line sprintf("%11s", has(size[i], hk) ? cell(size[i], hk) "/" cell(size[i], pk) : "-")
+    }
+    print line
+  }
 
   print ""
   print sprintf("%-48s", "targets (ratios)") substr(head, 49)
   if (has(size[1], "open_unzip_ratio")) {
     medianRatioRow("open / unzip -o (at most 1.15)", "open_unzip_ratio", 1.15, 0)
-    medianRatioRow("open / MultiMail's open (below 1)", "open_mm_ratio", 1, 1)
-    medianRatioRow("start-up / MultiMail's start to areas (< 1)", "start_mm_ratio", 1, 1)
+    shownRatioRow("in-process open / MultiMail's (shown)", "open_mm_ratio")
+    medianRatioRow("open in tmux / MultiMail's (below 1)", "open_tmux_mm_ratio", 1, 1)
+    medianRatioRow("start-up to packet lists / MM's (below 1)", "start_mm_ratio", 1, 1)
     medianRatioRow("pass / (read + write beside it) (at most 2)", "pass_floor_ratio", 2, 0)
   } else {
     ratioRow("open / unzip -o (at most 1.15)", 1.15, 0, "open_ms", "unzip_ms", 1)
@@ -244,10 +285,16 @@ END {
     medianRatioRow("reader proportional / MultiMail's (below 1)", "pss_mm_ratio", 1, 1)
   } else
     ratioRow("reader memory / MultiMail's (below 1)", 1, 1, "reader_peak_kb", "mm_peak_kb", 1)
+  medianRatioRow("speaking tree / MM + speech-dispatcher (< 1)", "tree_on_mmsd_ratio", 1, 1)
+  shownRatioRow("  the same, per-process peaks summed (shown)", "tree_on_mmsd_hwm_ratio")
+  shownRatioRow("speaking tree / MultiMail alone (shown)", "tree_on_mm_ratio")
+  medianRatioRow("silent tree / MultiMail alone (below 1)", "tree_off_mm_ratio", 1, 1)
   growthRow("reader memory, largest / smallest (below 2)", "reader_peak_kb")
   limitRow("search, first page of hits (ms, at most 200)", "search_first_page_ms", 200)
   largeRatioRow("search, no hit / floor (at most 2, >= 100k)", "search_none_ratio", 2)
   largeRatioRow("search, one hit / floor (at most 2, >= 100k)", "search_one_ratio", 2)
   largeRatioRow("search, all hits / floor (at most 2, >= 100k)", "search_many_ratio", 2)
   limitRow("first < or > (ms, at most 50)", "chain_first_ms", 50)
+  print ""
+  print "targets NOT met: " unmet + 0
 }
