@@ -117,7 +117,7 @@ TEST_P(TalkFile, HoldsWhatIsSaid) {
   reader::Reader r(hm.machine(), c.silent ? "/S" : "");
   r.state.message.headerMode = c.headerMode;
   r.state.speechCursor.insideBoardBlock = c.insideBoardBlock;
-  reader::TalkFileSpeech speech;
+  reader::TalkFileSpeech speech(r.speechOutput);
   speech.beginScreen(r);
   std::vector<reader::WorkLine> kinds = kindsOf(c.lines, c.insideBoardBlock);
   for (std::size_t i = 0; i < c.lines.size(); ++i) {

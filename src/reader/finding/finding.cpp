@@ -45,7 +45,7 @@ std::optional<long long> currentBlock(const ReaderState& s) {
 }
 
 // The refusal at the pause: the beep, and one line over the text, said as well.
-FindResult refuse(Reader& reader, const std::string& text) {
+FindResult refuse(const Reader& reader, const std::string& text) {
   reader.machine.refusalBeep();
   pc::Screen& screen = reader.machine.screen();
   std::string line = " " + text + " ";
@@ -375,7 +375,7 @@ std::string spokenExcerpt(const SearchHit& hit) {
 }
 
 // The phrase as typed, in UTF-8 (the screen shows its CP437 form).
-std::string askPhrase(Reader& reader) {
+std::string askPhrase(const Reader& reader) {
   pc::Machine& machine = reader.machine;
   pc::Screen& screen = machine.screen();
   drawTitleBanner(machine);
@@ -389,7 +389,7 @@ std::string askPhrase(Reader& reader) {
 }
 
 // "Y" limits the search to the conference of the message being read, or the one chosen.
-std::optional<long long> askConference(Reader& reader, bool fromMessage) {
+std::optional<long long> askConference(const Reader& reader, bool fromMessage) {
   const ReaderState& s = reader.state;
   std::optional<long long> conference;
   if (fromMessage) {
@@ -415,7 +415,7 @@ std::optional<long long> askConference(Reader& reader, bool fromMessage) {
 }
 
 // After the phrase: this packet, or all the mail the archive keeps.
-bool askAllMail(Reader& reader) {
+bool askAllMail(const Reader& reader) {
   printCentred(
       reader.machine.screen(), 17,
       {{"Search (", 0}, {"T", kKey}, {")his Packet Or (", 0}, {"A", kKey}, {")ll Your Mail?", 0}});
@@ -427,7 +427,7 @@ bool askAllMail(Reader& reader) {
   }
 }
 
-FindResult noMatches(Reader& reader, bool fromMessage) {
+FindResult noMatches(const Reader& reader, bool fromMessage) {
   pc::Screen& screen = reader.machine.screen();
   screen.setWindow(12, 24);
   screen.setColor(0, 7);

@@ -148,7 +148,7 @@ Picked pickMessage(Reader& reader, PickList list) {
   return Picker(reader, std::move(list)).run();
 }
 
-void sayLines(Reader& reader, const std::vector<std::string>& lines) {
+void sayLines(const Reader& reader, const std::vector<std::string>& lines) {
   if (reader.silent) return;
   reader.speech->writeTalkFile(reader, lines);
   reader.speech->speakTalkFile(reader);

@@ -42,6 +42,6 @@ struct Picked {
 Picked pickMessage(Reader& reader, PickList list);
 
 // Says the lines through the speaking tool, unless the reader is silent.
-void sayLines(Reader& reader, const std::vector<std::string>& lines);
+void sayLines(const Reader& reader, const std::vector<std::string>& lines);
 
 }  // namespace reader

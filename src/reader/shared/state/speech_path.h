@@ -2,8 +2,8 @@
 // fixed texts written as they stand, and the end of each page, where the talk file is
 // spoken. This base does nothing at all; the talk file path derives from it and
 // the reader installs it (silent or not) once a packet is open. It reads the run's state
-// and changes only the speech cursor it is handed; speaking may switch the run to the
-// own engine.
+// and changes only the speech cursor it is handed (and, in the talk file path, the speech
+// output it was given).
 #pragma once
 
 #include <string>
@@ -25,17 +25,16 @@ class SpeechPath {
   // A text written to the talk file as it stands, on a line of its own.
   virtual void fixedLine(const Reader&, const std::string&) {}
   // The pause at a page end: speak what the page wrote, then start an empty talk file.
-  virtual void speakPage(Reader&) {}
+  virtual void speakPage(const Reader&) {}
   // At the pause: the page just spoken is spoken once more.
-  virtual void repeatPage(Reader&) {}
+  virtual void repeatPage(const Reader&) {}
   // Around the voice settings screen, which uses the talk file itself.
   virtual void closeTalkFile(const Reader&) {}
   virtual void reopenTalkFile(const Reader&) {}
   // A fixed text of its own: the talk file written afresh with these lines and closed.
   virtual void writeTalkFile(const Reader&, const std::vector<std::string>&) {}
-  // Runs the speaking tool on the closed talk file and waits for it. When the user's
-  // speech-dispatcher fails, it may turn the run's speech output to the own engine.
-  virtual void speakTalkFile(Reader&) {}
+  // Runs the speaking tool on the closed talk file and waits for it.
+  virtual void speakTalkFile(const Reader&) {}
 };
 
 }  // namespace reader

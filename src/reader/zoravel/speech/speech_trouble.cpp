@@ -78,10 +78,11 @@ namespace {
 
 // The own engine for the rest of the run, or (back) the user's speech-dispatcher; the
 // programs the reader starts are told which.
-void speakThrough(Reader& reader, pc::speech_choice::Output output) {
+void speakThrough(pc::Machine& machine, pc::speech_choice::Choice& speech,
+                  pc::speech_choice::Output output) {
   bool own = output == pc::speech_choice::Output::kOwnEngine;
-  reader.speechOutput.output = output;
-  reader.machine.setProgramVariable(
+  speech.output = output;
+  machine.setProgramVariable(
       pc::speech_choice::kVariable,
       std::string(own ? pc::speech_choice::kOwnEngineName : pc::speech_choice::kDispatcherName));
 }
@@ -89,11 +90,11 @@ void speakThrough(Reader& reader, pc::speech_choice::Output output) {
 // The question is heard through the own engine too, so a listener learns of it: the
 // engine is started for it and taken out again on a no. The talk file being spoken is
 // put back for the speech that follows a yes.
-std::string keyHeardAfter(Reader& reader) {
+std::string keyHeardAfter(const Reader& reader, pc::speech_choice::Choice& speech) {
   pc::Machine& machine = reader.machine;
   std::string talkFile = workPath(pc::product::kTalkFileName);
   std::string page = pc::files::exists(talkFile) ? pc::files::readAll(talkFile) : std::string();
-  speakThrough(reader, pc::speech_choice::Output::kOwnEngine);
+  speakThrough(machine, speech, pc::speech_choice::Output::kOwnEngine);
   speechProgramOn(reader);
   pc::files::writeAll(talkFile, std::string(kOfferSpoken) + "\r\n");
   machine.runCapturing({pc::product::kSpeakingTool});
@@ -101,15 +102,16 @@ std::string keyHeardAfter(Reader& reader) {
   std::string key = machine.waitKey();
   if (key.size() == 1 && pc::upperAscii(key[0]) == 'Y') return key;
   speechProgramOff(reader);
-  speakThrough(reader, pc::speech_choice::Output::kDispatcher);
+  speakThrough(machine, speech, pc::speech_choice::Output::kDispatcher);
   return key;
 }
 
 }  // namespace
 
-bool offerOwnEngine(Reader& reader, const std::string& report, const SpeechTrouble& shown) {
+bool offerOwnEngine(const Reader& reader, pc::speech_choice::Choice& speech,
+                    const std::string& report, const SpeechTrouble& shown) {
   pc::Machine& machine = reader.machine;
-  bool dispatcherFailed = reader.speechOutput.output == pc::speech_choice::Output::kDispatcher &&
+  bool dispatcherFailed = speech.output == pc::speech_choice::Output::kDispatcher &&
                           report.starts_with(std::string(pc::speech_choice::kDispatcherName) + ":");
   if (!dispatcherFailed || !machine.installed(pc::product::kSpeechEngine)) return false;
   pc::Screen& screen = machine.screen();
@@ -124,7 +126,7 @@ bool offerOwnEngine(Reader& reader, const std::string& report, const SpeechTroub
   putText(screen, offerRow, 1, std::string(pc::Screen::kCols, ' '), 15, 4);
   putText(screen, offerRow, 1, kOffer, 15, 4);
   screen.locate(offerRow, static_cast<int>(kOffer.size()) + 1);
-  std::string key = keyHeardAfter(reader);
+  std::string key = keyHeardAfter(reader, speech);
   for (int c = 1; c <= pc::Screen::kCols; ++c)
     screen.put(offerRow, c, static_cast<std::uint8_t>(kept[c - 1]), colours[c - 1]);
   screen.locate(row, col);

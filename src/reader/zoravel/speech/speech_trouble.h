@@ -29,7 +29,8 @@ std::string speechTroubleLine(pc::Machine& machine, const std::string& report);
 
 // When speech-dispatcher could not be reached and the own engine is installed, asks on
 // the row above the reason whether to speak through the own engine; yes starts it for
-// the rest of the run. True when it speaks now.
-bool offerOwnEngine(Reader& reader, const std::string& report, const SpeechTrouble& shown);
+// the rest of the run (`speech`, the run's speech output). True when it speaks now.
+bool offerOwnEngine(const Reader& reader, pc::speech_choice::Choice& speech,
+                    const std::string& report, const SpeechTrouble& shown);
 
 }  // namespace reader

@@ -182,7 +182,7 @@ void TalkFileSpeech::fixedLine(const Reader&, const std::string& text) {
 }
 
 // What the screen said before the page (a result, a question) is heard first.
-void TalkFileSpeech::speakPage(Reader& reader) {
+void TalkFileSpeech::speakPage(const Reader& reader) {
   lastPage_ = open_.value_or(std::string());
   std::vector<std::string> said = reader.machine.takeSaid();
   if (!said.empty() && open_) {
@@ -196,7 +196,7 @@ void TalkFileSpeech::speakPage(Reader& reader) {
 }
 
 // What the next page wrote so far waits in the open talk file meanwhile.
-void TalkFileSpeech::repeatPage(Reader& reader) {
+void TalkFileSpeech::repeatPage(const Reader& reader) {
   if (reader.silent || lastPage_.empty()) return;
   std::string pending = open_.value_or(std::string());
   std::string pendingVoice = voice_;
@@ -223,7 +223,7 @@ void TalkFileSpeech::writeTalkFile(const Reader&, const std::vector<std::string>
   close();
 }
 
-void TalkFileSpeech::speakTalkFile(Reader& reader) {
+void TalkFileSpeech::speakTalkFile(const Reader& reader) {
   if (reader.silent) return;
   if (troubleShown_) {
     clearSpeechTrouble(reader.machine.screen(), *troubleShown_);
@@ -233,7 +233,7 @@ void TalkFileSpeech::speakTalkFile(Reader& reader) {
   if (report.empty() || troubleTold_) return;
   troubleTold_ = true;
   troubleShown_ = tellSpeechTrouble(reader.machine, report);
-  if (offerOwnEngine(reader, report, *troubleShown_))
+  if (offerOwnEngine(reader, speech_, report, *troubleShown_))
     reader.machine.runCapturing({pc::product::kSpeakingTool});
 }
 
@@ -244,7 +244,7 @@ VoiceUse voiceUse(const Reader& reader) {
 }
 
 void connectSpeech(Reader& reader) {
-  auto speech = std::make_unique<TalkFileSpeech>();
+  auto speech = std::make_unique<TalkFileSpeech>(reader.speechOutput);
   TalkFileSpeech* path = speech.get();
   reader.speech = std::move(speech);
   if (!reader.silent)
@@ -260,7 +260,7 @@ void connectSpeech(Reader& reader) {
   };
 }
 
-WelcomeSpeech spokenWelcome(Reader& reader) {
+WelcomeSpeech spokenWelcome(const Reader& reader) {
   return {
       .writeTalkFile =
           [&reader](const std::string& firstName) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/speech_choice.h"
 #include "reader/shared/state/speech_path.h"
 #include "reader/timbral/face.h"
 #include "reader/voicefil/face.h"
@@ -24,15 +25,19 @@ namespace reader {
 // words; its header stays in the user's own voice.
 class TalkFileSpeech : public SpeechPath {
  public:
+  // `speech` is the run's speech output, which the path turns to the own engine when the
+  // user's speech-dispatcher fails and the user says yes.
+  explicit TalkFileSpeech(pc::speech_choice::Choice& speech) : speech_(speech) {}
+
   void beginScreen(const Reader& reader) override;
   void messageLine(const Reader& reader, SpeechCursor& cursor, const std::string& line) override;
   void fixedLine(const Reader& reader, const std::string& text) override;
-  void speakPage(Reader& reader) override;
-  void repeatPage(Reader& reader) override;
+  void speakPage(const Reader& reader) override;
+  void repeatPage(const Reader& reader) override;
   void closeTalkFile(const Reader& reader) override;
   void reopenTalkFile(const Reader& reader) override;
   void writeTalkFile(const Reader& reader, const std::vector<std::string>& lines) override;
-  void speakTalkFile(Reader& reader) override;
+  void speakTalkFile(const Reader& reader) override;
 
  private:
   void create();
@@ -42,6 +47,7 @@ class TalkFileSpeech : public SpeechPath {
   std::string conferenceVoice(const std::string& line);
   void close();
 
+  pc::speech_choice::Choice& speech_;
   std::optional<std::string> open_;  // what the open talk file holds; none when closed
   std::string voice_;                // the language voice its last lines are in; "" the user's
   std::string messageVoice_;         // the one of the message being read
@@ -67,6 +73,6 @@ void connectSpeech(Reader& reader);
 VoiceUse voiceUse(const Reader& reader);
 
 // The welcome's three spoken lines, through the reader's speech path.
-WelcomeSpeech spokenWelcome(Reader& reader);
+WelcomeSpeech spokenWelcome(const Reader& reader);
 
 }  // namespace reader
