@@ -56,6 +56,10 @@ CREATE TABLE IF NOT EXISTS ballot(
   key TEXT PRIMARY KEY, poll TEXT NOT NULL, answers INTEGER NOT NULL, board TEXT NOT NULL)
   WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS ballot_poll ON ballot(poll);
+CREATE TABLE IF NOT EXISTS vote(
+  key TEXT PRIMARY KEY, message TEXT NOT NULL, up INTEGER NOT NULL, board TEXT NOT NULL)
+  WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS vote_message ON vote(message);
 )";
 
 constexpr const char* kHitColumns =
@@ -169,10 +173,12 @@ Archive::Archive(const std::string& path) {
   db_ = std::make_unique<Database>(path);
   db_->exec("PRAGMA synchronous=NORMAL");
   // Made once, its last index last: a reader searching while a child fills must not wait
-  // for its write lock, and a making cut short is finished.
+  // for its write lock, and a making cut short is finished, as is an archive made before
+  // the last table was added.
   bool made = false;
   {
-    Statement check = db_->prepare("SELECT count(*) FROM sqlite_master WHERE name = 'ballot_poll'");
+    Statement check =
+        db_->prepare("SELECT count(*) FROM sqlite_master WHERE name = 'vote_message'");
     made = check.step() && check.number(0) != 0;
   }
   if (!made) {
@@ -269,21 +275,41 @@ FillResult Archive::addPacket(const PacketSource& source,
   return result;
 }
 
-// The packet's ballots on polls, each kept once; up- and down-votes are not tallied.
+// The packet's ballots, each kept once: those on polls, and the up- and down-votes on
+// messages.
 void Archive::keepBallots(const PacketSource& source) {
   std::string path = source.folder + "/VOTING.DAT";
   if (!pc::files::exists(path)) return;
   qwk::VotingDat voting = qwk::VotingDat::parse(pc::files::readAll(pc::files::resolve(path)));
   Statement keep = db_->prepare(
       "INSERT OR IGNORE INTO ballot(key, poll, answers, board) VALUES(?1, ?2, ?3, ?4)");
+  Statement keepVote =
+      db_->prepare("INSERT OR IGNORE INTO vote(key, message, up, board) VALUES(?1, ?2, ?3, ?4)");
   for (const qwk::Ballot& b : voting.ballots()) {
-    if (b.kind != qwk::VoteKind::kAnswers || pc::trimBlanks(b.inReplyTo).empty()) continue;
-    keep.bind(1, ballotKey(source.boardId, source.packetDate, b.offset, b.messageId))
-        .bind(2, pc::trimBlanks(b.inReplyTo))
-        .bind(3, static_cast<long long>(b.answers))
-        .bind(4, source.boardId);
-    keep.run();
+    std::string on = pc::trimBlanks(b.inReplyTo);
+    if (on.empty()) continue;
+    std::string key = ballotKey(source.boardId, source.packetDate, b.offset, b.messageId);
+    if (b.kind == qwk::VoteKind::kAnswers) {
+      keep.bind(1, key).bind(2, on).bind(3, static_cast<long long>(b.answers));
+      keep.bind(4, source.boardId).run();
+    } else {
+      keepVote.bind(1, key).bind(2, on).bind(3, b.kind == qwk::VoteKind::kUp ? 1LL : 0LL);
+      keepVote.bind(4, source.boardId).run();
+    }
   }
+}
+
+std::unordered_map<std::string, qwk::UpDown> Archive::upDownVotes(
+    const std::vector<std::string>& besides) {
+  std::unordered_map<std::string, qwk::UpDown> votes;
+  std::unordered_set<std::string> apart(besides.begin(), besides.end());
+  Statement each = db_->prepare("SELECT key, message, up FROM vote");
+  while (each.step()) {
+    if (apart.count(each.text(0))) continue;
+    qwk::UpDown& on = votes[each.text(1)];
+    ++(each.number(2) != 0 ? on.up : on.down);
+  }
+  return votes;
 }
 
 std::vector<long long> Archive::tally(const std::string& pollId, std::size_t answers,
@@ -428,6 +454,8 @@ long long Archive::forget(const std::string& board) {
   drop.bind(1, board).run();
   Statement ballots = db_->prepare("DELETE FROM ballot WHERE ?1 = '' OR board = ?1");
   ballots.bind(1, board).run();
+  Statement votes = db_->prepare("DELETE FROM vote WHERE ?1 = '' OR board = ?1");
+  votes.bind(1, board).run();
   Statement packets = db_->prepare("DELETE FROM packet WHERE ?1 = '' OR board = ?1");
   packets.bind(1, board).run();
   transaction.commit();

@@ -9,11 +9,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "pc/programs/apart.h"
 #include "qwk/header.h"
 #include "qwk/headers_dat.h"
+#include "qwk/voting_dat.h"
 
 namespace mailstore {
 
@@ -107,6 +109,10 @@ class Archive {
   // the ballots named in `besides` (a packet's own, counted apart).
   std::vector<long long> tally(const std::string& pollId, std::size_t answers,
                                const std::vector<std::string>& besides = {});
+  // The up- and down-votes kept, by the Message-ID of the message they are on, leaving out
+  // the ballots named in `besides`. Read whole: a reading pass asks for every message.
+  std::unordered_map<std::string, qwk::UpDown> upDownVotes(
+      const std::vector<std::string>& besides = {});
 
   // Takes out a board's mail ("" for all of it); the count of messages taken out.
   long long forget(const std::string& board);

@@ -231,6 +231,35 @@ TEST_F(ArchiveTest, APollsTallyCountsEveryBallotKeptOnce) {
   EXPECT_EQ(archive.tally("<p@b>", 2), (std::vector<long long>{0, 0}));
 }
 
+// Up- and down-votes on a message, kept once each as a poll's ballots are, and apart from
+// them: a ballot on a poll is no up-vote, and forgetting the board takes them out.
+TEST_F(ArchiveTest, UpAndDownVotesOnAMessageAreAddedOverEveryBallotKeptOnce) {
+  auto packet = [&](const std::string& folder, const std::string& ballots) {
+    writePacketFiles("message\n text: Tea is best.\n", temp.file(folder));
+    temp.write(folder + "/VOTING.DAT", ballots);
+  };
+  auto vote = [](int offset, const std::string& id, const std::string& kind,
+                 const std::string& on = "<m@b>") {
+    return "[" + std::to_string(offset) + "]\n[vote:" + id + "]\n" + kind +
+           " = true\nIn-Reply-To: " + on + "\n";
+  };
+  packet("one", vote(100, "<u1@b>", "UpVote") + vote(180, "<d1@b>", "DownVote") +
+                    vote(200, "<u2@b>", "UpVote", "<other@b>") +
+                    "[280]\n[vote:<p1@b>]\nVotes = 1\nIn-Reply-To: <m@b>\n");
+  packet("two", vote(100, "<u1@b>", "UpVote") + vote(180, "", "UpVote"));
+  mailstore::Archive archive(path);
+  archive.addPacket(source(temp.file("one"), "d1"));
+  archive.addPacket(source(temp.file("two"), "d2"));
+  using Votes = std::unordered_map<std::string, qwk::UpDown>;
+  EXPECT_EQ(archive.upDownVotes(), (Votes{{"<m@b>", {2, 1}}, {"<other@b>", {1, 0}}}));
+  std::vector<std::string> own = {mailstore::ballotKey("HOMEBBS", "d2", 0x100, "<u1@b>"),
+                                  mailstore::ballotKey("HOMEBBS", "d2", 0x180, "")};
+  EXPECT_EQ(archive.upDownVotes(own), (Votes{{"<m@b>", {0, 1}}, {"<other@b>", {1, 0}}}));
+  EXPECT_EQ(archive.tally("<m@b>", 1), (std::vector<long long>{1}));
+  archive.forget("HOMEBBS");
+  EXPECT_TRUE(archive.upDownVotes().empty());
+}
+
 TEST_F(ArchiveTest, TheArchiveIsTheUsersAloneAndNeverReachedThroughALink) {
   { mailstore::Archive archive(path); }
   struct stat file {

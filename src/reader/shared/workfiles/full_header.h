@@ -3,6 +3,7 @@
 // the start of the text, hold them whole. All in CP437: a UTF-8 section is decoded.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,8 @@ struct FullHeader {
   std::string to, from, subject;
   bool utf8 = false;  // the text is UTF-8, its lines end in LF
   qwk::UpDown votes;  // what others voted on the message, as the packet's ballots say
+  // The same over every ballot kept, where other packets brought some.
+  std::optional<qwk::UpDown> allVotes;
 };
 
 // What the message's HEADERS.DAT section adds to its block (none: nothing).

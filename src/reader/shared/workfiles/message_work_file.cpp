@@ -208,11 +208,22 @@ void appendMessageHeader(pc::TextBuffer& out, const qwk::Message& message,
       end();
     }
   }
-  if (full.votes.up != 0 || full.votes.down != 0) {
-    text("     Votes: +");
-    out += std::to_string(full.votes.up);
+  auto upDown = [&](const qwk::UpDown& votes) {
+    text("+");
+    out += std::to_string(votes.up);
     text(" / -");
-    out += std::to_string(full.votes.down);
+    out += std::to_string(votes.down);
+  };
+  if (full.allVotes) {
+    text("     Votes: ");
+    upDown(full.votes);
+    text(" in this packet, ");
+    upDown(*full.allVotes);
+    text(" in all your mail");
+    end();
+  } else if (full.votes.up != 0 || full.votes.down != 0) {
+    text("     Votes: ");
+    upDown(full.votes);
     end();
   }
 }
@@ -250,12 +261,14 @@ void appendEntry(pc::TextBuffer& out, const qwk::Message& message, std::string_v
 
 void appendMessageEntry(pc::TextBuffer& out, qwk::MessageFile& file, const qwk::Message& message,
                         std::string_view conferenceName, bool firstOfPass, EntryPlaces* places,
-                        const qwk::HeaderFields* fields, qwk::UpDown votes) {
+                        const qwk::HeaderFields* fields, qwk::UpDown votes,
+                        std::optional<qwk::UpDown> allVotes) {
   // Room for the header lines and the text as the block count promises it (within reason).
   auto blocks = static_cast<std::size_t>(std::clamp(message.header.blockCountValue(), 1LL, 64LL));
   out.room((blocks + 8) * 132);
   FullHeader full = fullHeaderOf(message.header, fields);
   full.votes = votes;
+  full.allVotes = allVotes;
   // The text goes straight to the output unless it is to be decoded or joined first, or
   // its long header lines must go into the header.
   bool flowed = fields && fields->flowed;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,11 +50,13 @@ std::string messageEntryText(qwk::MessageFile& file, const qwk::Message& message
 // The same, appended to `out`; `places` (when given) gets where its parts begin, counted
 // from where the entry begins in `out`.
 // `votes`, the up- and down-votes the packet's ballots cast on it, gives a line of the
-// header ("     Votes: +3 / -1") when there are any.
+// header ("     Votes: +3 / -1") when there are any; with `allVotes`, those of every
+// ballot kept, the line tells both ("     Votes: +3 / -1 in this packet, +5 / -2 in all
+// your mail"), as a poll's tally does.
 void appendMessageEntry(pc::TextBuffer& out, qwk::MessageFile& file, const qwk::Message& message,
                         std::string_view conferenceName, bool firstOfPass,
                         EntryPlaces* places = nullptr, const qwk::HeaderFields* fields = nullptr,
-                        qwk::UpDown votes = {});
+                        qwk::UpDown votes = {}, std::optional<qwk::UpDown> allVotes = std::nullopt);
 
 // A poll as a message of its own kind: its header (the question as the subject, its
 // author as FROM), then its text: the question, the answers numbered from 1, how many it

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -95,8 +96,13 @@ class WorkFileWriter {
         return;
       }
       qwk::UpDown votes;
-      if (voting && fields && fields->messageId) votes = voting->votesOn(*fields->messageId);
-      appendMessageEntry(pending, file, m, conferenceName, firstOfPass, &places, fields, votes);
+      std::optional<qwk::UpDown> allVotes;
+      if (fields && fields->messageId) {
+        if (voting) votes = voting->votesOn(*fields->messageId);
+        if (upDowns_) allVotes = upDowns_(*fields->messageId);
+      }
+      appendMessageEntry(pending, file, m, conferenceName, firstOfPass, &places, fields, votes,
+                         allVotes);
     };
     if (note.empty()) {
       out_.writeWith(append);
@@ -123,11 +129,15 @@ class WorkFileWriter {
   using Tallies = std::function<std::optional<std::vector<long long>>(
       const qwk::Poll&, const std::vector<long long>&)>;
   void takeTalliesFrom(Tallies tallies) { tallies_ = std::move(tallies); }
+  // Where a message's up- and down-votes over every ballot kept come from.
+  using UpDowns = std::function<std::optional<qwk::UpDown>(const std::string& messageId)>;
+  void takeUpDownsFrom(UpDowns upDowns) { upDowns_ = std::move(upDowns); }
 
  private:
   SequentialFile out_;
   WorkFileLayout& layout_;
   Tallies tallies_;
+  UpDowns upDowns_;
 };
 
 void writeBoardBlock(Reader& reader, WorkFileWriter& out) {
@@ -207,21 +217,34 @@ bool passesNames(Reader& reader, const qwk::Message& m) {
 
 enum class Verdict { kTake, kSkip, kEnd };
 
+// The archive of kept mail where it is on and holds something; "" otherwise.
+std::string keptArchiveOf(const Reader& reader) {
+  std::string path = mailstore::archiveFile();
+  if (!reader.config.keepMail || path.empty() || !mailstore::archiveAvailable() ||
+      !pc::files::exists(path))
+    return {};
+  return path;
+}
+
+// This packet's ballots as the archive names them, counted apart from the kept ones.
+std::vector<std::string> ownBallotKeys(const Reader& reader) {
+  std::vector<std::string> own;
+  const qwk::VotingDat* voting = reader.packet.votingFile();
+  if (!voting) return own;
+  std::string date = mailstore::packetDateOf(kWorkDirectory);
+  for (const qwk::Ballot& b : voting->ballots())
+    own.push_back(mailstore::ballotKey(reader.packet.boardId, date, b.offset, b.messageId));
+  return own;
+}
+
 // A poll's tally over every ballot the archive keeps and this packet's own (counted once):
 // nothing while the archive keeps no ballot of another packet on it.
 std::optional<std::vector<long long>> tallyOfAllMail(const Reader& reader, const qwk::Poll& poll,
                                                      const std::vector<long long>& counts) {
-  const qwk::VotingDat* voting = reader.packet.votingFile();
-  std::string path = mailstore::archiveFile();
-  if (!reader.config.keepMail || !voting || path.empty() || !mailstore::archiveAvailable() ||
-      !pc::files::exists(path))
-    return std::nullopt;
-  std::string date = mailstore::packetDateOf(kWorkDirectory);
-  std::vector<std::string> own;
-  for (const qwk::Ballot& b : voting->ballots())
-    own.push_back(mailstore::ballotKey(reader.packet.boardId, date, b.offset, b.messageId));
+  std::string path = keptArchiveOf(reader);
+  if (path.empty() || !reader.packet.votingFile()) return std::nullopt;
   std::vector<long long> kept =
-      mailstore::Archive(path).tally(poll.messageId, poll.answers.size(), own);
+      mailstore::Archive(path).tally(poll.messageId, poll.answers.size(), ownBallotKeys(reader));
   if (std::all_of(kept.begin(), kept.end(), [](long long n) { return n == 0; }))
     return std::nullopt;
   for (std::size_t i = 0; i < kept.size() && i < counts.size(); ++i) kept[i] += counts[i];
@@ -231,6 +254,34 @@ std::optional<std::vector<long long>> tallyOfAllMail(const Reader& reader, const
 WorkFileWriter::Tallies talliesOf(const Reader& reader) {
   return [&reader](const qwk::Poll& poll, const std::vector<long long>& counts) {
     return tallyOfAllMail(reader, poll, counts);
+  };
+}
+
+// A message's up- and down-votes over every ballot kept and this packet's own (counted
+// once), as a poll's tally: nothing while no other packet brought a vote on it. The kept
+// votes are read once a pass, when the first message asks.
+WorkFileWriter::UpDowns upDownsOf(const Reader& reader) {
+  using Kept = std::optional<std::unordered_map<std::string, qwk::UpDown>>;
+  auto kept = std::make_shared<Kept>();
+  return [&reader, kept](const std::string& messageId) -> std::optional<qwk::UpDown> {
+    if (!*kept) {
+      *kept = std::unordered_map<std::string, qwk::UpDown>();
+      std::string path = keptArchiveOf(reader);
+      try {
+        if (!path.empty()) *kept = mailstore::Archive(path).upDownVotes(ownBallotKeys(reader));
+      } catch (const pc::FileError&) {
+        // An archive that cannot be read adds nothing; the packet's own votes still show.
+      }
+    }
+    auto found = (*kept)->find(pc::trimBlanks(messageId));
+    if (found == (*kept)->end()) return std::nullopt;
+    qwk::UpDown all = found->second;
+    if (const qwk::VotingDat* voting = reader.packet.votingFile()) {
+      qwk::UpDown own = voting->votesOn(messageId);
+      all.up += own.up;
+      all.down += own.down;
+    }
+    return all;
   };
 }
 
@@ -409,6 +460,7 @@ Next readingPass(Reader& reader) {
   std::optional<WorkFileWriter> out;
   out.emplace(s.pass.workFile, reader.packet.totalMessages);
   out->takeTalliesFrom(talliesOf(reader));
+  out->takeUpDownsFrom(upDownsOf(reader));
   if (!s.pass.boardBlockWritten) writeBoardBlock(reader, *out);
 
   if (s.index.indexMode) {
@@ -421,6 +473,7 @@ Next readingPass(Reader& reader) {
     }
     out.emplace(s.pass.workFile, reader.packet.totalMessages);
     out->takeTalliesFrom(talliesOf(reader));
+    out->takeUpDownsFrom(upDownsOf(reader));
     leaveBrowserScreen(screen);
     if (s.index.leaveIndex) {
       s.index.leaveIndex = false;
