@@ -9,12 +9,14 @@ function label(t) { return t >= 1 ? sprintf("%d ms", t) : sprintf("%g ms", t) }
 NR > 1 { v[$1, $2] = $3 }
 END {
   ns = split(sizes, size, " ")
-  nm = split("open_ms unzip_ms mm_open_ms cat_ms pass_all_ms pass_conference_ms " \
-             "page_turn_ms next_message_ms browser_page_turn_ms browser_after_reading_ms", m, " ")
-  split("opening: unpack + index|unzip -o alone|MultiMail opening|cat MESSAGES.DAT|" \
+  nm = split("reader_open_tmux_ms mm_open_tmux_ms open_ms unzip_ms cat_ms pass_all_ms " \
+             "pass_conference_ms page_turn_ms next_message_ms browser_page_turn_ms " \
+             "browser_after_reading_ms", m, " ")
+  split("opening in tmux, to main menu|MultiMail in tmux, to area list|" \
+        "opening in process: unpack + index|unzip -o alone|cat MESSAGES.DAT|" \
         "reading pass, all|reading pass, one conference|page turn|next message, marked read|" \
         "index page turn|index call after reading", name, "|")
-  split("#1f77b4 #7f7f7f #d62728 #bcbd22 #2ca02c #98df8a #9467bd #c5b0d5 #ff7f0e #ffbb78",
+  split("#1f77b4 #d62728 #17becf #7f7f7f #bcbd22 #2ca02c #98df8a #9467bd #c5b0d5 #ff7f0e #ffbb78",
         colour, " ")
   lo = 1e30; hi = 0
   for (i = 1; i <= nm; i++)

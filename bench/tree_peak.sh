@@ -74,7 +74,7 @@ collect() {
 }
 
 sample() {
-  local i p key value rest rss pss name sum_pss sum_rss all_pss=0 all_rss=0
+  local i p key value rest rss pss name sum_pss sum_rss all_pss=0 all_rss=0 parent
   for ((i = 0; i < ${#names[@]}; i++)); do
     collect "${files[i]}"
     sum_pss=0 sum_rss=0
@@ -86,9 +86,14 @@ sample() {
         case $key in Rss:) rss=$value ;; Pss:) pss=$value ;; esac
       done 2>/dev/null <"/proc/$p/smaps_rollup"
       [ -n "$pss" ] || continue
+      parent=""
       while read -r key value rest; do
-        [ "$key" = "VmHWM:" ] && { hwm[$p]=$value; break; }
+        case $key in PPid:) parent=$value ;; VmHWM:) hwm[$p]=$value; break ;; esac
       done 2>/dev/null <"/proc/$p/status"
+      # A fork keeps its parent's name: it is told apart as NAME-fork (the reader's
+      # filling child).
+      [ -z "${comm_of[$p]:-}" ] && [ "${comm_of[$parent]:-}" = "$name" ] && name="$name-fork"
+      [ -n "${comm_of[$p]:-}" ] && name=${comm_of[$p]}
       comm_of[$p]=$name group_of[$p]=${names[i]}
       [ "$pss" -gt "${pss_max[$p]:-0}" ] && pss_max[$p]=$pss
       sum_pss=$((sum_pss + pss)) sum_rss=$((sum_rss + rss))
