@@ -142,7 +142,7 @@ void checkDecodedSize(pc::Machine& machine, const std::string& decoded, EncodedS
 
 }  // namespace
 
-void captureMessages(Reader& r) {
+void captureMessages(const Reader& r) {
   pc::Machine& machine = r.machine;
   pc::Screen& screen = machine.screen();
   long long count = askMessageCount(machine);
@@ -186,7 +186,7 @@ void captureMessages(Reader& r) {
   drawCommandBar(screen);
 }
 
-void printMessage(Reader& r) {
+void printMessage(const Reader& r) {
   pc::Machine& machine = r.machine;
   speechProgramOff(r);
   qwk::MessageFile messages = openMessages(r);

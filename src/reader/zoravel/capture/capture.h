@@ -14,10 +14,10 @@ inline constexpr const char* kCaptureFile = "ZORAVEL.CAP";
 
 // "P": asks how many messages and whether they hold a binary, writes them, and leaves the
 // command bar drawn again; the message screen then goes to the main menu.
-void captureMessages(Reader& reader);
+void captureMessages(const Reader& reader);
 
 // F1: the current message on the printer, one job ended with a form feed.
-void printMessage(Reader& reader);
+void printMessage(const Reader& reader);
 
 // Connects both to the pause's keys P and F1.
 void connectCapture(ScreenLinks& links);

@@ -175,7 +175,7 @@ void closingSequence(Reader& reader, const Packet* packet, bool repliesWritten) 
   throw EndProgram{};
 }
 
-void dosShell(Reader& reader) {
+void dosShell(const Reader& reader) {
   pc::Machine& machine = reader.machine;
   pc::Screen& screen = machine.screen();
   screen.setColor(11, 0);

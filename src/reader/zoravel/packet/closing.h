@@ -36,6 +36,6 @@ void sayGoodbye(pc::Machine& machine);
 
 // The DOS shell: a notice, then the interactive shell until the user leaves it; the
 // engine is out meanwhile, so the shell's own programs may use the sound.
-void dosShell(Reader& reader);
+void dosShell(const Reader& reader);
 
 }  // namespace reader
