@@ -10,8 +10,6 @@
 
 namespace {
 
-using reader::SpeechPhase;
-
 const std::string kSeparator = pc::repeat(80, 236);
 const std::string kBoardTop = pc::repeat(80, 219);
 
@@ -116,18 +114,50 @@ TEST_P(TalkFile, HoldsWhatIsSaid) {
   pc::files::makeDirectory("ZORAVEL$");
   reader::Reader r(hm.machine(), c.silent ? "/S" : "");
   r.state.message.headerMode = c.headerMode;
-  r.state.speechCursor.insideBoardBlock = c.insideBoardBlock;
   reader::TalkFileSpeech speech(r.speechOutput);
   speech.beginScreen(r);
   std::vector<reader::WorkLine> kinds = kindsOf(c.lines, c.insideBoardBlock);
   for (std::size_t i = 0; i < c.lines.size(); ++i) {
     r.state.message.workLine = kinds[i];
-    speech.messageLine(r, r.state.speechCursor, c.lines[i]);
+    speech.messageLine(r, c.lines[i]);
   }
   speech.closeTalkFile(r);
   EXPECT_EQ(folder.read("ZORAVEL$/TALK.TXT"), c.talk);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, TalkFile, ::testing::ValuesIn(kTalkCases));
+
+// The path keeps where it is from one message to the next: after the board block and
+// after a message's text, the next message's header is silent again, and a quote still
+// open at a message's end is announced anew in the next one.
+TEST(TalkFile, EachMessageStartsItsHeaderAgain) {
+  using reader::WorkLine;
+  const std::pair<WorkLine, std::string> lines[] = {
+      {WorkLine::kBoard, "          BBS Name: Harbor Lights"},
+      {WorkLine::kMessageStart, "FIRST MESSAGE  "},
+      {WorkLine::kHeader, "   Subject: One"},
+      {WorkLine::kHeaderEnd, kSeparator},
+      {WorkLine::kText, "> quoted"},
+      {WorkLine::kMessageStart, "NEW MESSAGE    "},
+      {WorkLine::kHeader, "   Subject: Two"},
+      {WorkLine::kHeaderEnd, kSeparator},
+      {WorkLine::kText, "> again"},
+  };
+  testing_support::TempFolder folder;
+  testing_support::HeadlessMachine hm;
+  pc::files::makeDirectory("ZORAVEL$");
+  reader::Reader r(hm.machine(), "");
+  r.state.message.headerMode = reader::HeaderMode::kSilent;
+  reader::TalkFileSpeech speech(r.speechOutput);
+  speech.beginScreen(r);
+  for (const auto& [kind, line] : lines) {
+    r.state.message.workLine = kind;
+    speech.messageLine(r, line);
+  }
+  speech.closeTalkFile(r);
+  EXPECT_EQ(folder.read("ZORAVEL$/TALK.TXT"),
+            "b b s  name: harbor lights\r\nfirst message\r\nquote quoted\r\nnew message\r\n"
+            "quote again\r\n");
+}
 
 }  // namespace

@@ -2,8 +2,8 @@
 // fixed texts written as they stand, and the end of each page, where the talk file is
 // spoken. This base does nothing at all; the talk file path derives from it and
 // the reader installs it (silent or not) once a packet is open. It reads the run's state
-// and changes only the speech cursor it is handed (and, in the talk file path, the speech
-// output it was given).
+// as const: where it is in a message is its own, and the talk file path changes only the
+// speech output it was given.
 #pragma once
 
 #include <string>
@@ -12,7 +12,6 @@
 namespace reader {
 
 struct Reader;
-struct SpeechCursor;
 
 class SpeechPath {
  public:
@@ -20,8 +19,9 @@ class SpeechPath {
 
   // The message screen starts: a new, empty talk file.
   virtual void beginScreen(const Reader&) {}
-  // A line of messages.txt as the message screen handles it (board, header or body line).
-  virtual void messageLine(const Reader&, SpeechCursor&, const std::string&) {}
+  // A line of messages.txt as the message screen handles it (board, header or body line),
+  // of the kind the message screen's `workLine` says.
+  virtual void messageLine(const Reader&, const std::string&) {}
   // A text written to the talk file as it stands, on a line of its own.
   virtual void fixedLine(const Reader&, const std::string&) {}
   // The pause at a page end: speak what the page wrote, then start an empty talk file.

@@ -1,5 +1,6 @@
 // The run's reading state, in parts: the selection, the index browser's run, the reading
-// pass's outcome, the message being read, the speech cursor and the replies' outcome.
+// pass's outcome, the message being read and the replies' outcome. (Where the speech is
+// in a message is the speech path's own.)
 // Each part says which screens change it; the others read it.
 #pragma once
 
@@ -40,8 +41,6 @@ struct BrowserState {
   long long countedRecords = -1;
   long long countedMatches = 0;
 };
-
-enum class SpeechPhase { kHeader, kBody };
 
 // The "Index by:" choice: whose messages the browser lists, or back to the main menu.
 enum class IndexBy { kNone, kToName, kFromName, kConference, kYourMail, kMainMenu };
@@ -130,16 +129,6 @@ struct MessageView {
   WorkLine workLine = WorkLine::kText;
 };
 
-// Where the speech is in the message being shown. Changed by the speech path
-// (zoravel/speech); the message screen starts it again at each message.
-struct SpeechCursor {
-  SpeechPhase speechPhase = SpeechPhase::kHeader;
-  int quoteFlag = 0;
-  int encodedLines = -1;  // lines of an encoded file the speech passes over; -1 outside one
-  int pictureLines = 0;   // lines of a picture in characters the speech passes over
-  bool insideBoardBlock = false;
-};
-
 // What the replies of the run came to, for closing. Changed by the screens that store or
 // take out a reply (replymod, rindex, the subscriptions and votes).
 struct ReplyOutcome {
@@ -161,7 +150,6 @@ struct ReaderState {
   IndexBrowsing index;
   PassOutcome pass;
   MessageView message;
-  SpeechCursor speechCursor;
   ReplyOutcome replies;
 };
 

@@ -117,7 +117,6 @@ void helpScreen(Reader& reader, CalledFrom from) {
   reader.speech->speakTalkFile(reader);
   reader.speech->reopenTalkFile(reader);
   s.message.pageNumber = 0;
-  s.speechCursor.speechPhase = SpeechPhase::kHeader;
   s.pendingCommand = Pending::kMainMenu;
   // The key that stopped the speech went to the speaking tool; this is a new one.
   machine.waitKey();

@@ -271,7 +271,6 @@ std::optional<Next> MessageScreen::startMessage(std::string& text, std::uint64_t
   pageOfMessage_ = 1;
   inMessage_ = true;
   s_.message.currentMessageStart = position;
-  s_.speechCursor.speechPhase = SpeechPhase::kHeader;
   ++s_.message.readCount;
   if (startsWith(pc::trimLeft(text), "FIRST MESSA")) s_.message.captureReady = true;
   if (!newMessagePage(true)) return Next::kReadingPass;
@@ -321,15 +320,10 @@ std::optional<Next> MessageScreen::phiLine() {
 }
 
 std::optional<Next> MessageScreen::shownLine(const std::string& text, WorkLine kind) {
-  if (kind == WorkLine::kHeaderEnd) {
-    s_.speechCursor.speechPhase = SpeechPhase::kBody;
-    s_.speechCursor.quoteFlag = 0;
-    s_.message.messageShown = true;
-  }
+  if (kind == WorkLine::kHeaderEnd) s_.message.messageShown = true;
   // Speech takes CP437 text, as every other line is.
   r_.speech->messageLine(
-      r_, s_.speechCursor,
-      kind == WorkLine::kUtf8Text ? pc::userToCp437(text, pc::Charset::kUtf8) : text);
+      r_, kind == WorkLine::kUtf8Text ? pc::userToCp437(text, pc::Charset::kUtf8) : text);
   if (kind == WorkLine::kMessageStart) {
     // Where the listener is, as the information bar shows it; a message shown again
     // keeps its number.
@@ -538,7 +532,6 @@ void MessageScreen::showAgain() {
   shownAgain_ = true;
   s_.message.pageNumber = 0;
   lineCounter_ = 1;
-  s_.speechCursor.speechPhase = SpeechPhase::kHeader;
   s_.pendingCommand = Pending::kMainMenu;
   clearReadingScreen(screen_);
   lines_.seek(s_.message.currentMessageStart);

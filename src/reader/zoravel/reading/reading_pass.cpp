@@ -147,7 +147,6 @@ void writeBoardBlock(Reader& reader, WorkFileWriter& out) {
   qwk::BoardInfo board = qwk::readBoardInfo(pc::files::resolve(workPath(kControlFile)));
   reader.packet.userName = board.userName();
   out.boardBlock(boardBlockText(board));
-  reader.state.speechCursor.insideBoardBlock = true;
 }
 
 // After the browser: the work area cleared, the bar of row 11 mended where the browser

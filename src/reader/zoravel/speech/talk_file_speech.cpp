@@ -33,6 +33,10 @@ bool startsMessage(const ReaderState& s) {
   return s.message.workLine == WorkLine::kMessageStart;
 }
 
+bool boardLine(const ReaderState& s) {
+  return s.message.workLine == WorkLine::kBoard;
+}
+
 bool endsHeader(const ReaderState& s) {
   return s.message.workLine == WorkLine::kHeaderEnd;
 }
@@ -45,9 +49,9 @@ bool neverSpoken(std::string_view line) {
 
 // With silent headers only the line that starts a message is said of its header; the
 // board block is said in either mode.
-bool silentHeaderLine(const ReaderState& s, const SpeechCursor& cursor) {
-  return !startsMessage(s) && !cursor.insideBoardBlock &&
-         cursor.speechPhase == SpeechPhase::kHeader && s.message.headerMode == HeaderMode::kSilent;
+bool silentHeaderLine(const ReaderState& s, bool inHeader) {
+  return !startsMessage(s) && !boardLine(s) && inHeader &&
+         s.message.headerMode == HeaderMode::kSilent;
 }
 
 constexpr std::string_view kConferenceLabel = "Conference:";
@@ -129,40 +133,32 @@ void TalkFileSpeech::beginScreen(const Reader&) {
   create();
 }
 
-void TalkFileSpeech::messageLine(const Reader& reader, SpeechCursor& cursor,
-                                 const std::string& line) {
+void TalkFileSpeech::messageLine(const Reader& reader, const std::string& line) {
   const ReaderState& s = reader.state;
   if (line.empty()) {
     write(std::string(kLineEnd));
-    cursor.quoteFlag = 0;
+    cursor_.quoted = false;
     return;
   }
   if (endsHeader(s)) {
-    cursor.speechPhase = SpeechPhase::kBody;
-    cursor.quoteFlag = 0;
-    cursor.encodedLines = -1;
-    cursor.pictureLines = 0;
+    cursor_ = Cursor{.inHeader = false};
     return;
   }
   if (namesConference(s, line)) noteConference(reader, line);
-  if (silentHeaderLine(s, cursor)) return;
+  if (silentHeaderLine(s, cursor_.inHeader)) return;
   if (startsMessage(s)) {
-    cursor.insideBoardBlock = false;
-    cursor.encodedLines = -1;
-    cursor.pictureLines = 0;
+    cursor_ = Cursor{.inHeader = true, .quoted = cursor_.quoted};
     messageVoice_.clear();
   }
   if (neverSpoken(line) || reader.silent) return;
   // The header is the reader's own words (labels, numbers, dates): the user's voice says it.
-  bool ownWords = cursor.insideBoardBlock || cursor.speechPhase == SpeechPhase::kHeader;
+  bool ownWords = boardLine(s) || cursor_.inHeader;
   std::string voice = ownWords ? std::string() : messageVoice_;
-  bool quoted = cursor.quoteFlag != 0;
-  voicefil::CleanupState cleanup{.encodedLines = cursor.encodedLines,
-                                 .pictureLines = cursor.pictureLines};
-  std::string talk = talkLines(line, quoted, cleanup, voice.empty());
-  cursor.quoteFlag = quoted ? 1 : 0;
-  cursor.encodedLines = cleanup.encodedLines;
-  cursor.pictureLines = cleanup.pictureLines;
+  voicefil::CleanupState cleanup{.encodedLines = cursor_.encodedLines,
+                                 .pictureLines = cursor_.pictureLines};
+  std::string talk = talkLines(line, cursor_.quoted, cleanup, voice.empty());
+  cursor_.encodedLines = cleanup.encodedLines;
+  cursor_.pictureLines = cleanup.pictureLines;
   if (talk.empty()) return;
   useVoice(voice);
   write(talk);

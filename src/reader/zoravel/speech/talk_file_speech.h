@@ -30,7 +30,7 @@ class TalkFileSpeech : public SpeechPath {
   explicit TalkFileSpeech(pc::speech_choice::Choice& speech) : speech_(speech) {}
 
   void beginScreen(const Reader& reader) override;
-  void messageLine(const Reader& reader, SpeechCursor& cursor, const std::string& line) override;
+  void messageLine(const Reader& reader, const std::string& line) override;
   void fixedLine(const Reader& reader, const std::string& text) override;
   void speakPage(const Reader& reader) override;
   void repeatPage(const Reader& reader) override;
@@ -47,7 +47,16 @@ class TalkFileSpeech : public SpeechPath {
   std::string conferenceVoice(const std::string& line);
   void close();
 
+  // Where the speech is in the message being shown, from the kinds of its lines.
+  struct Cursor {
+    bool inHeader = true;   // its header, until the line that ends it
+    bool quoted = false;    // the filter's quote flag
+    int encodedLines = -1;  // lines of an encoded file passed over; -1 outside one
+    int pictureLines = 0;   // lines of a picture in characters passed over
+  };
+
   pc::speech_choice::Choice& speech_;
+  Cursor cursor_;
   std::optional<std::string> open_;  // what the open talk file holds; none when closed
   std::string voice_;                // the language voice its last lines are in; "" the user's
   std::string messageVoice_;         // the one of the message being read
