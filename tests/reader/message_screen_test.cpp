@@ -130,7 +130,7 @@ TEST(MessageScreen, ReplyAndAnsiViewWaitForAMessageBody) {
   t.r.screens.replyToMessage = [&](reader::Reader& r) {
     calls.push_back("reply to " + r.state.message.currentHeaderBlock);
   };
-  t.r.screens.ansiView = [&](reader::Reader& r) {
+  t.r.screens.ansiView = [&](const reader::Reader& r) {
     calls.push_back("ansi view of " + r.state.message.currentHeaderBlock);
   };
   readEverything(t.keys());
@@ -204,10 +204,10 @@ TEST(MessageScreen, PauseKeys) {
     SCOPED_TRACE(c.what);
     Reading t(messageWithLines(1) + messageWithLines(1));
     std::string called;
-    t.r.screens.helpScreen = [&](reader::Reader&, reader::CalledFrom from) {
+    t.r.screens.helpScreen = [&](const reader::Reader&, reader::CalledFrom from) {
       called = from == reader::CalledFrom::kMessage ? "help" : "help from the menu";
     };
-    t.r.screens.capture = [&](reader::Reader&) { called = "capture"; };
+    t.r.screens.capture = [&](const reader::Reader&) { called = "capture"; };
     t.r.screens.replyIndex = [&](reader::Reader&) { called = "reply index"; };
     t.r.screens.filesCommand = [&](reader::Reader& r, reader::FileScreen screen,
                                    reader::CalledFrom from) {
@@ -215,7 +215,7 @@ TEST(MessageScreen, PauseKeys) {
                (from == reader::CalledFrom::kMessage ? " from the reader" : " from the menu");
       r.state.pendingCommand = reader::Pending::kBackToMessage;
     };
-    t.r.screens.printMessage = [&](reader::Reader&) { called = "print"; };
+    t.r.screens.printMessage = [&](const reader::Reader&) { called = "print"; };
     t.r.screens.voiceSettings = [&](reader::Reader&) { called = "voice"; };
     readEverything(t.keys());
     t.keys().type("\r");

@@ -10,7 +10,7 @@ namespace reader {
 
 void connectListings(ScreenLinks& links) {
   links.filesCommand = filesCommand;
-  links.ansiView = [](Reader& r) {
+  links.ansiView = [](const Reader& r) {
     showMessageColours(r.machine, workPath(kMessageWorkFile), r.state.message.currentMessageStart);
   };
 }

@@ -23,25 +23,26 @@ enum class CalledFrom { kMainMenu, kMessage };
 
 struct ScreenLinks {
   using Screen = std::function<void(Reader&)>;
+  using ReadingScreen = std::function<void(const Reader&)>;  // changes no state
   using FindScreen = std::function<FindResult(Reader&)>;
 
-  Screen indexBrowser;    // picks the next message of an index pass (index start block)
-  Screen newMessage;      // main menu "E": the message editor for a new message
-  Screen replyToMessage;  // pause "R": the message editor answering the current message
-  Screen replyIndex;      // "L": the replies written so far
-  Screen castVote;        // pause "W": a vote on the current message or poll
-  Screen subscriptions;   // main menu "U": the conferences to subscribe to offline
-  Screen voiceSettings;   // "V": the voice settings screen itself
-  Screen ansiView;        // pause "I": the current message with its colour codes
-  Screen capture;         // pause "P": the current message to the capture file
-  Screen printMessage;    // pause F1: the current message to the printer
+  Screen indexBrowser;         // picks the next message of an index pass (index start block)
+  Screen newMessage;           // main menu "E": the message editor for a new message
+  Screen replyToMessage;       // pause "R": the message editor answering the current message
+  Screen replyIndex;           // "L": the replies written so far
+  Screen castVote;             // pause "W": a vote on the current message or poll
+  Screen subscriptions;        // main menu "U": the conferences to subscribe to offline
+  Screen voiceSettings;        // "V": the voice settings screen itself
+  ReadingScreen ansiView;      // pause "I": the current message with its colour codes
+  ReadingScreen capture;       // pause "P": the current message to the capture file
+  ReadingScreen printMessage;  // pause F1: the current message to the printer
 
   // "F", "W", "B", "S", "T" (and the message screen's "T").
   std::function<void(Reader&, FileScreen, CalledFrom)> filesCommand;
   FindScreen answeredMessage;  // pause "<": the message the current one answers
   FindScreen answersList;      // pause ">": the answers to it, as a tree
   std::function<FindResult(Reader&, CalledFrom)> textSearch;  // "/": a phrase
-  std::function<void(Reader&, CalledFrom)> helpScreen;        // "H"
+  std::function<void(const Reader&, CalledFrom)> helpScreen;  // "H"
 };
 
 // The links not connected, by name, comma-separated; empty when all are.

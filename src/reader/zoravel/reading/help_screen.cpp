@@ -103,10 +103,9 @@ const std::vector<std::string>& spokenHelp() {
   return lines;
 }
 
-void helpScreen(Reader& reader, CalledFrom from) {
+void helpScreen(const Reader& reader, CalledFrom from) {
   pc::Machine& machine = reader.machine;
   pc::Screen& screen = machine.screen();
-  ReaderState& s = reader.state;
   screen.clear();
   speechProgramOff(reader);
   bool fromReader = from == CalledFrom::kMessage;
@@ -116,8 +115,6 @@ void helpScreen(Reader& reader, CalledFrom from) {
   speechProgramOn(reader);
   reader.speech->speakTalkFile(reader);
   reader.speech->reopenTalkFile(reader);
-  s.message.pageNumber = 0;
-  s.pendingCommand = Pending::kMainMenu;
   // The key that stopped the speech went to the speaking tool; this is a new one.
   machine.waitKey();
   if (fromReader) {

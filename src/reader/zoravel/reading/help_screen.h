@@ -23,6 +23,6 @@ const std::vector<std::string>& spokenHelp();
 // From the main menu it leaves the
 // window cleared in colour 0 on 7 for the dispatcher; from the message screen it leaves
 // rows 2 to 24 cleared in colour 15 on 9, the current message to be shown again.
-void helpScreen(Reader& reader, CalledFrom from);
+void helpScreen(const Reader& reader, CalledFrom from);
 
 }  // namespace reader

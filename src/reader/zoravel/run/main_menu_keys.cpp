@@ -54,6 +54,8 @@ std::optional<Next> files(Reader& r, FileScreen screen) {
 std::optional<Next> help(Reader& r) {
   if (!r.screens.helpScreen) return std::nullopt;
   r.screens.helpScreen(r, CalledFrom::kMainMenu);
+  r.state.message.pageNumber = 0;
+  r.state.pendingCommand = Pending::kMainMenu;
   return Next::kDispatcher;
 }
 
