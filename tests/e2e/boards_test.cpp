@@ -38,7 +38,9 @@ TEST(BoardJourney, APollIsReadWithItsTallyAndAnsweredWithW) {
   long long yes = picks[0], no = picks[1];
   ASSERT_GT(yes + no, 0);
 
-  e2e::TmuxSession s({.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path()});
+  // "Vote saved" is read while it stays.
+  e2e::TmuxSession s(
+      {.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path(), .env = {e2e::kLastingTimeScale}});
   ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(s, e2e::Headers::Silent, 60s));
   s.sendKeys("/");
   ASSERT_TRUE(s.waitForText("Text To Search For", 20s)) << s.screenText();

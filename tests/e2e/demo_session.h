@@ -8,10 +8,18 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "e2e/tmux.h"
 
 namespace e2e {
+
+// For a journey that watches something last (speech still going, the goodbye on the
+// screen): the test builds' pauses and pace ten times faster, whatever the suite's scale,
+// so what lasts a second still lasts a tenth of one.
+inline const std::pair<std::string, std::string> kLastingTimeScale = {"ZORAVEL_TEST_TIME_SCALE",
+                                                                      "10"};
 
 // The demo's files in the source tree: zoravel.cfg and demo-packet.txt.
 std::filesystem::path demoSourceFolder();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/demo_session.h"
 #include "e2e/tmux.h"
 #include "support/headless.h"
 #include "support/hostile_packets.h"
@@ -62,7 +63,9 @@ TEST_P(HostilePacketOnTerminal, ReadsOrEndsWithOneErrorAndWritesNothingOutside) 
   fs::create_directory(folder.path() / "QWK");
   packet.write((folder.path() / "QWK" / "TEST.QWK").string(), folder.path());
 
-  e2e::TmuxSession s({.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path()});
+  // The goodbye is waited for while it stays.
+  e2e::TmuxSession s(
+      {.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path(), .env = {e2e::kLastingTimeScale}});
   ASSERT_TRUE(s.waitForText("<Space Bar> to Relist", 20s)) << s.screenText();
   s.sendKeys(e2e::key::Enter);
   std::string reached = waitForEither(s, {"Conf # to Scan:", "MAIN MENU", "CANNOT BE READ"});

@@ -81,7 +81,9 @@ TEST_P(EndedBySignal, TheTerminalIsGivenBackAndTheNextStartSavesTheReply) {
   }
   EXPECT_FALSE(fs::exists(folder.path() / "packets" / "demo.rep"));
 
-  e2e::TmuxSession again({.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path()});
+  // The rescue's notice is read while it stays.
+  e2e::TmuxSession again(
+      {.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path(), .env = {e2e::kLastingTimeScale}});
   ASSERT_TRUE(again.waitForText("EARLIER REPLIES SAVED IN", 20s)) << again.screenText();
   ASSERT_TRUE(again.waitForText(kPacketList, 20s)) << again.screenText();
   again.sendKeys("q");
@@ -135,7 +137,8 @@ TEST_F(Interference, AFileSizeLimitEndsTheReaderWithDiskFullTheTerminalBackAndRe
                                   "ulimit -f 4; \"$0\" /S; echo \"status=$?\"; "
                                   "stty -a | tr ' ' '\\n' | grep -x -e icanon -e -icanon",
                                   ZORAVEL_READER},
-                      .cwd = folder.path()});
+                      .cwd = folder.path(),
+                      .env = {e2e::kLastingTimeScale}});
   ASSERT_TRUE(s.waitForText("EARLIER REPLIES SAVED IN", 20s)) << s.screenText();
   ASSERT_NO_FATAL_FAILURE(e2e::answerDemoQuestions(s, e2e::Headers::Silent));
   ASSERT_TRUE(s.waitForText("icanon", 20s)) << s.screenText();

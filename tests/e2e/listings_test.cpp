@@ -26,7 +26,9 @@ class DemoFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     e2e::prepareDemoFolder(folder.path());
-    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path()});
+    // "FILE ATTACHMENTS NOT FOUND" is read while it stays.
+    s.emplace(e2e::TmuxOptions{
+        .command = {ZORAVEL_READER, "/S"}, .cwd = folder.path(), .env = {e2e::kLastingTimeScale}});
     ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(*s));
   }
 
@@ -94,11 +96,15 @@ TEST_F(DemoFiles, AMessageShowsInItsColoursAndIsCaptured) {
   s->sendKeys("2");
   s->sendKeys(e2e::key::Enter);
   ASSERT_TRUE(s->waitForText("Ca(P)ture", 20s)) << s->screenText();
-  for (int pause = 0; pause < 20 && !s->waitForText("Subject: PCBoard colour codes", 300ms);
-       ++pause) {
+  // On from message to message until that one shows: each Enter waits for the next pause.
+  auto showing = [&](const std::string& text) {
+    return s->screenText().find(text) != std::string::npos;
+  };
+  for (int pause = 0; pause < 20 && !showing("Subject: PCBoard colour codes"); ++pause) {
+    std::string before = s->screenText();
     s->sendKeys(e2e::key::Enter);
-    s->waitForTextGone("Ca(P)ture", 2s);
-    ASSERT_TRUE(s->waitForText("Ca(P)ture")) << s->screenText();
+    ASSERT_TRUE(e2e::waitUntil([&] { return s->screenText() != before && showing("Ca(P)ture"); }))
+        << s->screenText();
   }
   ASSERT_TRUE(s->waitForText("Subject: PCBoard colour codes")) << s->screenText();
   s->sendKeys("i");

@@ -29,7 +29,9 @@ class ScreenReaderMode : public ::testing::Test {
     e2e::prepareDemoFolder(folder.path());
     // Items 12 and 13 at their defaults, 14 on.
     std::ofstream(folder.path() / "zoravel.cfg", std::ios::app) << "0\n0\n1\n";
-    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_READER}, .cwd = folder.path()});
+    // The goodbye is read while it stays.
+    s.emplace(e2e::TmuxOptions{
+        .command = {ZORAVEL_READER}, .cwd = folder.path(), .env = {e2e::kLastingTimeScale}});
   }
 
   // Once `shown` is on the screen: no decoration on it, and the cursor at `focus`.

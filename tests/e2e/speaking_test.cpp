@@ -72,22 +72,29 @@ class SpeakingReader : public ::testing::Test {
     // The driver from a card folder named on purpose: none is ever taken from here.
     fs::create_directories(folder.path() / "card" / "DRV");
     fs::copy_file(kSpeaker / "CTTS.DRV", folder.path() / "card" / "DRV" / "CTTS.DRV");
-    e2e::Environment env = speech.environment(speakingPrograms().string());
+    e2e::Environment env = speech.environment(speakingPrograms());
     env.emplace_back("SOUND", (folder.path() / "card").string());
-    // The WAV file takes the sound no faster than a sound card plays it.
-    if (paced) env.emplace_back("ZORAVEL_SPEECH_PACED", "1");
+    // The WAV file takes the sound no faster than a sound card plays it (the engine's test
+    // build, ten times faster, so a page is still being said when the key comes).
+    if (paced) {
+      env.emplace_back("ZORAVEL_SPEECH_PACED", "1");
+      env.push_back(e2e::kLastingTimeScale);
+    }
+    // Without speech to wait for, the goodbye stays only its pause.
+    if (withoutEngine) env.push_back(e2e::kLastingTimeScale);
     s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_READER}, .cwd = folder.path(), .env = env});
   }
 
-  // The folder the reader finds its speaking programs in: the built ones, or links to
-  // all of them but the engine.
-  fs::path speakingPrograms() {
-    if (!withoutEngine) return kSpeaker;
+  // The folders the reader finds its speaking programs in: the built ones (the engine's
+  // test build first where the speech is paced), or links to all of them but the engine.
+  std::string speakingPrograms() {
+    if (paced) return std::string(ZORAVEL_SCALED_ENGINE_DIR) + ":" + kSpeaker.string();
+    if (!withoutEngine) return kSpeaker.string();
     fs::path bin = folder.path() / "bin";
     fs::create_directory(bin);
     for (const char* program : {"lektaro", "hushkav"})
       fs::create_symlink(kSpeaker / program, bin / program);
-    return bin;
+    return bin.string();
   }
 
   void TearDown() override {
@@ -233,7 +240,7 @@ TEST_F(SpeakingReader, TheVoiceTestIsSpokenWithTheNewVoice) {
   quit();
 }
 
-// Speech takes its real time here. The page and its skip line are on the screen while it
+// Speech takes a card's time here. The page and its skip line are on the screen while it
 // is spoken, and a key stops it at once and then does what it does at the pause.
 TEST_F(HeldUpSpeakingReader, ThePageIsShownWhileSpokenAndAKeyStopsItAndActs) {
   ASSERT_NO_FATAL_FAILURE(e2e::answerDemoQuestions(*s, e2e::Headers::Spoken));

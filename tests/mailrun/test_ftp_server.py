@@ -160,6 +160,9 @@ def main():
             return super().ftp_RETR(file)
 
     Board.authorizer = authorizer
+    # A refused login is answered after a pause that slows guessing; the tests' board
+    # needs none of it.
+    Board.auth_failed_timeout = 0.1
     Board.dtp_handler = dropping(dtp, args.drop_upload_after, args.drop_download_after)
     Board.banner = "test board ready"
     server = FTPServer(("127.0.0.1", 0), Board)
