@@ -18,18 +18,13 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::fileText;
 
-const fs::path kBoardPacket =
-    fs::path(ZORAVEL_CORPUS_DIR) / "sharpqwkreader-tbytecreator" / "HISPAMSX.qwk";
+const fs::path kBoardPacket = e2e::boardPacketSource();
 const std::string kPoll = "<69559C3C.5533.dove-general@toolazy.synchro.net>";
 
 TEST(BoardJourney, APollIsReadWithItsTallyAndAnsweredWithW) {
-  testing_support::requireCorpus(kBoardPacket.string());
   testing_support::TempFolder folder;
   fs::copy_file(e2e::demoSourceFolder() / "zoravel.cfg", folder.path() / "zoravel.cfg");
-  fs::create_directory(folder.path() / "packets");
-  fs::copy_file(kBoardPacket, folder.path() / "packets" / "HISPAMSX.QWK");
-  fs::permissions(folder.path() / "packets" / "HISPAMSX.QWK", fs::perms::owner_write,
-                  fs::perm_options::add);
+  ASSERT_NO_FATAL_FAILURE(e2e::putTheBoardPacket(folder.path()));
   fs::path unpacked = folder.path() / "unpacked";
   fs::create_directory(unpacked);
   pc::archive::extract(kBoardPacket.string(), unpacked.string(), [](std::string_view) {});

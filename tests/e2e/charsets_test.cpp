@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::fileText;
 
-const fs::path kBoardPacket =
-    fs::path(ZORAVEL_CORPUS_DIR) / "sharpqwkreader-tbytecreator" / "HISPAMSX.qwk";
 const std::string kReader = ZORAVEL_READER;
 
 const char* kUtf8Packet = R"(door: 0,BOARD
@@ -91,11 +89,8 @@ class Charsets : public ::testing::Test {
 };
 
 TEST_F(Charsets, ARealBoardsWholeSubjectIsOnTheScreen) {
-  testing_support::requireCorpus(kBoardPacket.string());
   prepare("nano");
-  fs::copy_file(kBoardPacket, folder.path() / "packets" / "HISPAMSX.QWK");
-  fs::permissions(folder.path() / "packets" / "HISPAMSX.QWK", fs::perms::owner_write,
-                  fs::perm_options::add);
+  ASSERT_NO_FATAL_FAILURE(e2e::putTheBoardPacket(folder.path()));
   ASSERT_NO_FATAL_FAILURE(start());
   s->sendKeys("/");
   ASSERT_TRUE(s->waitForText("Text To Search For", 20s)) << s->screenText();

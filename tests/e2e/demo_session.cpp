@@ -47,6 +47,18 @@ void prepareDemoFolderWithLineAddingEditor(const fs::path& folder) {
   writeDemoPacket(folder);
 }
 
+fs::path boardPacketSource() {
+  return fs::path(ZORAVEL_CORPUS_DIR) / "sharpqwkreader-tbytecreator" / "HISPAMSX.qwk";
+}
+
+void putTheBoardPacket(const fs::path& folder) {
+  testing_support::requireCorpus(boardPacketSource().string());
+  fs::create_directories(folder / "packets");
+  fs::copy_file(boardPacketSource(), folder / "packets" / "HISPAMSX.QWK");
+  fs::permissions(folder / "packets" / "HISPAMSX.QWK", fs::perms::owner_write,
+                  fs::perm_options::add);
+}
+
 void answerDemoQuestions(TmuxSession& s, Headers headers) {
   ASSERT_TRUE(s.waitForText("<Space Bar> to Relist", 20s)) << s.screenText();
   s.sendKeys(key::Enter);

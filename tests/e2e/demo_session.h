@@ -34,6 +34,13 @@ void prepareDemoFolder(const std::filesystem::path& folder);
 // adds one line to the file it is given.
 void prepareDemoFolderWithLineAddingEditor(const std::filesystem::path& folder);
 
+// The corpus's board packet (its path there), which several journeys read.
+std::filesystem::path boardPacketSource();
+
+// Copies the board packet into `folder`/packets (made when missing) as HISPAMSX.QWK,
+// writable as a fetched packet is. Without the corpus the test is skipped (under CI, fails).
+void putTheBoardPacket(const std::filesystem::path& folder);
+
 enum class Headers { Spoken, Silent };
 
 // Picks the demo packet from the packet list and answers the headers question and "no"

@@ -22,20 +22,14 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const fs::path kSpeaker = ZORAVEL_SPEAKER_BINARY_DIR;
-const fs::path kBoardPacket =
-    fs::path(ZORAVEL_CORPUS_DIR) / "sharpqwkreader-tbytecreator" / "HISPAMSX.qwk";
 
 using testing_support::fileText;
 
 class FindingInABoardPacket : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_support::requireCorpus(kBoardPacket.string());
     fs::copy_file(e2e::demoSourceFolder() / "zoravel.cfg", folder.path() / "zoravel.cfg");
-    fs::create_directory(folder.path() / "packets");
-    fs::copy_file(kBoardPacket, folder.path() / "packets" / "HISPAMSX.QWK");
-    fs::permissions(folder.path() / "packets" / "HISPAMSX.QWK", fs::perms::owner_write,
-                    fs::perm_options::add);
+    ASSERT_NO_FATAL_FAILURE(e2e::putTheBoardPacket(folder.path()));
     fs::copy_file(kSpeaker / "CTTS.DRV", folder.path() / "CTTS.DRV");
     s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_READER},
                                .cwd = folder.path(),

@@ -28,16 +28,6 @@ const std::string kCommandBar = "(<┘)Next ■ (R)eply";
 
 using testing_support::fileText;
 
-// The programs' lock files aside.
-std::vector<std::string> namesIn(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir))
-    if (!testing_support::isLockFile(e.path().filename().string()))
-      names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Waits until the pane shows one of the texts or the program ends; returns which text, or
 // "ended". Empty when neither happened in time.
 std::string waitForEither(e2e::TmuxSession& s, const std::vector<std::string>& texts,
@@ -86,7 +76,7 @@ TEST_P(HostilePacketOnTerminal, ReadsOrEndsWithOneErrorAndWritesNothingOutside) 
     EXPECT_NE(s.screenText().find("TEST.QWK CANNOT BE READ (" + packet.error), std::string::npos)
         << s.screenText();
     ASSERT_TRUE(s.waitForText("<Space Bar> to Relist", 20s)) << s.screenText();
-    EXPECT_EQ(namesIn(folder.path() / "ZORAVEL$"), std::vector<std::string>{"qwkfiles.txt"})
+    EXPECT_EQ(folder.names("ZORAVEL$"), std::vector<std::string>{"qwkfiles.txt"})
         << "the work folder holds the list's listing alone";
     s.sendKeys("q");
     ASSERT_TRUE(s.waitForText("THANK YOU FOR USING", 20s)) << s.screenText();
@@ -94,8 +84,8 @@ TEST_P(HostilePacketOnTerminal, ReadsOrEndsWithOneErrorAndWritesNothingOutside) 
     EXPECT_EQ(s.exitStatus(), 0);
   }
 
-  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"QWK", "passwd", "zoravel.cfg"}));
-  EXPECT_EQ(namesIn(folder.path() / "QWK"), std::vector<std::string>{"TEST.QWK"});
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"QWK", "passwd", "zoravel.cfg"}));
+  EXPECT_EQ(folder.names("QWK"), std::vector<std::string>{"TEST.QWK"});
   EXPECT_EQ(fileText(folder.path() / testing_support::kOutsideFile), kOutsideText);
   EXPECT_FALSE(fs::exists(fs::symlink_status(testing_support::outsidePath())));
 }

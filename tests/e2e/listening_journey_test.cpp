@@ -32,8 +32,6 @@ using Clock = std::chrono::steady_clock;
 using testing_support::fileText;
 
 const fs::path kSpeaker = ZORAVEL_SPEAKER_BINARY_DIR;
-const fs::path kBoardPacket =
-    fs::path(ZORAVEL_CORPUS_DIR) / "sharpqwkreader-tbytecreator" / "HISPAMSX.qwk";
 // Speech this long without a new sound means the screen has said what it says: 0.9 s of
 // a card's time, but never so short that the gap between two lines looks like the end.
 std::chrono::milliseconds quietAfterSpeech() {
@@ -77,13 +75,10 @@ struct Heard {
 class ListeningJourney : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(kBoardPacket)) throw std::runtime_error("corpus missing: HISPAMSX.qwk");
     // Header mode and cycle asked, as the set-up's default answers leave them.
     e2e::prepareDemoFolderWithLineAddingEditor(folder.path());
     fs::remove(folder.path() / "packets" / "DEMO.QWK");
-    fs::copy_file(kBoardPacket, folder.path() / "packets" / "HISPAMSX.QWK");
-    fs::permissions(folder.path() / "packets" / "HISPAMSX.QWK", fs::perms::owner_write,
-                    fs::perm_options::add);
+    ASSERT_NO_FATAL_FAILURE(e2e::putTheBoardPacket(folder.path()));
     // The engine's test build first: the speaking tool and driver as built.
     e2e::Environment env =
         speech.environment(std::string(ZORAVEL_SCALED_ENGINE_DIR) + ":" + kSpeaker.string());

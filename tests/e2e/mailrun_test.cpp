@@ -116,6 +116,27 @@ class MailRunJourney : public ::testing::Test {
     testing_support::buildPacket(myBoardPacket(), (mail / "packets/MYBOARD.QWK").string());
   }
 
+  // The mail run in a mail folder without a .netrc: it asks for the login at the terminal.
+  e2e::TmuxSession startWithoutNetrc(const TestBoard& board) {
+    writeFile(mail / "zoravel.cfg",
+              testing_support::configText(
+                  {.editor = "nano", .alias = "Pat", .packets = "./packets/", .headers = "S"}));
+    fs::create_directories(mail / "packets");
+    writeFile(mail / "mailrun.cfg", "MYBOARD " + board.url() + "\n");
+    return start({ZORAVEL_MAILRUN});
+  }
+
+  // Types the user name and `password` at the mail run's prompts; waits for it to end.
+  static void typeTheLogin(e2e::TmuxSession& s, const std::string& password) {
+    ASSERT_TRUE(s.waitForText("User name at 127.0.0.1:")) << s.screenText();
+    s.sendKeys(kUser);
+    s.sendKeys(e2e::key::Enter);
+    ASSERT_TRUE(s.waitForText("Password for pat at 127.0.0.1:")) << s.screenText();
+    s.sendKeys(password);
+    s.sendKeys(e2e::key::Enter);
+    ASSERT_TRUE(s.waitForExit(30s)) << s.screenText();
+  }
+
   // The replies a reply packet holds.
   std::size_t repliesIn(const fs::path& replyPacket) const {
     fs::path unpacked = folder.path() / "unpacked";
@@ -179,20 +200,8 @@ TEST_F(MailRunJourney, WithoutANetrcTheTerminalAsksAndThePasswordIsNeverShown) {
   ASSERT_TRUE(board.running());
   std::string packet = fileText(
       testing_support::buildPacket(myBoardPacket(), (board.root() / "MYBOARD.QWK").string()));
-  writeFile(mail / "zoravel.cfg",
-            testing_support::configText(
-                {.editor = "nano", .alias = "Pat", .packets = "./packets/", .headers = "S"}));
-  fs::create_directories(mail / "packets");
-  writeFile(mail / "mailrun.cfg", "MYBOARD " + board.url() + "\n");
-
-  e2e::TmuxSession s = start({ZORAVEL_MAILRUN});
-  ASSERT_TRUE(s.waitForText("User name at 127.0.0.1:")) << s.screenText();
-  s.sendKeys(kUser);
-  s.sendKeys(e2e::key::Enter);
-  ASSERT_TRUE(s.waitForText("Password for pat at 127.0.0.1:")) << s.screenText();
-  s.sendKeys(kPassword);
-  s.sendKeys(e2e::key::Enter);
-  ASSERT_TRUE(s.waitForExit(30s)) << s.screenText();
+  e2e::TmuxSession s = startWithoutNetrc(board);
+  ASSERT_NO_FATAL_FAILURE(typeTheLogin(s, kPassword));
   EXPECT_EQ(s.exitStatus(), 0) << s.screenText();
   EXPECT_EQ(s.screenText().find(kPassword), std::string::npos) << s.screenText();
   EXPECT_EQ(fileText(mail / "packets/MYBOARD.QWK"), packet);
@@ -260,20 +269,8 @@ TEST_F(MailRunJourney, AReplyPacketTheReaderHasOpenWaitsForTheNextRun) {
 TEST_F(MailRunJourney, ARefusedTypedPasswordIsSaidToBeWrong) {
   TestBoard board;
   ASSERT_TRUE(board.running());
-  writeFile(mail / "zoravel.cfg",
-            testing_support::configText(
-                {.editor = "nano", .alias = "Pat", .packets = "./packets/", .headers = "S"}));
-  fs::create_directories(mail / "packets");
-  writeFile(mail / "mailrun.cfg", "MYBOARD " + board.url() + "\n");
-
-  e2e::TmuxSession s = start({ZORAVEL_MAILRUN});
-  ASSERT_TRUE(s.waitForText("User name at 127.0.0.1:")) << s.screenText();
-  s.sendKeys(kUser);
-  s.sendKeys(e2e::key::Enter);
-  ASSERT_TRUE(s.waitForText("Password for pat at 127.0.0.1:")) << s.screenText();
-  s.sendKeys("not-the-password");
-  s.sendKeys(e2e::key::Enter);
-  ASSERT_TRUE(s.waitForExit(30s)) << s.screenText();
+  e2e::TmuxSession s = startWithoutNetrc(board);
+  ASSERT_NO_FATAL_FAILURE(typeTheLogin(s, "not-the-password"));
   EXPECT_EQ(s.exitStatus(), 1) << s.screenText();
   std::string screen = wholeScreen(s);
   EXPECT_NE(screen.find("the board refused the login typed"), std::string::npos) << screen;

@@ -73,16 +73,6 @@ class SeenOnScreen {
   std::vector<bool> seen_;
 };
 
-// The programs' lock files aside.
-std::vector<std::string> namesIn(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir))
-    if (!testing_support::isLockFile(e.path().filename().string()))
-      names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(HostilePackets, EachReadsOrEndsInOneFileErrorAndNothingLeavesTheWorkDirectory) {
   for (const testing_support::HostilePacket& packet : testing_support::hostilePackets()) {
     SCOPED_TRACE(packet.what);
@@ -100,7 +90,7 @@ TEST(HostilePackets, EachReadsOrEndsInOneFileErrorAndNothingLeavesTheWorkDirecto
     EXPECT_TRUE(seen.seen(0)) << packet.shown;
     EXPECT_FALSE(seen.seen(1)) << "a file from outside the work directory was shown";
     EXPECT_EQ(seen.seen(2), !packet.error.empty());
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"QWK", "passwd", "zoravel.cfg"}));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"QWK", "passwd", "zoravel.cfg"}));
     EXPECT_EQ(folder.names("QWK"), std::vector<std::string>{"TEST.QWK"});
     EXPECT_EQ(folder.read(testing_support::kOutsideFile), kOutsideText);
     EXPECT_FALSE(fs::exists(fs::symlink_status(testing_support::outsidePath())));
