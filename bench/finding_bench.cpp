@@ -3,8 +3,11 @@
 // the first "<" and ">" (the chains read and the message's links followed), and the text
 // search beside its floor, reading MESSAGES.DAT once to its end: a phrase no message
 // holds, a line of one message (one hit), the first page of a phrase about one message in
-// a hundred holds and all of its hits, and all hits of a word nearly every message holds.
-// Each figure is the median of RUNS runs, one "name value" pair a line, for bench/run.
+// four holds, then every hit of it as the reader gathers them when one is picked (the
+// list's first page whole, the rest's places alone), the same for a phrase in most
+// messages, and every hit of the first phrase put together whole, as a list paged to its
+// end would show them. Each figure is the median of RUNS runs, one "name value" pair a
+// line, for bench/run.
 //
 //   bench_finding PACKET WORKFOLDER [RUNS]
 #include <algorithm>
@@ -30,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kFrequentPhrase = "modem baud";  // in about one message in a hundred
+constexpr const char* kFrequentPhrase = "modem baud";  // in about one message in four
 constexpr const char* kAbsentPhrase = "teapot";
 constexpr const char* kEverywherePhrase = "THE BOARD";  // in most messages, capitals typed
 constexpr std::size_t kFirstPage = 10;
@@ -72,6 +75,16 @@ std::size_t hits(const std::string& messages, const std::string& phrase, std::si
   reader::TextSearch search(messages, phrase);
   std::size_t found = 0;
   while (found < most && search.next()) ++found;
+  return found;
+}
+
+// A hit picked from the list's first page and reading on: the rest are gathered by place.
+std::size_t pickedAndReadOn(const std::string& messages, const std::string& phrase) {
+  reader::TextSearch search(messages, phrase);
+  std::size_t found = 0;
+  while (found < kFirstPage && search.next()) ++found;
+  if (found < kFirstPage) return found;
+  while (search.nextBlock()) ++found;
   return found;
 }
 
@@ -133,15 +146,17 @@ int main(int argc, char** argv) {
   std::printf("chain_first_ms %.3f\n", chainFirst);
 
   std::string oneLine = lineOfOneMessage(messages);
-  std::size_t found[4] = {};
-  std::vector<double> floors, none, one, first, many, every;
+  std::size_t found[5] = {};
+  std::vector<double> floors, none, one, first, many, every, listed;
   for (int i = 0; i < runs; ++i) {
     floors.push_back(millisecondsOf([&] { readOnce(messages); }));
     none.push_back(millisecondsOf([&] { found[0] = hits(messages, kAbsentPhrase, kFirstPage); }));
     one.push_back(millisecondsOf([&] { found[1] = hits(messages, oneLine, kFirstPage); }));
     first.push_back(millisecondsOf([&] { hits(messages, kFrequentPhrase, kFirstPage); }));
-    many.push_back(millisecondsOf([&] { found[2] = hits(messages, kFrequentPhrase, kAll); }));
-    every.push_back(millisecondsOf([&] { found[3] = hits(messages, kEverywherePhrase, kAll); }));
+    many.push_back(millisecondsOf([&] { found[2] = pickedAndReadOn(messages, kFrequentPhrase); }));
+    every.push_back(
+        millisecondsOf([&] { found[3] = pickedAndReadOn(messages, kEverywherePhrase); }));
+    listed.push_back(millisecondsOf([&] { found[4] = hits(messages, kFrequentPhrase, kAll); }));
   }
   auto ratio = [&](const std::vector<double>& times) {
     std::vector<double> ratios;
@@ -161,6 +176,9 @@ int main(int argc, char** argv) {
   std::printf("search_every_ms %.3f\n", median(every));
   std::printf("search_every_ratio %.3f\n", ratio(every));
   std::printf("search_every_hits %zu\n", found[3]);
+  std::printf("search_listed_ms %.3f\n", median(listed));
+  std::printf("search_listed_ratio %.3f\n", ratio(listed));
+  std::printf("search_listed_hits %zu\n", found[4]);
   fs::remove_all(work);
   return 0;
 }

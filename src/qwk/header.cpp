@@ -124,4 +124,13 @@ bool isVoteRecord(const Header& header) {
   return header.status == 'V' && header.blockCountValue() == 1;
 }
 
+HeaderSteps headerStepsOf(std::string_view block) {
+  HeaderSteps steps;
+  steps.status = block[0];
+  steps.number = pc::numericValue(block.substr(kNumber.offset, kNumber.width));
+  steps.blockCount = pc::numericValue(block.substr(kBlocks.offset, kBlocks.width));
+  steps.conference = static_cast<std::int16_t>(littleEndian(block, kConferenceOffset));
+  return steps;
+}
+
 }  // namespace qwk

@@ -49,6 +49,19 @@ struct Header {
 // status "V". It is no message to read.
 bool isVoteRecord(const Header& header);
 
+// The fields a walk over the file steps by, read where the block lies: a walk that looks
+// at few messages whole decodes only those. The values are as Header's give them.
+struct HeaderSteps {
+  char status = ' ';
+  long long number = 0;
+  long long blockCount = 0;
+  std::int16_t conference = 0;
+
+  bool voteRecord() const { return status == 'V' && blockCount == 1; }
+};
+// `block` is 128 bytes.
+HeaderSteps headerStepsOf(std::string_view block);
+
 // Decodes a block; a shorter block is taken as padded with zero bytes.
 Header decodeHeader(std::string_view block);
 // The same into `header`, whose strings keep their room.

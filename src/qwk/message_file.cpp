@@ -23,6 +23,12 @@ std::string MessageFile::block(long long n) {
   return std::string(blocks_.record(n));
 }
 
+std::string_view MessageFile::headerBytes(long long n) {
+  static constexpr char kZeros[kBlockSize] = {};
+  if (n < 1 || n > blockCount()) return std::string_view(kZeros, kBlockSize);
+  return blocks_.record(n);
+}
+
 Header MessageFile::header(long long n) {
   Header header;
   headerInto(header, n);
@@ -30,10 +36,7 @@ Header MessageFile::header(long long n) {
 }
 
 void MessageFile::headerInto(Header& header, long long n) {
-  if (n < 1 || n > blockCount())
-    decodeHeaderInto(header, std::string(kBlockSize, '\0'));
-  else
-    decodeHeaderInto(header, blocks_.record(n));
+  decodeHeaderInto(header, headerBytes(n));
 }
 
 std::vector<std::string> MessageFile::textBlocks(long long headerBlock, long long blockCount) {
@@ -60,22 +63,43 @@ std::optional<Message> MessageWalk::next() {
   return message;
 }
 
+// Moves past the message whose header is at `headerBlock`: true when it is one to hand
+// out, false at a vote record or the end.
+bool MessageWalk::takeStep(long long headerBlock, const HeaderSteps& steps) {
+  if (steps.number == 0) {
+    ended_ = true;
+    return false;
+  }
+  current_ += steps.blockCount >= 1 ? steps.blockCount : 1;
+  if (!steps.voteRecord()) return true;
+  return voting_ && voting_->pollForBlock(headerBlock);
+}
+
 bool MessageWalk::next(Message& message) {
   while (!ended_) {
     if (atLastBlock()) {
       ended_ = reachedEnd_ = true;
       break;
     }
+    message.headerBlock = current_;
     file_.headerInto(message.header, current_);
-    if (message.header.numberValue() == 0) {
-      ended_ = true;
+    const Header& h = message.header;
+    if (takeStep(message.headerBlock,
+                 {h.status, h.numberValue(), h.blockCountValue(), h.conference}))
+      return true;
+  }
+  return false;
+}
+
+bool MessageWalk::next(MessagePlace& place) {
+  while (!ended_) {
+    if (atLastBlock()) {
+      ended_ = reachedEnd_ = true;
       break;
     }
-    message.headerBlock = current_;
-    long long count = message.header.blockCountValue();
-    current_ += count >= 1 ? count : 1;
-    if (!isVoteRecord(message.header)) return true;
-    if (voting_ && voting_->pollForBlock(message.headerBlock)) return true;
+    place.headerBlock = current_;
+    place.steps = headerStepsOf(file_.headerBytes(current_));
+    if (takeStep(place.headerBlock, place.steps)) return true;
   }
   return false;
 }

@@ -30,6 +30,9 @@ class MessageFile {
   long long blockCount() const;
   // Block n, always 128 bytes: bytes past the end of the file read as zero.
   std::string block(long long n);
+  // Block n where it lies in the piece read (zeros past the end of the file): a view that
+  // lasts until the next read.
+  std::string_view headerBytes(long long n);
   // Decoded where the block lies in the piece read, without a copy of it.
   Header header(long long n);
   void headerInto(Header& header, long long n);
@@ -80,6 +83,12 @@ struct Message {
   Header header;
 };
 
+// A message's place in the walk, with only the fields the walk steps by decoded.
+struct MessagePlace {
+  long long headerBlock = 0;
+  HeaderSteps steps;
+};
+
 // The walk over the messages from a start block: each message is one header block and
 // its text blocks, the next header lies block count blocks further on.
 class MessageWalk {
@@ -94,6 +103,9 @@ class MessageWalk {
   std::optional<Message> next();
   // The same into `message`, reused from one message to the next; false once ended.
   bool next(Message& message);
+  // The same message's place alone, its header left in the file to be decoded when it is
+  // wanted whole.
+  bool next(MessagePlace& place);
   // Whether the walk ended because the file had no further message block.
   bool reachedEnd() const { return reachedEnd_; }
   // The polls of this file are messages to the walk (none: no poll is).
@@ -101,6 +113,7 @@ class MessageWalk {
 
  private:
   bool atLastBlock() const;
+  bool takeStep(long long headerBlock, const HeaderSteps& steps);
 
   MessageFile& file_;
   long long current_;

@@ -3,7 +3,9 @@
 // composed before text is laid out in cells or given look-alikes.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "pc/terminal/text_rows.h"
 #include "pc/text/composed_text.h"
@@ -89,6 +91,65 @@ TEST(TextFold, APhraseIsFoundInTextOfEitherCharacterSet) {
   }
   EXPECT_FALSE(pc::FoldedPhrase("한국어").fitsCp437());
   EXPECT_TRUE(pc::FoldedPhrase("\xCC\x81").empty()) << "an accent alone is nothing to find";
+}
+
+// The scan at every width the processor runs against the plain reading of the fold: each
+// place of the text folded as UTF-8 beside the folded phrase. The texts mix cases, accents,
+// upper-half bytes, line separators and zero bytes; the phrases are taken from them (so
+// they are found, anywhere in a long text) or changed by a letter (near misses).
+TEST(TextFold, EveryScanWidthFindsWhatTheFoldSays) {
+  const std::vector<std::string> words = {"modem",
+                                          "BAUD",
+                                          "the",
+                                          "Board",
+                                          "teapot",
+                                          std::string("caf\x82"),
+                                          "Florian\xa2polis",
+                                          "\xa5"
+                                          "and\xa3",
+                                          "\x9a"
+                                          "ber",
+                                          "z",
+                                          "1200",
+                                          "e-mail",
+                                          std::string("\0", 1),
+                                          "\xe3",
+                                          "\xe1",
+                                          "\xb0",
+                                          "?",
+                                          "qq"};
+  std::mt19937 random(7);
+  auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  using Width = pc::FoldedPhrase::Width;
+  const Width widths[] = {Width::kBytes64, Width::kBytes32, Width::kBytes16, Width::kByteByByte};
+  int compared = 0;
+  for (int round = 0; round < 60; ++round) {
+    std::string text;
+    std::size_t length = 1 + pick(round % 3 == 0 ? 60 : 700);
+    while (text.size() < length) text += words[pick(words.size())] + (pick(4) ? " " : "");
+    for (int phrases = 0; phrases < 12; ++phrases) {
+      std::size_t from = pick(text.size());
+      std::string cp437 =
+          text.substr(from, 1 + pick(std::min<std::size_t>(14, text.size() - from)));
+      if (pick(3) == 0) cp437[pick(cp437.size())] = "xQ\x84"[pick(3)];
+      if (cp437.find_first_of(std::string("\0\xe3", 2)) != std::string::npos) continue;
+      pc::FoldedPhrase phrase(pc::cp437ToUtf8(cp437));
+      if (phrase.empty()) continue;
+      std::string folded = pc::foldedUtf8(pc::cp437ToUtf8(cp437));
+      std::size_t expected = npos;
+      for (std::size_t at = 0; at + phrase.cp437Length() <= text.size() && expected == npos; ++at)
+        if (pc::foldedCp437(text.substr(at, phrase.cp437Length())) == folded) expected = at;
+      for (Width width : widths) {
+        if (!pc::FoldedPhrase::processorRuns(width)) continue;
+        EXPECT_EQ(phrase.findInCp437(text, width), expected)
+            << "width " << static_cast<int>(width) << " phrase " << folded << " in " << text;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 500);
 }
 
 TEST(ComposedText, DecomposedSequencesAreComposed) {

@@ -32,6 +32,7 @@ RecordReader::RecordReader(const std::string& path, std::size_t recordLength,
       fd_(openRecords(path_)),
       size_(sizeOf(fd_.get(), path_)),
       length_(std::max<std::size_t>(1, recordLength)),
+      count_(static_cast<std::int64_t>((size_ + length_ - 1) / length_)),
       perPiece_(recordsPerPiece ? recordsPerPiece
                                 : std::max<std::size_t>(1, kPieceBytes / length_)) {}
 

@@ -21,7 +21,7 @@ class RecordReader {
 
   std::uint64_t size() const { return size_; }  // the file's size when it was opened
   // Records, a partial last one included.
-  std::int64_t count() const { return static_cast<std::int64_t>((size_ + length_ - 1) / length_); }
+  std::int64_t count() const { return count_; }
   // Record n, from 1: a view that lasts until the next call. The bytes of a partial last
   // record past the end read as zero; a record the file no longer holds is "Input past
   // end of file". Reading on from the last record asked for costs nothing until the piece
@@ -58,6 +58,7 @@ class RecordReader {
   Descriptor fd_;
   std::uint64_t size_ = 0;
   std::size_t length_;
+  std::int64_t count_;  // worked out once: a walk asks for it at every record
   std::size_t perPiece_;
   std::string piece_;
   std::int64_t first_ = 0;  // the record piece_ starts with

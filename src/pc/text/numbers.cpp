@@ -31,21 +31,6 @@ std::string_view numberTextIn(char (&room)[kNumberTextRoom], long long n) {
   return std::string_view(room, static_cast<std::size_t>(end - room));
 }
 
-long long numericValue(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  unsigned long long value = 0;
-  constexpr auto kMax = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + static_cast<unsigned>(text[i] - '0');
-    if (value > kMax) value = kMax;
-  }
-  long long v = static_cast<long long>(value);
-  return negative ? -v : v;
-}
-
 double decimalValue(std::string_view text) {
   std::string clean;
   std::size_t i = 0;

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,21 @@ std::string_view numberTextIn(char (&room)[kNumberTextRoom], long long n);
 std::string fieldNumber(long long n);
 // The decimal value at the start of a text: leading blanks skipped, an optional sign,
 // digits up to the first character that is not one; 0 when it starts with no number.
-long long numericValue(std::string_view text);
+// Inline: a walk over a packet reads two of every header.
+inline long long numericValue(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  unsigned long long value = 0;
+  constexpr auto kMax = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + static_cast<unsigned>(text[i] - '0');
+    if (value > kMax) value = kMax;
+  }
+  auto v = static_cast<long long>(value);
+  return negative ? -v : v;
+}
 // The number a text starts with, as the PC reads a number item: sign, digits, a fraction
 // and an exponent (E or D); 0 when the text does not start with a number.
 double decimalValue(std::string_view text);

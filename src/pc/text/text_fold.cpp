@@ -158,11 +158,12 @@ FoldedPhrase::Anchor FoldedPhrase::anchorAt(std::size_t offset) const {
   auto cls = static_cast<unsigned char>(cp437_[offset]);
   Anchor a;
   a.offset = offset;
+  a.cls = cls;
   std::vector<unsigned char> members;
   for (int b = 0; b < 256; ++b)
     if (classes[b] == cls) members.push_back(static_cast<unsigned char>(b));
   if (cls >= 'a' && cls <= 'z') {
-    a.letter = true;
+    a.low = 0x20;
     a.byte = a.other = cls;
     a.rest = std::any_of(members.begin(), members.end(), [](unsigned char b) { return b >= 0x80; });
     return a;
@@ -173,33 +174,41 @@ FoldedPhrase::Anchor FoldedPhrase::anchorAt(std::size_t offset) const {
   return a;
 }
 
-// The three rarest letters of the phrase (fewer in a shorter one: an anchor may repeat).
+// Three of the phrase's rarest letters (fewer in a shorter one: an anchor may repeat).
+// Letters of one word come together ("b", "r" and "d" of "board"), letters of two words
+// side by side seldom: so each anchor after the first is taken from a word the others are
+// not in, where the phrase has one.
 void FoldedPhrase::chooseAnchors() {
-  if (cp437_.empty()) return;
-  auto score = [&](std::size_t i) {
-    Anchor a = anchorAt(i);
+  std::size_t k = cp437_.size();
+  if (k == 0) return;
+  std::vector<int> score(k), word(k);
+  for (std::size_t i = 0, words = 0; i < k; ++i) {
+    auto cls = static_cast<unsigned char>(cp437_[i]);
+    if (cls == ' ' || cls == '\n') ++words;
+    word[i] = static_cast<int>(words);
     // A class with members in the upper half costs a look-up where such bytes are.
-    return rarity(static_cast<unsigned char>(cp437_[i])) * 2 - (a.rest ? 8 : 0);
+    score[i] = rarity(cls) * 2 - (anchorAt(i).rest ? 8 : 0);
+  }
+  auto rarest = [&](auto allowed) -> std::optional<std::size_t> {
+    std::optional<std::size_t> best;
+    for (std::size_t i = 0; i < k; ++i)
+      if (allowed(i) && (!best || score[i] > score[*best])) best = i;
+    return best;
   };
-  std::size_t best = 0;
-  for (std::size_t i = 1; i < cp437_.size(); ++i)
-    if (score(i) > score(best)) best = i;
-  std::size_t second = best;
-  for (std::size_t i = 0; i < cp437_.size(); ++i) {
-    if (i == best || cp437_[i] == cp437_[best]) continue;
-    if (second == best || score(i) > score(second)) second = i;
-  }
-  if (second == best)
-    for (std::size_t i = 0; i < cp437_.size(); ++i)
-      if (i != best) second = i;
-  std::size_t third = second;
-  for (std::size_t i = 0; i < cp437_.size(); ++i) {
-    if (i == best || i == second) continue;
-    if (third == second || score(i) > score(third)) third = i;
-  }
-  first_ = anchorAt(best);
-  second_ = anchorAt(second);
-  third_ = anchorAt(third);
+  std::size_t first = *rarest([](std::size_t) { return true; });
+  auto otherThanFirst = [&](std::size_t i) { return i != first && cp437_[i] != cp437_[first]; };
+  std::size_t second = rarest([&](std::size_t i) {
+                         return otherThanFirst(i) && word[i] != word[first];
+                       }).value_or(rarest(otherThanFirst).value_or(rarest([&](std::size_t i) {
+                                                                     return i != first;
+                                                                   }).value_or(first)));
+  auto apart = [&](std::size_t i) { return i != first && i != second; };
+  std::size_t third = rarest([&](std::size_t i) {
+                        return apart(i) && word[i] != word[first] && word[i] != word[second];
+                      }).value_or(rarest(apart).value_or(second));
+  anchors_ = {anchorAt(first), anchorAt(second), anchorAt(third)};
+  plainAnchors_ = std::all_of(anchors_.begin(), anchors_.end(),
+                              [](const Anchor& a) { return a.other == a.byte && !a.rest; });
 }
 
 bool FoldedPhrase::matchesAt(const unsigned char* text) const {
@@ -209,63 +218,78 @@ bool FoldedPhrase::matchesAt(const unsigned char* text) const {
   return true;
 }
 
-#if defined(__SSE2__)
 namespace {
-
-// One anchor's test, set up once: a bit for each of sixteen bytes in the anchor's class.
-class AnchorTest {
- public:
-  AnchorTest(bool letter, unsigned char byte, unsigned char other, bool rest, unsigned char cls)
-      : letter_(letter),
-        rest_(rest),
-        cls_(cls),
-        byte_(_mm_set1_epi8(static_cast<char>(byte))),
-        other_(_mm_set1_epi8(static_cast<char>(other))),
-        lowCase_(_mm_set1_epi8(letter ? 0x20 : 0)) {}
-
-  // The members compared whole: ASCII letters either case, and up to two bytes.
-  unsigned wholeBytes(__m128i x) const {
-    __m128i hit =
-        _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(x, lowCase_), byte_), _mm_cmpeq_epi8(x, other_));
-    return static_cast<unsigned>(_mm_movemask_epi8(hit));
-  }
-  // Bytes of the upper half where the class has further members there; the line
-  // separator, in every line of CP437 mail, is none of them.
-  unsigned upperHalf(__m128i x) const {
-    if (!rest_) return 0;
-    auto high = static_cast<unsigned>(_mm_movemask_epi8(x));
-    auto separators = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(kLineSeparator)))));
-    return high & ~separators;
-  }
-  // Of those, the class's members, looked up.
-  unsigned upperMembers(const unsigned char* at, unsigned high,
-                        const std::array<unsigned char, 256>& classes) const {
-    unsigned found = 0;
-    for (; high; high &= high - 1) {
-      int j = __builtin_ctz(high);
-      if (classes[at[j]] == cls_) found |= 1u << j;
-    }
-    return found;
-  }
-
- private:
-  bool letter_, rest_;
-  unsigned char cls_;
-  __m128i byte_, other_, lowCase_;
-};
-
+using Anchor = FoldedPhrase::Anchor;
+using Anchors = std::array<Anchor, 3>;
 }  // namespace
-#endif
 
 #if defined(__x86_64__)
 namespace {
 
-// The same test thirty-two bytes at a time, on processors that have AVX2.
-struct WideAnchor {
-  std::size_t offset;
-  unsigned char byte, other, lowCase, cls;
-  bool rest;
+// The scan, written once for every vector width: `Lanes` says, for 64 bytes, which hold a
+// given byte once OR-ed with `low` (0x20 makes a small ASCII letter match its capital),
+// and which are of the upper half but no line separator. The widths differ only there;
+// each entry below is compiled for its processor with everything inlined into it.
+struct Lanes64 {
+  __attribute__((target("avx512bw,avx512f"))) static std::uint64_t equal(const unsigned char* at,
+                                                                         unsigned char low,
+                                                                         unsigned char byte) {
+    __m512i x = _mm512_loadu_si512(at);
+    return _mm512_cmpeq_epi8_mask(_mm512_or_si512(x, _mm512_set1_epi8(static_cast<char>(low))),
+                                  _mm512_set1_epi8(static_cast<char>(byte)));
+  }
+  __attribute__((target("avx512bw,avx512f"))) static std::uint64_t upper(const unsigned char* at) {
+    __m512i x = _mm512_loadu_si512(at);
+    return _mm512_movepi8_mask(x) &
+           ~_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(kLineSeparator)));
+  }
+};
+
+struct Lanes32 {
+  __attribute__((target("avx2"))) static std::uint32_t half(const unsigned char* at,
+                                                            unsigned char low, unsigned char byte) {
+    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    __m256i hit = _mm256_cmpeq_epi8(_mm256_or_si256(x, _mm256_set1_epi8(static_cast<char>(low))),
+                                    _mm256_set1_epi8(static_cast<char>(byte)));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(hit));
+  }
+  __attribute__((target("avx2"))) static std::uint64_t equal(const unsigned char* at,
+                                                             unsigned char low,
+                                                             unsigned char byte) {
+    return half(at, low, byte) | std::uint64_t{half(at + 32, low, byte)} << 32;
+  }
+  __attribute__((target("avx2"))) static std::uint32_t upperHalf(const unsigned char* at) {
+    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    __m256i separator = _mm256_set1_epi8(static_cast<char>(kLineSeparator));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(x)) &
+           ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, separator)));
+  }
+  __attribute__((target("avx2"))) static std::uint64_t upper(const unsigned char* at) {
+    return upperHalf(at) | std::uint64_t{upperHalf(at + 32)} << 32;
+  }
+};
+
+struct Lanes16 {
+  static std::uint64_t quarter(const unsigned char* at, unsigned char low, unsigned char byte) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i hit = _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(static_cast<char>(low))),
+                                 _mm_set1_epi8(static_cast<char>(byte)));
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit)));
+  }
+  static std::uint64_t equal(const unsigned char* at, unsigned char low, unsigned char byte) {
+    return quarter(at, low, byte) | quarter(at + 16, low, byte) << 16 |
+           quarter(at + 32, low, byte) << 32 | quarter(at + 48, low, byte) << 48;
+  }
+  static std::uint64_t upperQuarter(const unsigned char* at) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i separator = _mm_set1_epi8(static_cast<char>(kLineSeparator));
+    return static_cast<unsigned>(_mm_movemask_epi8(x)) &
+           ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, separator)));
+  }
+  static std::uint64_t upper(const unsigned char* at) {
+    return upperQuarter(at) | upperQuarter(at + 16) << 16 | upperQuarter(at + 32) << 32 |
+           upperQuarter(at + 48) << 48;
+  }
 };
 
 bool sameClasses(const unsigned char* text, std::string_view phrase,
@@ -275,120 +299,35 @@ bool sameClasses(const unsigned char* text, std::string_view phrase,
   return true;
 }
 
-// The members of a class among 32 bytes: a small ASCII letter matches its capital too
-// (one bit apart), any other class its one or two whole bytes.
-template <bool Letter>
-__attribute__((target("avx2"))) inline unsigned wholeMembers(__m256i x, __m256i lowCase,
-                                                             __m256i byte, __m256i other) {
-  if constexpr (Letter)
-    return static_cast<unsigned>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(x, lowCase), byte)));
-  else
-    return static_cast<unsigned>(_mm256_movemask_epi8(
-        _mm256_or_si256(_mm256_cmpeq_epi8(x, byte), _mm256_cmpeq_epi8(x, other))));
-}
-
-// The first start below `starts` (32 at least; the text holds the phrase's length past
-// each) where `phrase`'s classes stand, or npos.
-template <bool LetterA, bool LetterB>
-__attribute__((target("avx2"))) std::size_t wideScan(
-    const unsigned char* text, std::size_t starts, const WideAnchor& a, const WideAnchor& b,
-    std::string_view phrase, const std::array<unsigned char, 256>& classes) {
-  const __m256i lowA = _mm256_set1_epi8(static_cast<char>(a.lowCase));
-  const __m256i byteA = _mm256_set1_epi8(static_cast<char>(a.byte));
-  const __m256i otherA = _mm256_set1_epi8(static_cast<char>(a.other));
-  const __m256i lowB = _mm256_set1_epi8(static_cast<char>(b.lowCase));
-  const __m256i byteB = _mm256_set1_epi8(static_cast<char>(b.byte));
-  const __m256i otherB = _mm256_set1_epi8(static_cast<char>(b.other));
-  const __m256i separator = _mm256_set1_epi8(static_cast<char>(kLineSeparator));
-  auto members = [&](const unsigned char* at, unsigned high, unsigned char cls) {
-    unsigned found = 0;
-    for (; high; high &= high - 1) {
-      int j = __builtin_ctz(high);
-      if (classes[at[j]] == cls) found |= 1u << j;
-    }
-    return found;
-  };
-  for (std::size_t next = 0; next < starts; next += 32) {
-    std::size_t q = std::min(next, starts - 32);  // the last step ends with the last start
-    const unsigned char* atA = text + q + a.offset;
-    const unsigned char* atB = text + q + b.offset;
-    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(atA));
-    __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(atB));
-    unsigned bitsA = wholeMembers<LetterA>(x, lowA, byteA, otherA);
-    unsigned bitsB = wholeMembers<LetterB>(y, lowB, byteB, otherB);
-    // Bytes of the upper half other than line separators, where a class has members
-    // there.
-    unsigned highA = 0, highB = 0;
+// The members of an anchor's class among the 64 bytes from `at`. `Plain`: every anchor is
+// an ASCII letter or a lone byte, with no members in the upper half.
+template <typename Lanes, bool Plain>
+std::uint64_t anchorMembers(const unsigned char* at, const Anchor& a,
+                            const std::array<unsigned char, 256>& classes) {
+  std::uint64_t found = Lanes::equal(at, a.low, a.byte);
+  if constexpr (!Plain) {
+    if (a.other != a.byte) found |= Lanes::equal(at, 0, a.other);
     if (a.rest)
-      highA = static_cast<unsigned>(_mm256_movemask_epi8(x)) &
-              ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, separator)));
-    if (b.rest)
-      highB = static_cast<unsigned>(_mm256_movemask_epi8(y)) &
-              ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(y, separator)));
-    if (highA | highB) {
-      bitsA |= members(atA, highA, a.cls);
-      bitsB |= members(atB, highB, b.cls);
-    }
-    for (unsigned bits = bitsA & bitsB; bits; bits &= bits - 1) {
-      std::size_t start = q + static_cast<std::size_t>(__builtin_ctz(bits));
-      if (sameClasses(text + start, phrase, classes)) return start;
-    }
-  }
-  return std::string_view::npos;
-}
-
-std::size_t wideScan(const unsigned char* text, std::size_t starts, const WideAnchor& a,
-                     const WideAnchor& b, std::string_view phrase,
-                     const std::array<unsigned char, 256>& classes, bool letterA, bool letterB) {
-  if (letterA && letterB) return wideScan<true, true>(text, starts, a, b, phrase, classes);
-  if (letterA) return wideScan<true, false>(text, starts, a, b, phrase, classes);
-  if (letterB) return wideScan<false, true>(text, starts, a, b, phrase, classes);
-  return wideScan<false, false>(text, starts, a, b, phrase, classes);
-}
-
-// The same 64 bytes at a time with AVX-512's byte masks, where the processor has them,
-// and with a third anchor: common letters two apart ("t sp") are frequent enough in mail
-// that two anchors leave many starts to compare.
-__attribute__((target("avx512bw,avx512f"))) inline std::uint64_t widestMembers(
-    const WideAnchor& a, const unsigned char* at, __m512i x, __m512i low, __m512i byte,
-    __m512i other, __m512i separator, const std::array<unsigned char, 256>& classes) {
-  // A letter's capital is one bit away; another class may have a second byte.
-  std::uint64_t found = _mm512_cmpeq_epi8_mask(_mm512_or_si512(x, low), byte);
-  if (a.lowCase == 0) found |= _mm512_cmpeq_epi8_mask(x, other);
-  if (a.rest) {
-    // Bytes of the upper half other than line separators: the class may have them.
-    std::uint64_t high = _mm512_movepi8_mask(x) & ~_mm512_cmpeq_epi8_mask(x, separator);
-    for (; high; high &= high - 1) {
-      int j = __builtin_ctzll(high);
-      if (classes[at[j]] == a.cls) found |= std::uint64_t{1} << j;
-    }
+      for (std::uint64_t high = Lanes::upper(at); high; high &= high - 1) {
+        int j = __builtin_ctzll(high);
+        if (classes[at[j]] == a.cls) found |= std::uint64_t{1} << j;
+      }
   }
   return found;
 }
 
-__attribute__((target("avx512bw,avx512f"))) std::size_t widestScan(
-    const unsigned char* text, std::size_t starts, const WideAnchor& a, const WideAnchor& b,
-    const WideAnchor& c, std::string_view phrase, const std::array<unsigned char, 256>& classes) {
-  const __m512i lowA = _mm512_set1_epi8(static_cast<char>(a.lowCase));
-  const __m512i byteA = _mm512_set1_epi8(static_cast<char>(a.byte));
-  const __m512i otherA = _mm512_set1_epi8(static_cast<char>(a.other));
-  const __m512i lowB = _mm512_set1_epi8(static_cast<char>(b.lowCase));
-  const __m512i byteB = _mm512_set1_epi8(static_cast<char>(b.byte));
-  const __m512i otherB = _mm512_set1_epi8(static_cast<char>(b.other));
-  const __m512i lowC = _mm512_set1_epi8(static_cast<char>(c.lowCase));
-  const __m512i byteC = _mm512_set1_epi8(static_cast<char>(c.byte));
-  const __m512i otherC = _mm512_set1_epi8(static_cast<char>(c.other));
-  const __m512i separator = _mm512_set1_epi8(static_cast<char>(kLineSeparator));
+// The first start below `starts` (64 at least; the text holds the phrase past each) where
+// the phrase's classes stand, or npos: 64 starts a step, the last step moved back so it
+// ends with the last start.
+template <typename Lanes, bool Plain>
+std::size_t scanAnchors(const unsigned char* text, std::size_t starts, const Anchors& anchors,
+                        std::string_view phrase, const std::array<unsigned char, 256>& classes) {
+  const Anchor &a = anchors[0], &b = anchors[1], &c = anchors[2];
   for (std::size_t next = 0; next < starts; next += 64) {
-    std::size_t q = std::min(next, starts - 64);  // the last step ends with the last start
-    const unsigned char* atA = text + q + a.offset;
-    const unsigned char* atB = text + q + b.offset;
-    const unsigned char* atC = text + q + c.offset;
-    __m512i x = _mm512_loadu_si512(atA), y = _mm512_loadu_si512(atB), z = _mm512_loadu_si512(atC);
-    std::uint64_t bits = widestMembers(a, atA, x, lowA, byteA, otherA, separator, classes) &
-                         widestMembers(b, atB, y, lowB, byteB, otherB, separator, classes) &
-                         widestMembers(c, atC, z, lowC, byteC, otherC, separator, classes);
+    std::size_t q = std::min(next, starts - 64);
+    std::uint64_t bits = anchorMembers<Lanes, Plain>(text + q + a.offset, a, classes) &
+                         anchorMembers<Lanes, Plain>(text + q + b.offset, b, classes) &
+                         anchorMembers<Lanes, Plain>(text + q + c.offset, c, classes);
     for (; bits; bits &= bits - 1) {
       std::size_t start = q + static_cast<std::size_t>(__builtin_ctzll(bits));
       if (sameClasses(text + start, phrase, classes)) return start;
@@ -396,6 +335,36 @@ __attribute__((target("avx512bw,avx512f"))) std::size_t widestScan(
   }
   return std::string_view::npos;
 }
+
+template <typename Lanes>
+std::size_t scanWith(const unsigned char* text, std::size_t starts, const Anchors& anchors,
+                     bool plain, std::string_view phrase,
+                     const std::array<unsigned char, 256>& classes) {
+  return plain ? scanAnchors<Lanes, true>(text, starts, anchors, phrase, classes)
+               : scanAnchors<Lanes, false>(text, starts, anchors, phrase, classes);
+}
+
+__attribute__((target("avx512bw,avx512f"), flatten)) std::size_t scan64(
+    const unsigned char* text, std::size_t starts, const Anchors& anchors, bool plain,
+    std::string_view phrase, const std::array<unsigned char, 256>& classes) {
+  return scanWith<Lanes64>(text, starts, anchors, plain, phrase, classes);
+}
+
+__attribute__((target("avx2"), flatten)) std::size_t scan32(
+    const unsigned char* text, std::size_t starts, const Anchors& anchors, bool plain,
+    std::string_view phrase, const std::array<unsigned char, 256>& classes) {
+  return scanWith<Lanes32>(text, starts, anchors, plain, phrase, classes);
+}
+
+__attribute__((flatten)) std::size_t scan16(const unsigned char* text, std::size_t starts,
+                                            const Anchors& anchors, bool plain,
+                                            std::string_view phrase,
+                                            const std::array<unsigned char, 256>& classes) {
+  return scanWith<Lanes16>(text, starts, anchors, plain, phrase, classes);
+}
+
+using Scan = std::size_t (*)(const unsigned char*, std::size_t, const Anchors&, bool,
+                             std::string_view, const std::array<unsigned char, 256>&);
 
 bool hasAvx512() {
   static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512f");
@@ -406,78 +375,36 @@ bool hasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
-
-}  // namespace
 #endif
 
-std::size_t FoldedPhrase::findInCp437(std::string_view text) const {
+}  // namespace
+
+bool FoldedPhrase::processorRuns(Width width) {
+#if defined(__x86_64__)
+  if (width == Width::kBytes64) return hasAvx512();
+  if (width == Width::kBytes32) return hasAvx2();
+  return true;
+#else
+  return width == Width::kWidest || width == Width::kByteByByte;
+#endif
+}
+
+std::size_t FoldedPhrase::findInCp437(std::string_view text, Width width) const {
   std::size_t k = cp437_.size();
   if (k == 0 || text.size() < k) return std::string_view::npos;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t n = text.size();
-  std::size_t p = 0;
-#if defined(__SSE2__)
-  const std::array<unsigned char, 256>& classes = cp437FoldClasses();
-  auto testOf = [&](const Anchor& a) {
-    return AnchorTest(a.letter, a.byte, a.letter ? a.byte : a.other, a.rest,
-                      static_cast<unsigned char>(cp437_[a.offset]));
-  };
-  const AnchorTest first = testOf(first_), second = testOf(second_);
-  // The starts below `starts` of `text`, sixteen at a time; the last step moves back so
-  // it ends with the last start (looking again at a few), so no start is left over.
-  // `starts` is 16 at least, or the text is padded to 16 past its last start.
-  auto scan = [&](const unsigned char* text, std::size_t starts) -> std::size_t {
-    for (std::size_t q = 0; q < starts; q += 16) {
-      std::size_t step = starts >= 16 ? std::min(q, starts - 16) : 0;
-      const unsigned char* at1 = text + step + first_.offset;
-      const unsigned char* at2 = text + step + second_.offset;
-      __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at1));
-      __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at2));
-      unsigned bits1 = first.wholeBytes(x1), bits2 = second.wholeBytes(x2);
-      unsigned high1 = first.upperHalf(x1), high2 = second.upperHalf(x2);
-      if (high1 | high2) {
-        bits1 |= first.upperMembers(at1, high1, classes);
-        bits2 |= second.upperMembers(at2, high2, classes);
-      }
-      unsigned bits = bits1 & bits2;
-      if (starts < 16) bits &= (1u << starts) - 1;
-      for (; bits; bits &= bits - 1) {
-        std::size_t start = step + static_cast<std::size_t>(__builtin_ctz(bits));
-        if (matchesAt(text + start)) return start;
-      }
-    }
-    return std::string_view::npos;
-  };
-  std::size_t starts = n - k + 1;
+  std::size_t starts = text.size() - k + 1;
 #if defined(__x86_64__)
-  if (hasAvx2() && starts >= 32) {
-    auto wideOf = [&](const Anchor& a) {
-      return WideAnchor{a.offset,
-                        a.byte,
-                        a.letter ? a.byte : a.other,
-                        static_cast<unsigned char>(a.letter ? 0x20 : 0),
-                        static_cast<unsigned char>(cp437_[a.offset]),
-                        a.rest};
-    };
-    if (hasAvx512() && starts >= 64) {
-      return widestScan(bytes, starts, wideOf(first_), wideOf(second_), wideOf(third_), cp437_,
-                        classes);
-    }
-    return wideScan(bytes, starts, wideOf(first_), wideOf(second_), cp437_, classes, first_.letter,
-                    second_.letter);
-  }
+  if (width == Width::kWidest)
+    width = hasAvx512() ? Width::kBytes64 : hasAvx2() ? Width::kBytes32 : Width::kBytes16;
+  Scan scan = width == Width::kBytes64   ? scan64
+              : width == Width::kBytes32 ? scan32
+              : width == Width::kBytes16 ? scan16
+                                         : nullptr;
+  if (scan && starts >= 64)
+    return scan(bytes, starts, anchors_, plainAnchors_, cp437_, cp437FoldClasses());
 #endif
-  if (starts >= 16) return scan(bytes, starts);
-  // A short text from a copy padded with a byte no phrase holds.
-  constexpr std::size_t kRoom = 128;
-  if (n + 16 <= kRoom) {
-    unsigned char padded[kRoom];
-    std::memcpy(padded, bytes, n);
-    std::memset(padded + n, 0x01, kRoom - n);
-    return scan(padded, starts);
-  }
-#endif
-  for (; p + k <= n; ++p)
+  for (std::size_t p = 0; p < starts; ++p)
     if (matchesAt(bytes + p)) return p;
   return std::string_view::npos;
 }

@@ -28,6 +28,15 @@ std::string foldedCp437(std::string_view cp437);
 // rarest letters, so a search runs at about the speed the text is read.
 class FoldedPhrase {
  public:
+  // A class of bytes the scan looks for at a place of the phrase, set up once: a byte
+  // matches when, OR-ed with `low`, it is `byte` (0x20 makes a small ASCII letter match
+  // its capital), when it is `other`, or, with `rest`, when it folds to `cls`.
+  struct Anchor {
+    std::size_t offset = 0;
+    unsigned char low = 0, byte = 0, other = 0, cls = 0;
+    bool rest = false;  // the class has members past these, all of the upper half
+  };
+
   explicit FoldedPhrase(std::string_view utf8);
 
   // Nothing to find: empty, or only accents.
@@ -35,9 +44,13 @@ class FoldedPhrase {
   // Whether CP437 text can hold the phrase: false when a character of it has no CP437
   // form, so it is never compared as a look-alike or "?".
   bool fitsCp437() const { return fitsCp437_; }
+  // The widths the CP437 scan is built for: the widest the processor runs is used, and a
+  // test tries each narrower one too.
+  enum class Width { kWidest, kBytes64, kBytes32, kBytes16, kByteByByte };
+  static bool processorRuns(Width width);
   // Where the phrase first starts in CP437 text (zero bytes are blanks, the line
   // separator 0xE3 ends a line), or npos.
-  std::size_t findInCp437(std::string_view text) const;
+  std::size_t findInCp437(std::string_view text, Width width = Width::kWidest) const;
   // The longest stretch of CP437 text the phrase takes: a text cut in pieces is looked
   // through again where two pieces meet, that many bytes less one on either side.
   std::size_t cp437Length() const { return cp437_.size(); }
@@ -45,13 +58,6 @@ class FoldedPhrase {
   std::size_t findInUtf8(std::string_view text) const;
 
  private:
-  struct Anchor {
-    std::size_t offset = 0;
-    unsigned char byte = 0;   // a class member found by comparing whole bytes
-    unsigned char other = 0;  // a second one (same as `byte` when there is none)
-    bool letter = false;      // `byte` is a small ASCII letter: its capital is one too
-    bool rest = false;        // the class has members past these, all of the upper half
-  };
   Anchor anchorAt(std::size_t offset) const;
   void chooseAnchors();
   bool matchesAt(const unsigned char* text) const;
@@ -59,7 +65,8 @@ class FoldedPhrase {
   std::string utf8_;   // folded, as UTF-8
   std::string cp437_;  // folded, as the CP437 table's classes
   bool fitsCp437_ = true;
-  Anchor first_, second_, third_;
+  std::array<Anchor, 3> anchors_{};
+  bool plainAnchors_ = true;  // each anchor one byte or a letter either case, no others
 };
 
 // The class a CP437 byte folds to: the byte of its folded letter where CP437 has that

@@ -551,7 +551,12 @@ FindResult searchText(Reader& reader, bool fromMessage) {
         reader, {},
         std::vector<long long>(keptHits.begin() + static_cast<long>(from), keptHits.end()));
   }
-  while (std::optional<SearchHit> hit = packetHit()) hits.push_back(hit->block);
+  // Only the blocks of the rest: the walk goes on where the list left it.
+  while (!packetEnded) {
+    std::optional<long long> block = search.nextBlock();
+    packetEnded = !block;
+    if (block && !reader.packet.hidden(*block)) hits.push_back(*block);
+  }
   return readKept(reader, std::vector<long long>(hits.begin() + static_cast<long>(at), hits.end()),
                   keptHits);
 }

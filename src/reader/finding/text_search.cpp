@@ -48,27 +48,53 @@ TextSearch::TextSearch(const std::string& messagesPath, const std::string& phras
 }
 
 std::optional<SearchHit> TextSearch::next() {
-  if (phrase_.empty()) return std::nullopt;
-  while (walk_.next(message_)) {
-    if (conference_ && message_.header.conference != *conference_) continue;
-    ++looked_;
-    if (std::optional<SearchHit> hit = match(message_)) return hit;
-  }
-  return std::nullopt;
+  if (!findNext(true)) return std::nullopt;
+  return std::move(hit_);
 }
 
-std::optional<SearchHit> TextSearch::match(const qwk::Message& m) {
-  const qwk::HeaderFields* fields = headers_ ? headers_->forBlock(m.headerBlock) : nullptr;
+std::optional<long long> TextSearch::nextBlock() {
+  if (!findNext(false)) return std::nullopt;
+  return place_.headerBlock;
+}
+
+bool TextSearch::findNext(bool whole) {
+  hit_.reset();
+  if (phrase_.empty()) return false;
+  while (walk_.next(place_)) {
+    if (conference_ && place_.steps.conference != *conference_) continue;
+    ++looked_;
+    if (match(place_, whole) != Found::kNothing) return true;
+  }
+  return false;
+}
+
+void TextSearch::decodeHeader(long long block) {
+  message_.headerBlock = block;
+  file_.headerInto(message_.header, block);
+}
+
+TextSearch::Found TextSearch::match(const qwk::MessagePlace& place, bool whole) {
+  long long block = place.headerBlock;
   // A poll is found by its whole question.
-  qwk::HeaderFields pollFields;
-  if (const qwk::Poll* poll = voting_ ? voting_->pollForBlock(m.headerBlock) : nullptr) {
+  if (const qwk::Poll* poll = voting_ ? voting_->pollForBlock(block) : nullptr) {
+    qwk::HeaderFields pollFields;
     pollFields.subject = poll->question;
     pollFields.utf8 = poll->utf8;
-    fields = &pollFields;
+    return matchWith(place, &pollFields, whole);
   }
-  if (fields && fields->utf8) return utf8Hit(m, fields);
-  if (!phrase_.fitsCp437()) return std::nullopt;  // CP437 text cannot hold it
-  return cp437Hit(m, fields);
+  return matchWith(place, headers_ ? headers_->forBlock(block) : nullptr, whole);
+}
+
+TextSearch::Found TextSearch::matchWith(const qwk::MessagePlace& place,
+                                        const qwk::HeaderFields* fields, bool whole) {
+  long long block = place.headerBlock;
+  if (fields && fields->utf8) {
+    decodeHeader(block);
+    hit_ = utf8Hit(message_, fields);
+    return hit_ ? Found::kHit : Found::kNothing;
+  }
+  if (!phrase_.fitsCp437()) return Found::kNothing;  // CP437 text cannot hold it
+  return cp437Match(place, fields, whole);
 }
 
 SearchHit TextSearch::hitOf(const qwk::Message& m, const qwk::HeaderFields* fields) const {
@@ -169,15 +195,21 @@ std::optional<SearchHit> TextSearch::subjectHit(const qwk::Message& m,
 }
 
 // Most messages lie inside the stretch looked through with the ones before them: the
-// places found there say whether the subject field or the text holds the phrase.
-std::optional<SearchHit> TextSearch::cp437Hit(const qwk::Message& m,
-                                              const qwk::HeaderFields* fields) {
-  long long blocks = std::max(m.header.blockCountValue(), 1LL);
-  long long end = std::min(m.headerBlock + blocks, file_.blockCount() + 1);
-  if (!stretchHolds(m.headerBlock, end)) lookThrough(m.headerBlock, end);
-  if (!stretchHolds(m.headerBlock, end)) return cp437HitAlone(m, fields);
+// places found there say whether the subject field or the text holds the phrase, and a
+// message that holds it nowhere is passed with its header undecoded.
+TextSearch::Found TextSearch::cp437Match(const qwk::MessagePlace& place,
+                                         const qwk::HeaderFields* fields, bool whole) {
+  long long first = place.headerBlock;
+  long long blocks = std::max(place.steps.blockCount, 1LL);
+  long long end = std::min(first + blocks, file_.blockCount() + 1);
+  if (!stretchHolds(first, end)) lookThrough(first, end);
+  if (!stretchHolds(first, end)) {
+    decodeHeader(first);
+    hit_ = cp437HitAlone(message_, fields);
+    return hit_ ? Found::kHit : Found::kNothing;
+  }
   std::uint64_t length = phrase_.cp437Length();
-  auto header = static_cast<std::uint64_t>(m.headerBlock - 1) * qwk::kBlockSize;
+  auto header = static_cast<std::uint64_t>(first - 1) * qwk::kBlockSize;
   std::uint64_t subject = header + qwk::kSubjectOffset;
   std::uint64_t text = header + qwk::kBlockSize;
   auto textEnd = static_cast<std::uint64_t>(end - 1) * qwk::kBlockSize;
@@ -191,23 +223,32 @@ std::optional<SearchHit> TextSearch::cp437Hit(const qwk::Message& m,
     if (at >= text && at + length <= textEnd) inText = at;
   }
   bool sectionSubject = fields && fields->subject && !fields->subject->empty();
-  if (sectionSubject || inSubjectField)
-    if (std::optional<SearchHit> hit = subjectHit(m, fields)) return hit;
-  if (!inText) return std::nullopt;
+  if (!sectionSubject && !inSubjectField && !inText) return Found::kNothing;
+  if (!whole) {
+    // The subject field's place is a hit as it stands; a section's subject is looked at.
+    if (inText || (!sectionSubject && inSubjectField)) return Found::kBlock;
+    return phrase_.findInCp437(*fields->subject) != npos ? Found::kBlock : Found::kNothing;
+  }
+  decodeHeader(first);
+  const qwk::Message& m = message_;
+  if (sectionSubject || inSubjectField) {
+    if ((hit_ = subjectHit(m, fields))) return Found::kHit;
+  }
+  if (!inText) return Found::kNothing;
   // The line around the place, from the piece that still holds the text.
-  std::string_view held = file_.blocksFrom(m.headerBlock + 1, end - m.headerBlock - 1);
+  std::string_view held = file_.blocksFrom(first + 1, end - first - 1);
   std::string_view body = held.substr(0, static_cast<std::size_t>(textEnd - text));
-  auto place = static_cast<std::size_t>(*inText - text);
+  auto at = static_cast<std::size_t>(*inText - text);
   constexpr std::string_view kLineEnds = "\r\n\xE3";
-  std::size_t begin = body.find_last_of(kLineEnds, place);
+  std::size_t begin = body.find_last_of(kLineEnds, at);
   begin = begin == std::string_view::npos ? 0 : begin + 1;
-  std::size_t stop = body.find_first_of(kLineEnds, place);
+  std::size_t stop = body.find_first_of(kLineEnds, at);
   std::string line(body.substr(begin, stop == std::string_view::npos ? stop : stop - begin));
   std::replace(line.begin(), line.end(), '\0', ' ');
-  SearchHit hit = hitOf(m, fields);
-  hit.line = pc::trimRight(line);
-  hit.at = place - begin;
-  return hit;
+  hit_ = hitOf(m, fields);
+  hit_->line = pc::trimRight(line);
+  hit_->at = at - begin;
+  return Found::kHit;
 }
 
 std::optional<SearchHit> TextSearch::cp437HitAlone(const qwk::Message& m,

@@ -1,9 +1,9 @@
 // Full-text search over MESSAGES.DAT: the messages are walked one at a time and each
 // one's subject and text compared with the phrase as the user typed it, letter case and
 // accents aside (pc/text/text_fold.h). The text is looked through where it lies in the
-// piece of the file read, with no copy; only a message that holds the phrase is put
-// together, for its line. A packet of any size costs the same memory, and the first hits
-// are there long before the walk has ended.
+// piece of the file read, with no copy, and a message's header is decoded only when the
+// message holds the phrase. A packet of any size costs the same memory, and the first
+// hits are there long before the walk has ended.
 #pragma once
 
 #include <optional>
@@ -38,13 +38,21 @@ class TextSearch {
 
   // The next message that holds the phrase, or nothing once the walk has ended.
   std::optional<SearchHit> next();
+  // The header block of the next one, its hit not put together: reading on through the
+  // rest of the hits wants no line of each.
+  std::optional<long long> nextBlock();
   long long messagesLookedAt() const { return looked_; }
 
  private:
-  std::optional<SearchHit> match(const qwk::Message& message);
+  enum class Found { kNothing, kHit, kBlock };
+  // Walks on to the next message that holds the phrase: its hit in hit_ when `whole`.
+  bool findNext(bool whole);
+  Found match(const qwk::MessagePlace& place, bool whole);
+  Found matchWith(const qwk::MessagePlace& place, const qwk::HeaderFields* fields, bool whole);
+  Found cp437Match(const qwk::MessagePlace& place, const qwk::HeaderFields* fields, bool whole);
+  void decodeHeader(long long block);
   std::optional<SearchHit> cp437TextHit(const qwk::Message& message);
   std::optional<std::pair<std::string, std::size_t>> lineOfWholeText(const qwk::Message& message);
-  std::optional<SearchHit> cp437Hit(const qwk::Message& message, const qwk::HeaderFields* fields);
   std::optional<SearchHit> cp437HitAlone(const qwk::Message& message,
                                          const qwk::HeaderFields* fields);
   std::optional<SearchHit> subjectHit(const qwk::Message& message, const qwk::HeaderFields* fields);
@@ -71,9 +79,11 @@ class TextSearch {
     std::size_t next = 0;  // the first start not before the message at hand
   };
   Stretch stretch_;
-  qwk::Message message_;  // the message at hand, its strings reused
-  std::string seam_;      // the end of the text before a piece of the file ends
-  std::string text_;      // the text of a message that holds the phrase
+  qwk::MessagePlace place_;  // the message at hand
+  qwk::Message message_;     // its header, decoded when it holds the phrase
+  std::optional<SearchHit> hit_;
+  std::string seam_;  // the end of the text before a piece of the file ends
+  std::string text_;  // the text of a message that holds the phrase
 };
 
 }  // namespace reader
