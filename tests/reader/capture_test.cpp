@@ -37,7 +37,7 @@ class Capture : public ::testing::Test {
   void packet(const std::string& messages, long long headerBlock = 2) {
     testing_support::writePacketFiles("board: Capture Board\nconference 0 Main\n" + messages,
                                       "ZORAVEL$");
-    r.state.message.currentHeaderBlock = std::to_string(headerBlock);
+    r.state.message.currentHeaderBlock = headerBlock;
     r.packet.fileName = "TEST.QWK";
     watched.script.patience = 30;
   }
@@ -112,7 +112,7 @@ TEST_F(Capture, TextBlocksRunOnAndBlankOnesAreDropped) {
 TEST_F(Capture, TheSpeechEngineIsOutWhileMessagesAreWritten) {
   packet(messageEntry("one", "x\n"));
   reader::Reader speaking{watched.machine(), ""};
-  speaking.state.message.currentHeaderBlock = "2";
+  speaking.state.message.currentHeaderBlock = 2;
   watched.script.type("\rn");
   reader::captureMessages(speaking);
   ASSERT_EQ(watched.programs.runs.size(), 2u);

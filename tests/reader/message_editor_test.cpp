@@ -73,7 +73,7 @@ class EditorTest : public PacketTest {
   void key(int scan) { watched.script.special(scan); }
   void type(const std::string& text) { watched.script.type(text); }
 
-  reader::EditorEnd answer(const std::string& headerBlock) {
+  reader::EditorEnd answer(long long headerBlock) {
     reader.state.message.currentHeaderBlock = headerBlock;
     reader::createWorkFileIfMissing(kWork);
     return reader::messageEditor(reader, reader::EditorMode::kReply);
@@ -107,12 +107,12 @@ class EditorTest : public PacketTest {
 
 TEST_F(EditorTest, AnswerQuotesTheMessageWithTheSendersInitials) {
   struct Case {
-    const char* block;
+    long long block;
     std::string quoted;
   } cases[] = {
-      {"2", "\r\nJS> Shall we meet at noon?\r\nJS> See you.\r\n\r\n"},
+      {2, "\r\nJS> Shall we meet at noon?\r\nJS> See you.\r\n\r\n"},
       // The editor sees the block glyph as UTF-8.
-      {"4",
+      {4,
        "\r\nSY> Be nice.\r\nSY> ---\r\nSY>  \xE2\x96\xA0 ZORAVEL 4.0 \xE2\x96\xA0 Stolen "
        "goods\r\n\r\n"},
   };
@@ -132,7 +132,7 @@ TEST_F(EditorTest, AnswerQuotesTheMessageWithTheSendersInitials) {
 TEST_F(EditorTest, AnswerTakesItsDefaultsFromTheAnsweredMessage) {
   key(kF10);
   key(kF10);
-  answer("2");
+  answer(2);
   std::vector<qwk::StoredReply> r = stored();
   ASSERT_EQ(r.size(), 1u);
   const qwk::Header& h = r[0].header;
@@ -156,7 +156,7 @@ TEST_F(EditorTest, AnswerTakesItsDefaultsFromTheAnsweredMessage) {
 TEST_F(EditorTest, TheFieldScreen) {
   key(kF10);
   key(kF10);
-  answer("2");
+  answer(2);
   const testing_support::Shot& pass1 = watched.atKey(0);
   const testing_support::Shot& pass2 = watched.atKey(1);
   EXPECT_EQ(pass1.text(13, 5, 73), "╔" + repeated("═", 71) + "╗");
@@ -270,7 +270,7 @@ TEST_F(EditorTest, F1OnTheSecondPassEditsAgain) {
   key(kF10);
   key(kF1);
   key(kF10);
-  answer("2");
+  answer(2);
   EXPECT_EQ(editorRuns, 2);
   EXPECT_NE(storedText(stored()[0]).find("My answer.\xE3My answer.\xE3"), std::string::npos);
 }
@@ -355,7 +355,7 @@ TEST_F(EditorTest, PrivateTogglesAndTheTaglineCanBeStolenOrTyped) {
     script(watched.script, c.keys);
     key(kF10);
     key(kF10);
-    answer("4");
+    answer(4);
     ASSERT_EQ(stored().size(), 1u);
     EXPECT_EQ(stored()[0].header.status, c.status);
     EXPECT_EQ(reader.state.message.currentPrivate, c.status == qwk::kPrivateStatus);
@@ -390,7 +390,7 @@ TEST_F(EditorTest, CarbonCopiesForTheMarkedNames) {
       key(c.listKey);
     else
       type("q");
-    answer("2");
+    answer(2);
     std::vector<qwk::StoredReply> r = stored();
     ASSERT_EQ(r.size(), c.to.size());
     for (std::size_t i = 0; i < r.size(); ++i) {

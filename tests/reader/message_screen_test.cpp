@@ -128,10 +128,10 @@ TEST(MessageScreen, ReplyAndAnsiViewWaitForAMessageBody) {
   Reading t(messageWithLines(1) + messageWithLines(1));
   std::vector<std::string> calls;
   t.r.screens.replyToMessage = [&](reader::Reader& r) {
-    calls.push_back("reply to " + r.state.message.currentHeaderBlock);
+    calls.push_back("reply to " + std::to_string(r.state.message.currentHeaderBlock));
   };
   t.r.screens.ansiView = [&](const reader::Reader& r) {
-    calls.push_back("ansi view of " + r.state.message.currentHeaderBlock);
+    calls.push_back("ansi view of " + std::to_string(r.state.message.currentHeaderBlock));
   };
   readEverything(t.keys());
   t.keys().type("RI\r");  // at the board block: nothing happens, Enter goes on

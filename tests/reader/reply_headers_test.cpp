@@ -64,7 +64,7 @@ class ReplyHeadersTest : public PacketTest {
     reader.config.editorCommand = "ed";
   }
   // An answer to the message of header block `block`, the fields kept as they come.
-  void answer(const std::string& block) {
+  void answer(long long block) {
     watched.script.special(pc::scan::kF10);
     watched.script.special(pc::scan::kF10);
     reader.state.message.currentHeaderBlock = block;
@@ -84,8 +84,8 @@ class ReplyHeadersTest : public PacketTest {
 
 TEST_F(ReplyHeadersTest, TheAnswerToALongSubjectCarriesItWholeInHeadersDat) {
   open();
-  answer("2");
-  answer("4");
+  answer(2);
+  answer(4);
   close();
   qwk::HeadersDat headers = repHeaders();
   ASSERT_EQ(headers.size(), 2u);
@@ -108,7 +108,7 @@ TEST_F(ReplyHeadersTest, TheAnswerToALongSubjectCarriesItWholeInHeadersDat) {
 
 TEST_F(ReplyHeadersTest, AQwkeBoardAlsoGetsLongHeaderLinesFirstInTheText) {
   open(true);
-  answer("2");
+  answer(2);
   close();
   std::string messages = repMessages();
   EXPECT_EQ(messages.substr(256, 80),
@@ -121,8 +121,8 @@ TEST_F(ReplyHeadersTest, AQwkeBoardAlsoGetsLongHeaderLinesFirstInTheText) {
 // again, stays apart from the packet's own, and follows a deletion that moves the messages.
 TEST_F(ReplyHeadersTest, KeptAcrossRunsAndDeletions) {
   open();
-  answer("4");
-  answer("2");
+  answer(4);
+  answer(2);
   close();
   open();
   EXPECT_EQ(reader.packet.headers->size(), 2u) << "the packet's own HEADERS.DAT";
@@ -143,7 +143,7 @@ TEST_F(ReplyHeadersTest, KeptAcrossRunsAndDeletions) {
 TEST_F(ReplyHeadersTest, ABoardWithoutHeadersDatGetsNone) {
   packet("TEST.QWK", "message\nsubject: Plain\ntext: x\n");
   open();
-  answer("2");
+  answer(2);
   close();
   EXPECT_FALSE(entry("QWK/test.rep", "HEADERS.DAT"));
   EXPECT_NE(repMessages(), "(none)");
@@ -174,7 +174,7 @@ T
     pc::files::append(pc::files::resolve(reader::workPath(reader::kReplyWorkFile)), typed + "\n");
   };
   open();
-  answer("2");
+  answer(2);
   // The editor sees it in the user's UTF-8, whole.
   EXPECT_EQ(quote,
             "\r\nJM> Hola desde Espa\xC3\xB1"
@@ -226,7 +226,7 @@ TEST_F(ReplyHeadersTest, AMessageToABoardMarkedUtf8StaysUtf8) {
   };
   open();
   reader.config.utf8Boards = {"TEST"};
-  answer("2");
+  answer(2);
   close();
   qwk::HeadersDat headers = repHeaders();
   const qwk::HeaderFields* section = headers.find(0x80);
@@ -250,7 +250,7 @@ TEST_F(ReplyHeadersTest, TheAnswerCarriesTheFirstLineOfAStoredSubject) {
   reader.config.noAppendFile = true;
   reader.config.editorCommand = "ed";
   reader.packet = reader::openPacket(reader, "HISPAMSX.QWK");
-  const std::string block = "10874";  // conference 4012, message 467: 511 bytes stored
+  const long long block = 10874;  // conference 4012, message 467: 511 bytes stored
   answer(block);
   close();
   const std::string subject = "Re: Alternatives to Quicken 2013";
@@ -273,7 +273,7 @@ TEST_F(ReplyHeadersTest, TheQuoteLeavesOutTheLinesTheScreenHides) {
   std::string quote;
   watched.programs.effect = [&](const pc::ProgramRun&) { quote = work(reader::kReplyWorkFile); };
   open();
-  answer("2");
+  answer(2);
   EXPECT_EQ(quote, "\r\nUG> Hello there.\r\n\r\n");
   std::vector<qwk::StoredReply> stored = qwk::ReplyFile(reader.packet.replyFile).replies();
   ASSERT_EQ(stored.size(), 1u);
@@ -285,7 +285,7 @@ TEST_F(ReplyHeadersTest, RecordsThePacketBringsAreNotTheReplies) {
   packet("TEST.QWK", boardPacket(false) + "file TEST.HDR <<E\n[0]\nTo: Someone Else\nE\n");
   open();
   EXPECT_EQ(work("TEST.hdr"), "");
-  answer("4");
+  answer(4);
   close();
   EXPECT_EQ(repHeaders().find(0x80)->to, "SYSOP");
 }

@@ -50,7 +50,7 @@ class VotesTest : public testing_support::PacketTest {
     return 0;
   }
   void voteAt(long long block, const std::string& keys) {
-    reader.state.message.currentHeaderBlock = std::to_string(block) + " ";
+    reader.state.message.currentHeaderBlock = block;
     watched.script.type(keys);
     reader::castVote(reader);
   }

@@ -39,7 +39,7 @@ std::string fitted(std::string text, std::size_t width) {
 }
 
 std::optional<long long> currentBlock(const ReaderState& s) {
-  long long block = pc::numericValue(s.message.currentHeaderBlock);
+  long long block = s.message.currentHeaderBlock;
   if (block < qwk::kFirstMessageBlock) return std::nullopt;
   return block;
 }

@@ -133,7 +133,7 @@ void keepAnswerInUtf8(qwk::MessageFile& messages, const qwk::Message& answered,
 void prepareAnswer(Reader& reader, EditorSession& s, MessageDraft& draft) {
   // Kept mail of this board is answered from the kept messages' file.
   qwk::MessageFile messages(pc::files::resolve(workPath(currentMessageFile(reader.state))));
-  long long block = pc::numericValue(reader.state.message.currentHeaderBlock);
+  long long block = reader.state.message.currentHeaderBlock;
   qwk::Header header = messages.header(block);
   long long blocks = header.blockCountValue();
   const qwk::HeaderFields* fields =

@@ -182,7 +182,7 @@ void castVote(Reader& reader) {
   Packet& packet = reader.packet;
   if (!packet.voting)
     return notice(reader, "This board takes no votes: its packet has no VOTING.DAT.");
-  long long block = pc::numericValue(reader.state.message.currentHeaderBlock);
+  long long block = reader.state.message.currentHeaderBlock;
   qwk::Header header;
   {
     qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));

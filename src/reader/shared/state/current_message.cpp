@@ -15,7 +15,7 @@ std::string currentMessageFile(const ReaderState& state) {
 
 std::optional<CurrentMessage> currentMessage(const Reader& reader) {
   const ReaderState& s = reader.state;
-  long long block = pc::numericValue(s.message.currentHeaderBlock);
+  long long block = s.message.currentHeaderBlock;
   if (block < qwk::kFirstMessageBlock) return std::nullopt;
   CurrentMessage m;
   m.block = block;

@@ -115,7 +115,7 @@ struct MessageView {
   long long pageNumber = 0;   // page of the current message, from 1
 
   std::uint64_t currentMessageStart = 0;  // position in messages.txt of its first line
-  std::string currentHeaderBlock;         // digits after "NEW MESSAGE" / "FIRST MESSAGE"
+  long long currentHeaderBlock = 0;       // the number after "NEW MESSAGE" / "FIRST MESSAGE"
   bool currentPrivate = false;            // its status is not public
   std::string currentSubject;
   // The message being read is kept mail from the archive, not the packet's: its header

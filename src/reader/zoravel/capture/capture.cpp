@@ -77,7 +77,7 @@ qwk::MessageFile openMessages(const Reader& r) {
 }
 
 long long currentHeaderBlock(const Reader& r) {
-  long long block = pc::numericValue(r.state.message.currentHeaderBlock);
+  long long block = r.state.message.currentHeaderBlock;
   return block < qwk::kFirstMessageBlock ? qwk::kFirstMessageBlock : block;
 }
 

@@ -261,7 +261,7 @@ void MessageScreen::noteCurrentMessage(const std::string& text, const std::strin
 std::optional<Next> MessageScreen::startMessage(std::string& text, std::uint64_t position) {
   std::string block = text.size() > 15 ? text.substr(15) : std::string();
   if (!block.empty()) block.pop_back();  // the blank after the number
-  s_.message.currentHeaderBlock = block;
+  s_.message.currentHeaderBlock = pc::numericValue(block);
   noteKeptMessage(position);
   text.resize(std::min<std::size_t>(text.size(), 15));
   startLine_ = text;
