@@ -28,6 +28,8 @@ TEST(Selection, ConferenceThatCannotBeReadIsReportedNotFound) {
   const Case cases[] = {
       {"listed in CONTROL.DAT but without messages", "3", "3 NOT FOUND"},
       {"not a conference of the packet", "9", "9 NOT FOUND"},
+      // Only "L" alone asks for the list; more after it is looked up as typed.
+      {"an L with more after it", "Lx", "LX NOT FOUND"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

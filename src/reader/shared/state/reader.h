@@ -1,5 +1,7 @@
-// The shared reader state: one record for a whole run, handed by reference to every
-// screen. A restart builds a fresh one, so every value is back at its start.
+// The run: the machine and every part of the run's state, handed by reference to every
+// screen. A screen that changes nothing takes it as `const Reader&` (the machine, a
+// device, stays usable); the parts in state.h say who changes each. A restart builds a
+// fresh one, so every value is back at its start.
 #pragma once
 
 #include <memory>
@@ -23,11 +25,12 @@ struct Reader {
   std::string commandLine;  // the whole command line, in capitals
   bool silent = false;      // "/S" or the settings: no speech engine, no speaking tool
   Config config;
-  // Where speech goes this run: item 13, or the environment's choice.
+  // Where speech goes this run: item 13, or the environment's choice. Set at start; the
+  // speech path may turn it to the own engine when the user's speech-dispatcher fails.
   pc::speech_choice::Choice speechOutput;
 
-  // From the hand-over to the reading loop on: the opened packet, the selection and the
-  // message being read, the other modules' screens and the speech path.
+  // From the hand-over to the reading loop on: the opened packet (settled by opening it),
+  // the reading state in its parts, the other modules' screens and the speech path.
   Packet packet;
   ReaderState state;
   ScreenLinks screens;
