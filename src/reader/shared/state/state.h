@@ -66,9 +66,9 @@ struct Selection {
   std::vector<long long> pickedKept;
 };
 
-// The message index browser's run. Changed by the browser (timbral) and the index
-// choice; the screens that leave it (main menu keys, files command, message screen) end
-// index mode.
+// The message index browser's run. Changed by the browser (timbral), the index choice
+// and the reading pass it drives; the screens that leave it (main menu keys, files
+// command, message screen) end index mode.
 struct IndexBrowsing {
   bool indexMode = false;  // the pass is driven by the browser
   IndexBy indexBy = IndexBy::kNone;
@@ -80,7 +80,8 @@ struct IndexBrowsing {
 };
 
 // What the last reading pass wrote and found, for the message screen and the not-found
-// reports. Changed by the reading pass (zoravel/reading); the main menu starts it afresh.
+// reports. Changed by the reading pass (zoravel/reading); the conference and name prompts
+// mark a choice that found nothing, and the main menu starts it afresh.
 struct PassOutcome {
   long long foundCount = 0;  // messages the current pass wrote to messages.txt
   long long totalMessageCount = 0;
@@ -105,7 +106,8 @@ struct PassOutcome {
 
 // The message being read and how it is shown. Changed by the message screen
 // (zoravel/reading); the run sets the header mode and the cycle from what the packet
-// list settled, and the editor leaves the private status of what it stored.
+// list settled, the main menu and the conference list count pages and messages afresh,
+// and the editor leaves the private status of what it stored.
 struct MessageView {
   HeaderMode headerMode = HeaderMode::kSpoken;
   bool automaticCycle = false;
