@@ -42,7 +42,9 @@ bool isBlank(std::string_view text) {
 }
 
 std::string trimBlanks(std::string_view text) {
-  return trimRight(trimLeft(text));
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::string();
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 std::string trimLeft(std::string_view text) {

@@ -235,18 +235,21 @@ TextSearch::Found TextSearch::cp437Match(const qwk::MessagePlace& place,
     if ((hit_ = subjectHit(m, fields))) return Found::kHit;
   }
   if (!inText) return Found::kNothing;
-  // The line around the place, from the piece that still holds the text.
+  // The line around the place, from the piece that still holds the text; blanks and zero
+  // bytes (blanks on the screen) at its end left out.
   std::string_view held = file_.blocksFrom(first + 1, end - first - 1);
   std::string_view body = held.substr(0, static_cast<std::size_t>(textEnd - text));
   auto at = static_cast<std::size_t>(*inText - text);
-  constexpr std::string_view kLineEnds = "\r\n\xE3";
-  std::size_t begin = body.find_last_of(kLineEnds, at);
-  begin = begin == std::string_view::npos ? 0 : begin + 1;
-  std::size_t stop = body.find_first_of(kLineEnds, at);
-  std::string line(body.substr(begin, stop == std::string_view::npos ? stop : stop - begin));
+  auto lineEnd = [](char c) { return c == '\r' || c == '\n' || c == qwk::kLineSeparator; };
+  std::size_t begin = at;
+  while (begin > 0 && !lineEnd(body[begin - 1])) --begin;
+  std::size_t stop = at;
+  while (stop < body.size() && !lineEnd(body[stop])) ++stop;
+  while (stop > begin && (body[stop - 1] == ' ' || body[stop - 1] == '\0')) --stop;
+  std::string line(body.substr(begin, stop - begin));
   std::replace(line.begin(), line.end(), '\0', ' ');
   hit_ = hitOf(m, fields);
-  hit_->line = pc::trimRight(line);
+  hit_->line = std::move(line);
   hit_->at = at - begin;
   return Found::kHit;
 }
