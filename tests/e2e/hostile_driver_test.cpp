@@ -107,7 +107,9 @@ class HostileDriver : public ::testing::Test {
     fs::copy_file(kSpeaker / "CTTS.DRV", lib / "CTTS.DRV");
     e2e::Environment env = speech.environment(bin.string() + ":" + kSpeaker.string());
     env.emplace_back("ZORAVEL_TEST_MARK", mark.string());
-    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_READER}, .cwd = folder.path(), .env = env});
+    // The goodbye stays on the terminal, however soon the reader ends after it.
+    s.emplace(e2e::TmuxOptions{
+        .command = {ZORAVEL_READER}, .cwd = folder.path(), .env = env, .alternateScreen = false});
   }
 
   void TearDown() override { speech.endEngine(); }

@@ -33,7 +33,9 @@ TEST(EngineKilledUnderTheReader, TheReaderGoesOnReadingAndQuits) {
   fs::copy_file(kSpeaker / "CTTS.DRV", folder.path() / "card" / "DRV" / "CTTS.DRV");
   e2e::Environment env = speech.environment(kSpeaker.string());
   env.emplace_back("SOUND", (folder.path() / "card").string());
-  e2e::TmuxSession s({.command = {ZORAVEL_READER}, .cwd = folder.path(), .env = env});
+  // The goodbye stays on the terminal, however soon the reader ends after it.
+  e2e::TmuxSession s(
+      {.command = {ZORAVEL_READER}, .cwd = folder.path(), .env = env, .alternateScreen = false});
   ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(s, e2e::Headers::Spoken, 60s));
 
   int enginePid = speech.enginePid();

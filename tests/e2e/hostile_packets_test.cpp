@@ -53,9 +53,9 @@ TEST_P(HostilePacketOnTerminal, ReadsOrEndsWithOneErrorAndWritesNothingOutside) 
   fs::create_directory(folder.path() / "QWK");
   packet.write((folder.path() / "QWK" / "TEST.QWK").string(), folder.path());
 
-  // The goodbye is waited for while it stays.
+  // The goodbye stays on the terminal, however soon the reader ends after it.
   e2e::TmuxSession s(
-      {.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path(), .env = {e2e::kLastingTimeScale}});
+      {.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path(), .alternateScreen = false});
   ASSERT_TRUE(s.waitForText("<Space Bar> to Relist", 20s)) << s.screenText();
   s.sendKeys(e2e::key::Enter);
   std::string reached = waitForEither(s, {"Conf # to Scan:", "MAIN MENU", "CANNOT BE READ"});

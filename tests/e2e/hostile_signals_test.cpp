@@ -157,8 +157,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGTERM, SIGH
                          });
 
 TEST_F(Interference, ASmallTerminalGetsAMessageAndTheScreenComesBackWhenLargeEnough) {
-  e2e::TmuxSession s(
-      {.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path(), .cols = 60, .rows = 20});
+  // The goodbye stays on the terminal, however soon the reader ends after it.
+  e2e::TmuxSession s({.command = {ZORAVEL_READER, "/S"},
+                      .cwd = folder.path(),
+                      .cols = 60,
+                      .rows = 20,
+                      .alternateScreen = false});
   ASSERT_TRUE(s.waitForText("needs a terminal of at least 80 x 25", 20s)) << s.screenText();
   s.resize(80, 25);
   ASSERT_TRUE(s.waitForText(kPacketList, 20s)) << s.screenText();

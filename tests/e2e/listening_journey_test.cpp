@@ -83,7 +83,9 @@ class ListeningJourney : public ::testing::Test {
     e2e::Environment env =
         speech.environment(std::string(ZORAVEL_SCALED_ENGINE_DIR) + ":" + kSpeaker.string());
     env.emplace_back("ZORAVEL_SPEECH_PACED", "1");
-    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_READER}, .cwd = folder.path(), .env = env});
+    // The goodbye stays on the terminal, however soon the reader ends after it.
+    s.emplace(e2e::TmuxOptions{
+        .command = {ZORAVEL_READER}, .cwd = folder.path(), .env = env, .alternateScreen = false});
   }
 
   void TearDown() override { speech.endEngine(); }

@@ -21,9 +21,9 @@ TEST(PacketJourney, PickingTheDemoPacketAndQuittingLeavesItsBookmarkAndNoWorkDir
   testing_support::TempFolder folder;
   e2e::prepareDemoFolder(folder.path());
 
-  // The goodbye is waited for while it stays.
+  // The goodbye stays on the terminal, however soon the reader ends after it.
   e2e::TmuxSession s(
-      {.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path(), .env = {e2e::kLastingTimeScale}});
+      {.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path(), .alternateScreen = false});
   ASSERT_TRUE(s.waitForText("<Space Bar> to Relist", 20s)) << s.screenText();
   EXPECT_NE(s.row(13).find("DEMO     QWK"), std::string::npos) << s.screenText();
   ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(s, e2e::Headers::Spoken));
@@ -62,9 +62,9 @@ TEST(PacketJourney, BrokenCorpusPacketsGoBackToTheListAndTheOthersStayReadable) 
   ASSERT_NO_FATAL_FAILURE(
       zipCorpusFolder("pyqwk-textindex/test_unzipped", folder.path() / "packets" / "BENDEN.QWK"));
 
-  // The goodbye is waited for while it stays.
+  // The goodbye stays on the terminal, however soon the reader ends after it.
   e2e::TmuxSession s(
-      {.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path(), .env = {e2e::kLastingTimeScale}});
+      {.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path(), .alternateScreen = false});
   for (const char* broken : {"ABUTRE2.QWK", "BENDEN.QWK"}) {
     SCOPED_TRACE(broken);
     ASSERT_TRUE(s.waitForText("<Space Bar> to Relist", 20s)) << s.screenText();

@@ -80,9 +80,9 @@ class SpeakingReader : public ::testing::Test {
       env.emplace_back("ZORAVEL_SPEECH_PACED", "1");
       env.push_back(e2e::kLastingTimeScale);
     }
-    // Without speech to wait for, the goodbye stays only its pause.
-    if (withoutEngine) env.push_back(e2e::kLastingTimeScale);
-    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_READER}, .cwd = folder.path(), .env = env});
+    // The goodbye stays on the terminal, however soon the reader ends after it.
+    s.emplace(e2e::TmuxOptions{
+        .command = {ZORAVEL_READER}, .cwd = folder.path(), .env = env, .alternateScreen = false});
   }
 
   // The folders the reader finds its speaking programs in: the built ones (the engine's

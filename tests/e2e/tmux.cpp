@@ -253,6 +253,8 @@ TmuxSession::TmuxSession(TmuxOptions options)
   std::vector<std::string> args = {"start-server"};
   for (const auto& [name, value] : kServerOptions)
     args.insert(args.end(), {";", "set-option", "-g", name, value});
+  if (!options.alternateScreen)
+    args.insert(args.end(), {";", "set-option", "-g", "alternate-screen", "off"});
   args.insert(args.end(), {";", "new-session", "-d", "-s", kSession, "-x", std::to_string(cols_),
                            "-y", std::to_string(rows_), "-c", options.cwd.string()});
   statusFile_ = (std::filesystem::temp_directory_path() / (socket_ + ".status")).string();

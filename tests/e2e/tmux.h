@@ -43,6 +43,9 @@ struct TmuxOptions {
   std::vector<std::pair<std::string, std::string>> env = {};  // added to the environment
   int cols = 80;
   int rows = 25;
+  // False: a terminal without an alternate screen, so the program's last screen (the
+  // goodbye) stays on the pane after it ends, however short a time it was shown.
+  bool alternateScreen = true;
 };
 
 // A cell's colours in PC colour numbers (0 black, 1 blue, ... 15 white). The terminal's
