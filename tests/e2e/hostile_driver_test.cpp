@@ -126,6 +126,18 @@ class HostileDriver : public ::testing::Test {
     return waitUntil([&] { return loggedLines(log) > before && pageDone(); });
   }
 
+  // From the main menu: every conference, its board block spoken; then Enter for the
+  // first message. `said`: the speech log's lines before that Enter.
+  void readFromTheStart(std::size_t& said) {
+    said = loggedLines(log);
+    s->sendKeys("c");
+    ASSERT_TRUE(s->waitForText("Conf # to Scan:", 20s)) << s->screenText();
+    s->sendKeys(e2e::key::Enter);
+    ASSERT_TRUE(spokenPage(said)) << s->screenText();
+    said = loggedLines(log);
+    s->sendKeys(e2e::key::Enter);
+  }
+
   testing_support::TempFolder folder;
   std::string object = markingObject();
   e2e::SpeakingFolder speech{folder.path()};
@@ -149,13 +161,8 @@ TEST_F(HostileDriver, NeitherTheDecodedNorTheMovedObjectIsEverLoaded) {
   EXPECT_EQ(fileText(folder.path() / "CTTS.ZIP"), object);
 
   // A spoken page after the move.
-  std::size_t said = loggedLines(log);
-  s->sendKeys("c");
-  ASSERT_TRUE(s->waitForText("Conf # to Scan:", 20s)) << s->screenText();
-  s->sendKeys(e2e::key::Enter);
-  ASSERT_TRUE(spokenPage(said)) << s->screenText();
-  said = loggedLines(log);
-  s->sendKeys(e2e::key::Enter);
+  std::size_t said = 0;
+  ASSERT_NO_FATAL_FAILURE(readFromTheStart(said));
   ASSERT_TRUE(s->waitForText("A faster driver", 20s)) << s->screenText();
   ASSERT_TRUE(spokenPage(said)) << s->screenText();
   EXPECT_FALSE(fs::exists(mark)) << "the moved object was loaded";
@@ -174,13 +181,7 @@ TEST_F(HostileDriver, NeitherTheDecodedNorTheMovedObjectIsEverLoaded) {
 
   // Spoken pages after the decoding: the capture ends on the main menu; read on.
   ASSERT_TRUE(s->waitForText("ZORAVEL (tm) MAIN MENU", 20s)) << s->screenText();
-  said = loggedLines(log);
-  s->sendKeys("c");
-  ASSERT_TRUE(s->waitForText("Conf # to Scan:", 20s)) << s->screenText();
-  s->sendKeys(e2e::key::Enter);
-  ASSERT_TRUE(spokenPage(said)) << s->screenText();
-  said = loggedLines(log);
-  s->sendKeys(e2e::key::Enter);
+  ASSERT_NO_FATAL_FAILURE(readFromTheStart(said));
   // The key that stops a page's speech also turns the page, so the message may be shown
   // from a later page: its writer heads every one.
   // A page of encoded lines alone has nothing to say: they are summarised at their end.
