@@ -162,6 +162,9 @@ END {
   print "6. speech, key to first audible sample (ms; as the reader starts the tool, paced)"
   line = sprintf("%-48s%11s", "   median over the pages' openings", shown(cell("any", "speech_audible_ms"))); print line
   line = sprintf("%-48s%11s", "   worst", shown(cell("any", "speech_audible_worst_ms"))); print line
+  print "6'. speech in the terminal: Enter (tmux asked) to the page's first sound (ms)"
+  row("key_sound_tmux_ms", "   median over ten pages of the speaking run")
+  row("key_sound_tmux_worst_ms", "   worst")
   print "6a. speech, start of the tool to its first bytes (ms)"
   line = sprintf("%-48s%11s", "   engine resident", shown(cell("any", "speech_resident_ms"))); print line
   line = sprintf("%-48s%11s", "   cold espeak-ng", shown(cell("any", "speech_cold_ms"))); print line
@@ -222,7 +225,7 @@ END {
   row("tree_mmsd_hwm_sum_kb", "   MultiMail + speech-dispatcher")
   row("tree_mm_hwm_sum_kb", "     of it MultiMail")
   row("tree_speechd_hwm_sum_kb", "     of it speech-dispatcher")
-  print "8c. what each program held at most (KB: peak resident / highest Pss)"
+  print "8c. what each program held at most (MB: peak resident / highest Pss)"
   np = 0
   for (k in procs) { np++; pk = k; for (j = np; j > 1 && order[j - 1] > pk; j--) order[j] = order[j - 1]; order[j] = pk }
   for (j = 1; j <= np; j++) {
@@ -230,7 +233,7 @@ END {
     line = sprintf("%-48s", "   " k)
     for (i = 1; i <= ns; i++) {
       hk = "proc_" k "_hwm_kb"; pk = "proc_" k "_pss_kb"
-      line = line sprintf("%11s", has(size[i], hk) ? cell(size[i], hk) "/" cell(size[i], pk) : "-")
+      line = line sprintf("%11s", has(size[i], hk) ? sprintf("%.1f/%.1f", cell(size[i], hk) / 1024, cell(size[i], pk) / 1024) : "-")
     }
     print line
   }
@@ -273,6 +276,7 @@ END {
     print sprintf("%-48s%11.3f", label, r) sprintf("%*s", 11 * (ns - 1), "") "   " verdict(1, r < 0.01)
   }
   anyLimitRow("speech, key to first audible, median (ms, <= 8)", "speech_audible_ms", 8)
+  limitRow("  in the terminal, Enter to sound, median (<= 8)", "key_sound_tmux_ms", 8)
   if (has("any", "speech_dispatcher_handover_ms")) {
     r = cell("any", "speech_dispatcher_handover_ms") - cell("any", "speech_own_request_ms")
     print sprintf("%-48s%11.2f", "speech-dispatcher - own request (ms, at most 5)", r) sprintf("%*s", 11 * (ns - 1), "") "   " verdict(1, r <= 5)
