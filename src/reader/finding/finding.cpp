@@ -45,7 +45,7 @@ std::optional<long long> currentBlock(const ReaderState& s) {
 }
 
 // The refusal at the pause: the beep, and one line over the text, said as well.
-FindResult refuse(const Reader& reader, const std::string& text) {
+Found refuse(const Reader& reader, const std::string& text) {
   reader.machine.refusalBeep();
   pc::Screen& screen = reader.machine.screen();
   std::string line = " " + text + " ";
@@ -91,10 +91,8 @@ const ChainRecord* currentRecord(const ReaderState& s, const ReplyChains& chains
   return block ? chains.atBlock(*block) : nullptr;
 }
 
-FindResult readPicked(Reader& reader, std::vector<long long> blocks) {
-  reader.state.selection.pickedBlocks = std::move(blocks);
-  reader.state.pendingCommand = Pending::kReadPicked;
-  return FindResult::kReadPicked;
+Found readPicked(std::vector<long long> blocks) {
+  return {std::move(blocks), {}};
 }
 
 std::string repliesSaid(std::size_t count) {
@@ -103,11 +101,8 @@ std::string repliesSaid(std::size_t count) {
                     : pc::trimBlanks(pc::numberText(static_cast<long long>(count))) + " replies";
 }
 
-FindResult readKept(Reader& reader, std::vector<long long> blocks, std::vector<long long> kept) {
-  reader.state.selection.pickedBlocks = std::move(blocks);
-  reader.state.selection.pickedKept = std::move(kept);
-  reader.state.pendingCommand = Pending::kReadPicked;
-  return FindResult::kReadPicked;
+Found readKept(std::vector<long long> blocks, std::vector<long long> kept) {
+  return {std::move(blocks), std::move(kept)};
 }
 
 // The archive of kept mail, when it is kept and there is one yet.
@@ -168,8 +163,8 @@ namespace {
 
 // What the packet lacks, looked for in the archive: the message `current` answers. It is
 // read from the packet where the packet has it after all.
-std::optional<FindResult> answeredInArchive(Reader& reader, const ReplyChains& chains,
-                                            const CurrentMessage& current) {
+std::optional<Found> answeredInArchive(const Reader& reader, const ReplyChains& chains,
+                                       const CurrentMessage& current) {
   std::optional<mailstore::Archive> archive = openArchive(reader);
   if (!archive) return std::nullopt;
   std::optional<mailstore::KeptHit> hit =
@@ -180,22 +175,21 @@ std::optional<FindResult> answeredInArchive(Reader& reader, const ReplyChains& c
   if (const ChainRecord* own = inThisPacket(reader, chains, *hit)) {
     if (reader.packet.hidden(own->block)) return refuse(reader, "THE MESSAGE IT ANSWERS IS HIDDEN");
     sayLines(reader, {"answers " + byLine(hit->header, pc::trimBlanks(hit->header.from))});
-    return readPicked(reader, {own->block});
+    return readPicked({own->block});
   }
   sayLines(reader, {"answers " + byLine(hit->header, pc::trimBlanks(hit->header.from)) + ", " +
                     keptSaid(*hit)});
-  return readKept(reader, {}, {hit->id});
+  return readKept({}, {hit->id});
 }
 
 }  // namespace
 
-FindResult readAnsweredMessage(Reader& reader) {
+Found readAnsweredMessage(const Reader& reader) {
   std::optional<CurrentMessage> message = currentMessage(reader);
   if (!message) return FindResult::kStayed;
   ReplyChains chains = loadChains();
   if (message->kept != 0) {
-    if (std::optional<FindResult> found = answeredInArchive(reader, chains, *message))
-      return *found;
+    if (std::optional<Found> found = answeredInArchive(reader, chains, *message)) return *found;
     if (pc::numericValue(message->header.reference) <= 0 && idOf(message->fields, true).empty())
       return refuse(reader, "THIS MESSAGE ANSWERS NO OTHER");
     return refuse(reader, "THE MESSAGE IT ANSWERS IS NOT IN YOUR MAIL");
@@ -209,11 +203,11 @@ FindResult readAnsweredMessage(Reader& reader) {
     qwk::Header h = messages.header(answered->block);
     sayLines(reader, {"answers " + byLine(h, shownHeader(reader, answered->block, h).from) + ", " +
                       repliesSaid(chains.answerCount(*answered))});
-    return readPicked(reader, {answered->block});
+    return readPicked({answered->block});
   }
   if (current->reference == 0 && current->answers == 0)
     return refuse(reader, "THIS MESSAGE ANSWERS NO OTHER");
-  if (std::optional<FindResult> found = answeredInArchive(reader, chains, *message)) return *found;
+  if (std::optional<Found> found = answeredInArchive(reader, chains, *message)) return *found;
   if (current->reference > 0)
     return refuse(reader, "MESSAGE" + pc::numberText(current->reference) + "IS NOT IN THIS PACKET");
   return refuse(reader, "THE MESSAGE IT ANSWERS IS NOT IN THIS PACKET");
@@ -223,7 +217,7 @@ namespace {
 
 // The answers the archive holds that the packet does not, oldest first; those the packet
 // holds go into `own`, to be read from it.
-std::vector<mailstore::KeptHit> keptAnswers(Reader& reader, const ReplyChains& chains,
+std::vector<mailstore::KeptHit> keptAnswers(const Reader& reader, const ReplyChains& chains,
                                             const CurrentMessage& current,
                                             std::vector<const ChainRecord*>& own) {
   std::vector<mailstore::KeptHit> found;
@@ -270,7 +264,7 @@ std::vector<ChainEntry> packetAnswersOfKept(const Reader& reader, const ReplyCha
 
 }  // namespace
 
-FindResult listAnswers(Reader& reader) {
+Found listAnswers(Reader& reader) {
   std::optional<CurrentMessage> message = currentMessage(reader);
   if (!message) return FindResult::kStayed;
   ReplyChains chains = loadChains();
@@ -321,15 +315,15 @@ FindResult listAnswers(Reader& reader) {
                    repliesSaid(chains.answerCount(r));
     return entry;
   };
-  Picked picked = pickMessage(reader, std::move(list));
+  Picked picked = pickMessage(reader, reader.state.keyRefusalTold, std::move(list));
   if (!picked.chosen) return FindResult::kBackToMessage;
   std::size_t at = *picked.chosen;
-  if (at >= tree.size()) return readKept(reader, {}, {kept[at - tree.size()].id});
+  if (at >= tree.size()) return readKept({}, {kept[at - tree.size()].id});
   // The one picked, then its own answers, as the tree lists them.
   std::vector<long long> blocks = {chains.records()[tree[at].record].block};
   for (std::size_t i = at + 1; i < tree.size() && tree[i].depth > tree[at].depth; ++i)
     blocks.push_back(chains.records()[tree[i].record].block);
-  return readPicked(reader, std::move(blocks));
+  return readPicked(std::move(blocks));
 }
 
 namespace {
@@ -427,7 +421,7 @@ bool askAllMail(const Reader& reader) {
   }
 }
 
-FindResult noMatches(const Reader& reader, bool fromMessage) {
+Found noMatches(const Reader& reader, bool fromMessage) {
   pc::Screen& screen = reader.machine.screen();
   screen.setWindow(12, 24);
   screen.setColor(0, 7);
@@ -447,7 +441,7 @@ namespace {
 // messages (the packet's walk finds those) and those the filters hide.
 class KeptHits {
  public:
-  KeptHits(Reader& reader, mailstore::Archive& archive, const std::string& phrase)
+  KeptHits(const Reader& reader, mailstore::Archive& archive, const std::string& phrase)
       : reader_(reader), archive_(archive), phrase_(phrase), chains_(loadChains()) {}
 
   std::optional<mailstore::KeptHit> next() {
@@ -468,7 +462,7 @@ class KeptHits {
 
  private:
   static constexpr std::size_t kPage = 20;
-  Reader& reader_;
+  const Reader& reader_;
   mailstore::Archive& archive_;
   std::string phrase_;
   ReplyChains chains_;
@@ -480,7 +474,7 @@ class KeptHits {
 
 }  // namespace
 
-FindResult searchText(Reader& reader, bool fromMessage) {
+Found searchText(Reader& reader, bool fromMessage) {
   std::string typed = askPhrase(reader);
   std::string phrase = pc::userToCp437(typed, pc::Charset::kUtf8);  // as shown and said
   if (typed.empty()) return fromMessage ? FindResult::kBackToMessage : FindResult::kStayed;
@@ -539,7 +533,7 @@ FindResult searchText(Reader& reader, bool fromMessage) {
     entry.spoken = byLine(hit->header, hit->from) + ": " + pc::lowerAscii(spokenExcerpt(*hit));
     return entry;
   };
-  Picked picked = pickMessage(reader, std::move(list));
+  Picked picked = pickMessage(reader, reader.state.keyRefusalTold, std::move(list));
   if (picked.entries.empty()) return noMatches(reader, fromMessage);
   if (!picked.chosen) return fromMessage ? FindResult::kBackToMessage : FindResult::kStayed;
   // Reading goes on from the hit picked through the hits after it, the packet's not yet
@@ -548,8 +542,7 @@ FindResult searchText(Reader& reader, bool fromMessage) {
   if (at >= hits.size()) {
     std::size_t from = at - hits.size();
     return readKept(
-        reader, {},
-        std::vector<long long>(keptHits.begin() + static_cast<long>(from), keptHits.end()));
+        {}, std::vector<long long>(keptHits.begin() + static_cast<long>(from), keptHits.end()));
   }
   // Only the blocks of the rest: the walk goes on where the list left it.
   while (!packetEnded) {
@@ -557,7 +550,7 @@ FindResult searchText(Reader& reader, bool fromMessage) {
     packetEnded = !block;
     if (block && !reader.packet.hidden(*block)) hits.push_back(*block);
   }
-  return readKept(reader, std::vector<long long>(hits.begin() + static_cast<long>(at), hits.end()),
+  return readKept(std::vector<long long>(hits.begin() + static_cast<long>(at), hits.end()),
                   keptHits);
 }
 

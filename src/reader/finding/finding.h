@@ -9,11 +9,11 @@
 namespace reader {
 
 // At the pause: the message the current one answers, when the packet holds it.
-FindResult readAnsweredMessage(Reader& reader);
+Found readAnsweredMessage(const Reader& reader);
 // At the pause: the answers to the current message, picked from a list.
-FindResult listAnswers(Reader& reader);
+Found listAnswers(Reader& reader);
 // At the main menu (`fromMessage` false) or the pause: a phrase, then the hits to pick.
-FindResult searchText(Reader& reader, bool fromMessage);
+Found searchText(Reader& reader, bool fromMessage);
 
 void connectFinding(ScreenLinks& links);
 

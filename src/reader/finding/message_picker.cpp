@@ -29,8 +29,9 @@ std::string fitted(std::string text, std::size_t width) {
 
 class Picker {
  public:
-  Picker(Reader& reader, PickList list)
+  Picker(const Reader& reader, bool& keyRefusalTold, PickList list)
       : reader_(reader),
+        keyRefusalTold_(keyRefusalTold),
         machine_(reader.machine),
         screen_(machine_.screen()),
         list_(std::move(list)) {}
@@ -82,7 +83,7 @@ class Picker {
       if (key.size() > 1)
         machine_.refusalBeep();  // the end of the list
       else
-        refuseKey(machine_, reader_.state.keyRefusalTold);
+        refuseKey(machine_, keyRefusalTold_);
       return false;
     }
     std::size_t newTop = *to / page * page;
@@ -132,7 +133,8 @@ class Picker {
     screen_.locate(kFirstRow + static_cast<int>(current_ - top_), 1);
   }
 
-  Reader& reader_;
+  const Reader& reader_;
+  bool& keyRefusalTold_;
   pc::Machine& machine_;
   pc::Screen& screen_;
   PickList list_;
@@ -144,8 +146,8 @@ class Picker {
 
 }  // namespace
 
-Picked pickMessage(Reader& reader, PickList list) {
-  return Picker(reader, std::move(list)).run();
+Picked pickMessage(const Reader& reader, bool& keyRefusalTold, PickList list) {
+  return Picker(reader, keyRefusalTold, std::move(list)).run();
 }
 
 void sayLines(const Reader& reader, const std::vector<std::string>& lines) {

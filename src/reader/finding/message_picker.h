@@ -38,8 +38,8 @@ struct Picked {
 };
 
 // Runs the list until Enter picks an entry or Q / Esc leaves. An empty list returns at
-// once with nothing chosen.
-Picked pickMessage(Reader& reader, PickList list);
+// once with nothing chosen. `keyRefusalTold`: a key of no use was answered in words once.
+Picked pickMessage(const Reader& reader, bool& keyRefusalTold, PickList list);
 
 // Says the lines through the speaking tool, unless the reader is silent.
 void sayLines(const Reader& reader, const std::vector<std::string>& lines);

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace reader {
 
@@ -14,6 +16,19 @@ struct Reader;
 // What a finding screen left behind: nothing drawn over the pause, the screen drawn over
 // (the message is shown again), or a pass of the picked messages to run.
 enum class FindResult { kStayed, kBackToMessage, kReadPicked };
+
+// A finding screen's answer and, for a pass, the messages it picked in the order to read
+// them. The screen that called it sets the selection: finding changes none of it.
+struct Found {
+  Found(FindResult r) : result(r) {}  // nothing picked
+  Found(std::vector<long long> blocks, std::vector<long long> kept)
+      : result(FindResult::kReadPicked),
+        pickedBlocks(std::move(blocks)),
+        pickedKept(std::move(kept)) {}
+  FindResult result;
+  std::vector<long long> pickedBlocks;  // header blocks of the packet's messages
+  std::vector<long long> pickedKept;    // ids in the archive of kept mail, read after those
+};
 
 // The screens of the files command.
 enum class FileScreen { kNewFiles, kWelcome, kBulletins, kNews, kAttachments };
@@ -24,7 +39,7 @@ enum class CalledFrom { kMainMenu, kMessage };
 struct ScreenLinks {
   using Screen = std::function<void(Reader&)>;
   using ReadingScreen = std::function<void(const Reader&)>;  // changes no state
-  using FindScreen = std::function<FindResult(Reader&)>;
+  using FindScreen = std::function<Found(Reader&)>;
 
   Screen indexBrowser;         // picks the next message of an index pass (index start block)
   Screen newMessage;           // main menu "E": the message editor for a new message
@@ -41,7 +56,7 @@ struct ScreenLinks {
   std::function<void(Reader&, FileScreen, CalledFrom)> filesCommand;
   FindScreen answeredMessage;  // pause "<": the message the current one answers
   FindScreen answersList;      // pause ">": the answers to it, as a tree
-  std::function<FindResult(Reader&, CalledFrom)> textSearch;  // "/": a phrase
+  std::function<Found(Reader&, CalledFrom)> textSearch;       // "/": a phrase
   std::function<void(const Reader&, CalledFrom)> helpScreen;  // "H"
 };
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qwk/headers_dat.h"
@@ -47,9 +48,9 @@ enum class IndexBy { kNone, kToName, kFromName, kConference, kYourMail, kMainMen
 
 // What the next reading pass reads: the conference and the names in force, or the
 // messages a search picked. Changed by the selection screens (zoravel/reading:
-// conference choice, name search, index choice), by the chains and the text search
-// (finding: the picks), and by the index browser ("your mail" that finds nothing lets
-// go of its name); the reading pass takes the picks.
+// conference choice, name search, index choice), by the screens that call the chains and
+// the text search (the picks they answer with), and by the index browser ("your mail"
+// that finds nothing lets go of its name); the reading pass takes the picks.
 struct Selection {
   std::string conferenceChoice;        // as typed (a number); empty for all conferences
   std::string chosenConferenceNumber;  // as found in conf.lst; empty for all conferences
@@ -64,6 +65,11 @@ struct Selection {
   std::vector<long long> pickedBlocks;
   // Messages of the archive of kept mail picked to read after those, by their ids there.
   std::vector<long long> pickedKept;
+
+  void pick(std::vector<long long> blocks, std::vector<long long> kept) {
+    pickedBlocks = std::move(blocks);
+    pickedKept = std::move(kept);
+  }
 };
 
 // The message index browser's run. Changed by the browser (timbral), the index choice

@@ -153,7 +153,7 @@ class MessageScreen {
   PauseStep faster();
   PauseStep slower();
   PauseStep changeSpeed(int step);
-  PauseStep afterFinding(FindResult result);
+  PauseStep afterFinding(Found found);
   PauseStep leaveWith(Pending pendingCommand);
 
   Reader& r_;
@@ -748,9 +748,10 @@ PauseStep MessageScreen::changeSpeed(int step) {
   return {};
 }
 
-PauseStep MessageScreen::afterFinding(FindResult result) {
-  switch (result) {
+PauseStep MessageScreen::afterFinding(Found found) {
+  switch (found.result) {
     case FindResult::kReadPicked:
+      s_.selection.pick(std::move(found.pickedBlocks), std::move(found.pickedKept));
       return leaveWith(Pending::kReadPicked);
     case FindResult::kBackToMessage:
       return {PauseStep::kShowAgain};

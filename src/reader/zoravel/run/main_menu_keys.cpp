@@ -95,8 +95,13 @@ std::optional<Next> name(Reader& r) {
 // "/": a phrase searched for in the text; a hit picked starts a pass of the hits.
 std::optional<Next> textSearch(Reader& r) {
   if (!r.screens.textSearch) return std::nullopt;
-  if (r.screens.textSearch(r, CalledFrom::kMainMenu) != FindResult::kReadPicked)
+  Found found = r.screens.textSearch(r, CalledFrom::kMainMenu);
+  if (found.result == FindResult::kReadPicked) {
+    r.state.selection.pick(std::move(found.pickedBlocks), std::move(found.pickedKept));
+    r.state.pendingCommand = Pending::kReadPicked;
+  } else {
     r.state.pendingCommand = Pending::kMainMenu;
+  }
   return Next::kDispatcher;
 }
 
