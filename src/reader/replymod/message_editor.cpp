@@ -130,7 +130,7 @@ void keepAnswerInUtf8(qwk::MessageFile& messages, const qwk::Message& answered,
 
 // The answered message's header gives the defaults and its text the quote. A UTF-8
 // message gives them decoded, so one reply is all in CP437.
-void prepareAnswer(Reader& reader, EditorSession& s, MessageDraft& draft) {
+void prepareAnswer(const Reader& reader, EditorSession& s, MessageDraft& draft) {
   // Kept mail of this board is answered from the kept messages' file.
   qwk::MessageFile messages(pc::files::resolve(workPath(currentMessageFile(reader.state))));
   long long block = reader.state.message.currentHeaderBlock;

@@ -28,7 +28,7 @@ struct EditorSession {
   std::string workFile;
   std::string conferenceList;
   std::string carbonCopyFile;
-  Reader& reader;  // whose engine goes out around the editor
+  const Reader& reader;  // whose engine goes out around the editor
 };
 
 enum class EditorEnd { kStored, kAbandoned };
