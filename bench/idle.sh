@@ -58,8 +58,10 @@ pid_of() {  # the process called NAME started in the pane
 mkdir -p "$TMP/mail/packets"
 "$BUILD/tools/mkqwk" --generate 50 --conferences 2 -o "$TMP/mail/packets/IDLE.QWK" >/dev/null
 printf 'true\nNONE\nSparky\n./packets/\nF\nL\n1\n0\n5\n5\n5\n' >"$TMP/mail/zoravel.cfg"
+mkdir -p "$TMP/home"
+# A home of its own: the archive of kept mail is not the user's.
 tmux -L "$SOCKET" -f /dev/null new-session -d -x 80 -y 25 -c "$TMP/mail" \
-  "'$BUILD/src/reader/zoravel' /S"
+  "HOME='$TMP/home' XDG_DATA_HOME='$TMP/home/.local/share' XDG_STATE_HOME='$TMP/home/.local/state' '$BUILD/src/reader/zoravel' /S"
 wait_for "To Select"
 keys Enter
 wait_for "MAIN MENU"
