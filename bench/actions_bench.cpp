@@ -23,6 +23,7 @@
 #include "pc/files/files.h"
 #include "pc/machine.h"
 #include "pc/terminal/keys.h"
+#include "pc/text/numbers.h"
 #include "qwk/control.h"
 #include "reader/rindex/conference_count.h"
 #include "reader/shared/state/reader.h"
@@ -196,7 +197,7 @@ void openPacket(reader::Reader& r, const std::string& packet) {
 
 void chooseConference(reader::ReaderState& s, const std::string& number) {
   s.selection.conferenceChoice = number;
-  s.selection.chosenConferenceNumber = number;
+  s.selection.chosenConference = pc::numericValue(number);
   s.selection.chosenConferenceName.clear();
 }
 

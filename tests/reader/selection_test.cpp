@@ -238,7 +238,7 @@ TEST(Selection, ConferenceListPagesThirtyAtATime) {
   EXPECT_EQ(t.wm.atKey(4).text(12, 1, 26), " 31  Conference na (1)   |");
   EXPECT_EQ(t.wm.atKey(4).row(13), "");
   EXPECT_EQ(t.wm.atKey(5).text(12, 1, 5), " 1   ");
-  EXPECT_EQ(t.r.state.selection.chosenConferenceNumber, "31");
+  EXPECT_EQ(t.r.state.selection.chosenConference, 31);
 }
 
 // Five-digit conferences and counts of a thousand or more show every digit; a typed

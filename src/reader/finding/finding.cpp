@@ -391,8 +391,8 @@ std::optional<long long> askConference(const Reader& reader, bool fromMessage) {
       qwk::MessageFile messages(pc::files::resolve(workPath(kPacketMessageFile)));
       conference = messages.header(*block).conference;
     }
-  } else if (!s.selection.chosenConferenceNumber.empty()) {
-    conference = pc::numericValue(s.selection.chosenConferenceNumber);
+  } else {
+    conference = s.selection.chosenConference;
   }
   if (!conference) return std::nullopt;
   std::string number = pc::trimBlanks(pc::numberText(*conference));

@@ -52,8 +52,8 @@ enum class IndexBy { kNone, kToName, kFromName, kConference, kYourMail, kMainMen
 // the text search (the picks they answer with), and by the index browser ("your mail"
 // that finds nothing lets go of its name); the reading pass takes the picks.
 struct Selection {
-  std::string conferenceChoice;        // as typed (a number); empty for all conferences
-  std::string chosenConferenceNumber;  // as found in conf.lst; empty for all conferences
+  std::string conferenceChoice;               // as typed (a number); empty for all conferences
+  std::optional<long long> chosenConference;  // found in conf.lst; none for all conferences
   std::string chosenConferenceName;
   std::string toName;
   std::string fromName;

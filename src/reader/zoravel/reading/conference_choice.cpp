@@ -199,7 +199,7 @@ Next conferenceChoice(Reader& reader) {
     }
     s.selection.conferenceChoice = *listed;
   }
-  s.selection.chosenConferenceNumber.clear();
+  s.selection.chosenConference.reset();
   s.selection.chosenConferenceName.clear();
   if (!s.selection.conferenceChoice.empty()) {
     std::vector<ConferenceEntry> list = readConferenceList(workPath(kConferenceList));
@@ -209,7 +209,7 @@ Next conferenceChoice(Reader& reader) {
       s.pendingCommand = Pending::kMainMenu;
       return Next::kDispatcher;
     }
-    s.selection.chosenConferenceNumber = s.selection.conferenceChoice;
+    s.selection.chosenConference = found->number;
     s.selection.chosenConferenceName = found->name;
   }
   return Next::kReadingPass;

@@ -318,7 +318,7 @@ std::vector<mailstore::KeptMessage> keptMessages(Reader& reader,
 // are compared by value, so a choice typed "05" reads conference 5.
 Verdict conferenceFilter(ReaderState& s, long long conference) {
   if (!conferenceChosen(s)) return Verdict::kTake;
-  long long chosen = pc::numericValue(s.selection.chosenConferenceNumber);
+  long long chosen = s.selection.chosenConference.value_or(0);
   if (conference > chosen) return Verdict::kEnd;
   if (s.pass.conferenceReached && conference != chosen) return Verdict::kEnd;
   if (conference != chosen) return Verdict::kSkip;
