@@ -1,9 +1,11 @@
-// The demo packet set up in a test folder and opened on the real terminal, as most
-// end-to-end journeys begin.
+// The steps most end-to-end journeys share on the real terminal: the demo packet (or the
+// corpus's board packet) set up in a test folder, opened, its first message read and
+// answered through the editor, and the reader left again.
 //
 //   prepareDemoFolder(folder.path());
 //   e2e::TmuxSession s({.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path()});
-//   ASSERT_NO_FATAL_FAILURE(e2e::openDemoPacket(s));
+//   ASSERT_NO_FATAL_FAILURE(e2e::replyToTheFirstDemoMessage(s));
+//   ASSERT_NO_FATAL_FAILURE(e2e::leaveFromAMessage(s));
 #pragma once
 
 #include <chrono>
