@@ -209,7 +209,9 @@ FillResult Archive::addPacket(const PacketSource& source,
   if (pc::files::exists(headersPath))
     headers = qwk::HeadersDat::parse(pc::files::readAll(pc::files::resolve(headersPath)));
 
-  db_->exec("PRAGMA cache_size=-16384");
+  // About SQLite's own size: 16 MB filled no faster, and it was most of the filling
+  // child's memory beside the reader.
+  db_->exec("PRAGMA cache_size=-2048");
   Transaction transaction(*db_);
   // The index gathers 16 MB of words before it writes them out, not 1 MB: a big packet
   // then leaves a few large pieces to merge, not hundreds of small ones.
