@@ -32,7 +32,7 @@ void clearPromptRows(pc::Screen& screen) {
 }
 
 // A line of the prompt rows, said as it is shown.
-void notice(Reader& reader, const std::string& text) {
+void notice(const Reader& reader, const std::string& text) {
   pc::Screen& screen = reader.machine.screen();
   clearPromptRows(screen);
   putText(screen, kAnswerRow, 2, qwk::fitField(text, 78), kPrompt, kPromptBackground);
@@ -45,7 +45,7 @@ std::string cp437Of(const std::string& text, bool utf8) {
 }
 
 // What the vote is on: the poll's answers, or up and down.
-std::optional<qwk::CastVote> askVote(Reader& reader, const qwk::Poll* poll) {
+std::optional<qwk::CastVote> askVote(const Reader& reader, const qwk::Poll* poll) {
   pc::Machine& machine = reader.machine;
   pc::Screen& screen = machine.screen();
   clearPromptRows(screen);
