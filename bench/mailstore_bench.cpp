@@ -53,10 +53,11 @@ double openOnce(const std::string& packet, const std::string& dir) {
   return secondsSince(start);
 }
 
+// Every file of the archive's folder: the archive, its index and their logs.
 std::uint64_t archiveBytes(const std::string& path) {
   std::uint64_t bytes = 0;
-  for (const char* suffix : {"", "-wal", "-shm"})
-    if (fs::exists(path + suffix)) bytes += fs::file_size(path + suffix);
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(path).parent_path()))
+    if (e.is_regular_file()) bytes += e.file_size();
   return bytes;
 }
 

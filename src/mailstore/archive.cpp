@@ -1,8 +1,10 @@
 #include <limits>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 
 #include "mailstore/database.h"
+#include "mailstore/index_feed.h"
 #include "mailstore/mailstore.h"
 #include "pc/database/sqlite_library.h"
 #include "pc/files/file_error.h"
@@ -47,8 +49,6 @@ CREATE INDEX IF NOT EXISTS message_answering ON message(in_reply_to)
   WHERE in_reply_to IS NOT NULL;
 CREATE INDEX IF NOT EXISTS message_own_id ON message(message_id)
   WHERE message_id IS NOT NULL;
-CREATE VIRTUAL TABLE IF NOT EXISTS message_text USING fts5(subject, sender, body,
-  content='', tokenize='unicode61 remove_diacritics 2');
 CREATE TABLE IF NOT EXISTS packet(
   board TEXT NOT NULL, packet_date TEXT NOT NULL, size INTEGER NOT NULL,
   messages INTEGER NOT NULL, PRIMARY KEY(board, packet_date, size));
@@ -62,6 +62,23 @@ CREATE TABLE IF NOT EXISTS vote(
 CREATE INDEX IF NOT EXISTS vote_message ON vote(message);
 )";
 
+// The index of the text, in files of its own beside the archive, each holding the messages
+// whose id leaves its number over when divided by their count: a fill writes each from a
+// thread of its own while the messages are written, the index's word splitting taking
+// far longer than the rest. Attached to the archive's connection as idx0, idx1, ...
+constexpr int kIndexParts = 2;
+constexpr const char* kIndexSchema = R"(
+CREATE VIRTUAL TABLE IF NOT EXISTS %s.message_text USING fts5(subject, sender, body,
+  content='', tokenize='unicode61 remove_diacritics 2');
+)";
+
+std::string indexPart(int part) {
+  return "idx" + std::to_string(part);
+}
+
+constexpr const char* kIndexInsert =
+    "INSERT INTO message_text(rowid, subject, sender, body) VALUES(?1, ?2, ?3, ?4)";
+
 constexpr const char* kHitColumns =
     "m.id, m.board, m.packet_date, m.header, coalesce(m.subject, '')";
 
@@ -74,24 +91,25 @@ std::string keyOf(const std::string& board, const qwk::Header& h, const qwk::Hea
          h.date + " " + h.time + "/" + pc::upperAscii(pc::trimBlanks(h.from));
 }
 
-// Text as the index takes it: folded the one way every search folds (letter case and
-// accents aside), in UTF-8 as the tokenizer reads it. CP437 zero bytes become blanks and
-// its line separator a line end there.
-std::string indexed(std::string_view text, bool utf8) {
-  return utf8 ? pc::foldedUtf8(text) : pc::foldedCp437(text);
-}
-
-struct IndexedText {
-  std::string subject, sender, body;
-};
-
-IndexedText indexedText(const qwk::Header& h, const qwk::HeaderFields* f, const std::string& text) {
+IndexedText indexedText(long long id, const qwk::Header& h, const qwk::HeaderFields* f,
+                        const std::string& text) {
   bool utf8 = f && f->utf8;
   IndexedText t;
-  t.subject =
-      f && f->subject ? indexed(*f->subject, utf8) : indexed(pc::trimBlanks(h.subject), false);
-  t.sender = f && f->from ? indexed(*f->from, utf8) : indexed(pc::trimBlanks(h.from), false);
-  t.body = indexed(text, utf8);
+  t.id = id;
+  if (f && f->subject) {
+    t.subject = *f->subject;
+    t.subjectUtf8 = utf8;
+  } else {
+    t.subject = pc::trimBlanks(h.subject);
+  }
+  if (f && f->from) {
+    t.sender = *f->from;
+    t.senderUtf8 = utf8;
+  } else {
+    t.sender = pc::trimBlanks(h.from);
+  }
+  t.body = text;
+  t.bodyUtf8 = utf8;
   return t;
 }
 
@@ -135,6 +153,77 @@ std::optional<std::string> optionalText(const Statement& row, int column) {
   return row.text(column);
 }
 
+// The columns a message's indexed text is made from, for indexedRow.
+constexpr const char* kIndexedColumns = "id, header, text, fields, subject, sender, utf8";
+
+// A kept message's text as the index took it, from a row of kIndexedColumns: a contentless
+// index forgets a row only when told that text again.
+IndexedText indexedRow(const Statement& row) {
+  qwk::HeaderFields f;
+  bool hasFields = row.number(3) != 0;
+  if (hasFields) {
+    f.subject = optionalText(row, 4);
+    f.from = optionalText(row, 5);
+    f.utf8 = row.number(6) != 0;
+  }
+  return indexedText(row.number(0), qwk::decodeHeader(row.text(1)), hasFields ? &f : nullptr,
+                     row.text(2));
+}
+
+long long numberOf(Database& db, const char* sql) {
+  Statement query = db.prepare(sql);
+  return query.step() ? query.number(0) : 0;
+}
+
+// A part of the archive's index beside it: mail.db's first is mail-index0.db.
+std::string indexFileOf(const std::string& path, int part) {
+  std::string stem = path.ends_with(".db") ? path.substr(0, path.size() - 3) : path;
+  return stem + "-index" + std::to_string(part) + ".db";
+}
+
+// A connection of the fill's own to one of the archive's files. About SQLite's own page
+// cache size: 16 MB filled no faster, and it was most of the filling child's memory beside
+// the reader.
+void prepareForFilling(Database& db) {
+  db.exec("PRAGMA synchronous=NORMAL");
+  db.exec("PRAGMA cache_size=-2048");
+}
+
+// Indexes the messages a part of the index lacks: those of a fill killed between its
+// commits (always the newest), or every one where the part's file is new.
+void indexWhatThePartLacks(Database& messages, Database& index, int part) {
+  long long indexed = numberOf(index, "SELECT coalesce(max(id), 0) FROM message_text_docsize");
+  if (numberOf(messages, "SELECT coalesce(max(id), 0) FROM message") > indexed) {
+    Transaction transaction(index);
+    Statement each = messages.prepare(std::string("SELECT ") + kIndexedColumns +
+                                      " FROM message WHERE id > ?1 AND id % ?2 = ?3 ORDER BY id");
+    each.bind(1, indexed).bind(2, static_cast<long long>(kIndexParts)).bind(3, part);
+    Statement insert = index.prepare(kIndexInsert);
+    while (each.step()) runIndexed(insert, indexedRow(each));
+    transaction.commit();
+  }
+}
+
+// An index kept inside the archive's own file, as it once was, goes once its parts hold
+// it all.
+void dropTheIndexOfOld(Database& messages) {
+  if (numberOf(messages, "SELECT count(*) FROM sqlite_master WHERE name = 'message_text'") != 0)
+    messages.exec("DROP TABLE message_text");
+}
+
+// The parts of the index in the order the search takes them, newest first: each gives at
+// most a page before the page is made from them all.
+std::string matchingIds() {
+  std::string sql;
+  for (int part = 0; part < kIndexParts; ++part) {
+    if (part > 0) sql += " UNION ALL ";
+    sql += "SELECT * FROM (SELECT rowid AS id FROM " + indexPart(part) +
+           ".message_text WHERE message_text MATCH ?1 AND rowid < ?2 ORDER BY rowid DESC"
+           " LIMIT ?3)";
+  }
+  return sql;
+}
+
 }  // namespace
 
 std::string dataFolder() {
@@ -165,26 +254,40 @@ bool archiveAvailable() {
   return pc::database::sqliteLibraryInstalled();
 }
 
-Archive::Archive(const std::string& path) {
+Archive::Archive(const std::string& path) : path_(path) {
   requireSqlite(path);  // before anything is made in the data folder
   std::string folder = path.substr(0, path.rfind('/'));
   if (!folder.empty()) pc::files::preparePrivateFolder(folder);
   pc::files::preparePrivateFile(path);
+  for (int part = 0; part < kIndexParts; ++part)
+    pc::files::preparePrivateFile(indexFileOf(path, part));
   db_ = std::make_unique<Database>(path);
   db_->exec("PRAGMA synchronous=NORMAL");
+  for (int part = 0; part < kIndexParts; ++part) {
+    db_->prepare("ATTACH DATABASE ?1 AS " + indexPart(part)).bind(1, indexFileOf(path, part)).run();
+    db_->exec("PRAGMA " + indexPart(part) + ".synchronous=NORMAL");
+  }
   // Made once, its last index last: a reader searching while a child fills must not wait
   // for its write lock, and a making cut short is finished, as is an archive made before
   // the last table was added.
-  bool made = false;
-  {
+  auto holds = [&](const std::string& schema, const char* name) {
     Statement check =
-        db_->prepare("SELECT count(*) FROM sqlite_master WHERE name = 'vote_message'");
-    made = check.step() && check.number(0) != 0;
-  }
-  if (!made) {
+        db_->prepare("SELECT count(*) FROM " + schema + ".sqlite_master WHERE name = ?1");
+    check.bind(1, name);
+    return check.step() && check.number(0) != 0;
+  };
+  if (!holds("main", "vote_message")) {
     db_->exec("PRAGMA page_size=16384");
     db_->exec("PRAGMA journal_mode=WAL");
     db_->exec(kSchema);
+  }
+  for (int part = 0; part < kIndexParts; ++part) {
+    std::string name = indexPart(part);
+    if (holds(name, "message_text")) continue;
+    db_->exec("PRAGMA " + name + ".page_size=16384");
+    db_->exec("PRAGMA " + name + ".journal_mode=WAL");
+    std::string schema = kIndexSchema;
+    db_->exec(schema.replace(schema.find("%s"), 2, name));
   }
 }
 
@@ -197,8 +300,22 @@ FillResult Archive::addPacket(const PacketSource& source,
   FillResult result;
   std::string messagesPath = pc::files::resolve(source.folder + "/MESSAGES.DAT");
   long long size = static_cast<long long>(pc::files::size(messagesPath));
+  // Each file through a connection of its own: a transaction on the attached files would
+  // hold all their write locks, and each part of the index is written from a thread of
+  // its own.
+  Database messages(path_);
+  prepareForFilling(messages);
+  // Its log is copied into the file after the commit, beside the index's commits.
+  messages.exec("PRAGMA wal_autocheckpoint=0");
+  std::vector<std::unique_ptr<Database>> index;
+  for (int part = 0; part < kIndexParts; ++part) {
+    index.push_back(std::make_unique<Database>(indexFileOf(path_, part)));
+    prepareForFilling(*index.back());
+    indexWhatThePartLacks(messages, *index.back(), part);
+  }
+  dropTheIndexOfOld(messages);
   Statement known =
-      db_->prepare("SELECT 1 FROM packet WHERE board = ?1 AND packet_date = ?2 AND size = ?3");
+      messages.prepare("SELECT 1 FROM packet WHERE board = ?1 AND packet_date = ?2 AND size = ?3");
   known.bind(1, source.boardId).bind(2, source.packetDate).bind(3, size);
   if (known.step()) {
     result.wholePacketKnown = true;
@@ -209,19 +326,20 @@ FillResult Archive::addPacket(const PacketSource& source,
   if (pc::files::exists(headersPath))
     headers = qwk::HeadersDat::parse(pc::files::readAll(pc::files::resolve(headersPath)));
 
-  // About SQLite's own size: 16 MB filled no faster, and it was most of the filling
-  // child's memory beside the reader.
-  db_->exec("PRAGMA cache_size=-2048");
-  Transaction transaction(*db_);
-  // The index gathers 16 MB of words before it writes them out, not 1 MB: a big packet
-  // then leaves a few large pieces to merge, not hundreds of small ones.
-  db_->exec("INSERT INTO message_text(message_text, rank) VALUES('hashsize', 16777216)");
-  Statement insert = db_->prepare(
+  Transaction writing(messages);
+  std::vector<std::unique_ptr<Transaction>> indexing;
+  for (auto& part : index) {
+    indexing.push_back(std::make_unique<Transaction>(*part));
+    // Each part gathers 16 MB of words before it writes them out, not 1 MB: a big packet
+    // then leaves a few large pieces to merge, not hundreds of small ones.
+    part->exec("INSERT INTO message_text(message_text, rank) VALUES('hashsize', 16777216)");
+  }
+  Statement insert = messages.prepare(
       "INSERT OR IGNORE INTO message(key, board, packet_date, conference, number, reference,"
       " message_id, in_reply_to, header, text, fields, subject, sender, addressee, utf8, flowed)"
       " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
-  Statement index =
-      db_->prepare("INSERT INTO message_text(rowid, subject, sender, body) VALUES(?1, ?2, ?3, ?4)");
+  std::vector<std::unique_ptr<IndexFeed>> feeds;
+  for (auto& part : index) feeds.push_back(std::make_unique<IndexFeed>(*part));
   qwk::MessageFile file(messagesPath);
   qwk::MessageWalk walk(file);
   qwk::Message m;
@@ -254,39 +372,55 @@ FillResult Archive::addPacket(const PacketSource& source,
     optional(14, f ? f->to : std::nullopt);
     insert.bind(15, f && f->utf8 ? 1LL : 0LL).bind(16, f && f->flowed ? 1LL : 0LL);
     insert.run();
-    if (db_->changes() == 0) {
+    if (messages.changes() == 0) {
       ++result.kept;
     } else {
       ++result.added;
-      IndexedText t = indexedText(m.header, f, text);
-      index.bind(1, db_->lastRowId()).bind(2, t.subject).bind(3, t.sender).bind(4, t.body);
-      index.run();
+      long long id = messages.lastRowId();
+      feeds[id % kIndexParts]->add(indexedText(id, m.header, f, text));
     }
     if (progress && ++read % 256 == 0) progress(read);
   }
-  keepBallots(source);
-  Statement remember = db_->prepare(
+  keepBallots(messages, source);
+  Statement remember = messages.prepare(
       "INSERT OR REPLACE INTO packet(board, packet_date, size, messages) VALUES(?1, ?2, ?3, ?4)");
   remember.bind(1, source.boardId)
       .bind(2, source.packetDate)
       .bind(3, size)
       .bind(4, result.added + result.kept);
   remember.run();
-  transaction.commit();
+  for (auto& feed : feeds) feed->finish();
+  // The messages first: the index never names a message the archive lacks, and what a
+  // kill between the commits leaves unindexed the next fill indexes.
+  writing.commit();
+  std::thread checkpoint([&messages] {
+    try {
+      messages.exec("PRAGMA wal_checkpoint(PASSIVE)");
+    } catch (const pc::FileError&) {
+      // Committed all the same; the next connection that writes copies the log.
+    }
+  });
+  try {
+    for (auto& part : indexing) part->commit();
+  } catch (...) {
+    checkpoint.join();
+    throw;
+  }
+  checkpoint.join();
   if (progress) progress(result.added + result.kept);
   return result;
 }
 
 // The packet's ballots, each kept once: those on polls, and the up- and down-votes on
 // messages.
-void Archive::keepBallots(const PacketSource& source) {
+void Archive::keepBallots(Database& db, const PacketSource& source) {
   std::string path = source.folder + "/VOTING.DAT";
   if (!pc::files::exists(path)) return;
   qwk::VotingDat voting = qwk::VotingDat::parse(pc::files::readAll(pc::files::resolve(path)));
-  Statement keep = db_->prepare(
-      "INSERT OR IGNORE INTO ballot(key, poll, answers, board) VALUES(?1, ?2, ?3, ?4)");
+  Statement keep =
+      db.prepare("INSERT OR IGNORE INTO ballot(key, poll, answers, board) VALUES(?1, ?2, ?3, ?4)");
   Statement keepVote =
-      db_->prepare("INSERT OR IGNORE INTO vote(key, message, up, board) VALUES(?1, ?2, ?3, ?4)");
+      db.prepare("INSERT OR IGNORE INTO vote(key, message, up, board) VALUES(?1, ?2, ?3, ?4)");
   for (const qwk::Ballot& b : voting.ballots()) {
     std::string on = pc::trimBlanks(b.inReplyTo);
     if (on.empty()) continue;
@@ -334,10 +468,9 @@ std::vector<KeptHit> Archive::search(const std::string& query, std::size_t limit
   std::string wanted = pc::trimBlanks(query);
   if (wanted.empty() || limit == 0) return hits;
   auto run = [&](const std::string& match) {
-    Statement find = db_->prepare(std::string("SELECT ") + kHitColumns +
-                                  " FROM message_text JOIN message m ON m.id = message_text.rowid"
-                                  " WHERE message_text MATCH ?1 AND message_text.rowid < ?2"
-                                  " ORDER BY message_text.rowid DESC LIMIT ?3");
+    Statement find = db_->prepare(std::string("SELECT ") + kHitColumns + " FROM (" + matchingIds() +
+                                  ") AS found JOIN message m ON m.id = found.id"
+                                  " ORDER BY found.id DESC LIMIT ?3");
     find.bind(1, match)
         .bind(2, after > 0 ? after : std::numeric_limits<long long>::max())
         .bind(3, static_cast<long long>(limit));
@@ -428,32 +561,30 @@ std::optional<KeptHit> Archive::find(const std::string& board, long long confere
 }
 
 long long Archive::forget(const std::string& board) {
-  Transaction transaction(*db_);
-  Statement each = db_->prepare(
-      "SELECT id, header, text, fields, subject, sender, utf8 FROM message"
-      " WHERE ?1 = '' OR board = ?1");
-  each.bind(1, board);
-  // A contentless index forgets a row only when told the text it indexed.
-  Statement unindex = db_->prepare(
-      "INSERT INTO message_text(message_text, rowid, subject, sender, body)"
-      " VALUES('delete', ?1, ?2, ?3, ?4)");
+  // The index first, in a transaction of its own: the index never names a message the
+  // archive lacks. Only what it holds is taken out of it (a contentless index is told the
+  // text it indexed), so a message a killed fill left unindexed is passed over.
   long long count = 0;
-  while (each.step()) {
-    qwk::HeaderFields f;
-    bool hasFields = each.number(3) != 0;
-    if (hasFields) {
-      f.subject = optionalText(each, 4);
-      f.from = optionalText(each, 5);
-      f.utf8 = each.number(6) != 0;
+  {
+    Transaction transaction(*db_);
+    for (int part = 0; part < kIndexParts; ++part) {
+      std::string table = indexPart(part) + ".message_text";
+      Statement each = db_->prepare(std::string("SELECT ") + kIndexedColumns +
+                                    " FROM message WHERE (?1 = '' OR board = ?1)"
+                                    " AND id IN (SELECT id FROM " +
+                                    table + "_docsize)");
+      each.bind(1, board);
+      Statement unindex = db_->prepare(
+          "INSERT INTO " + table +
+          "(message_text, rowid, subject, sender, body) VALUES('delete', ?1, ?2, ?3, ?4)");
+      while (each.step()) runIndexed(unindex, indexedRow(each));
     }
-    IndexedText t =
-        indexedText(qwk::decodeHeader(each.text(1)), hasFields ? &f : nullptr, each.text(2));
-    unindex.bind(1, each.number(0)).bind(2, t.subject).bind(3, t.sender).bind(4, t.body);
-    unindex.run();
-    ++count;
+    transaction.commit();
   }
+  Transaction transaction(*db_);
   Statement drop = db_->prepare("DELETE FROM message WHERE ?1 = '' OR board = ?1");
   drop.bind(1, board).run();
+  count = db_->changes();
   Statement ballots = db_->prepare("DELETE FROM ballot WHERE ?1 = '' OR board = ?1");
   ballots.bind(1, board).run();
   Statement votes = db_->prepare("DELETE FROM vote WHERE ?1 = '' OR board = ?1");
@@ -480,12 +611,14 @@ bool Archive::keepsOtherPackets(const std::string& board, const std::string& pac
 bool Archive::passesIntegrityCheck() {
   Statement check = db_->prepare("PRAGMA integrity_check");
   bool ok = check.step() && check.text(0) == "ok";
-  Statement fts =
-      db_->prepare("INSERT INTO message_text(message_text, rank) VALUES('integrity-check', 0)");
-  try {
-    fts.run();
-  } catch (const pc::FileError&) {
-    return false;
+  for (int part = 0; part < kIndexParts; ++part) {
+    Statement fts = db_->prepare("INSERT INTO " + indexPart(part) +
+                                 ".message_text(message_text, rank) VALUES('integrity-check', 0)");
+    try {
+      fts.run();
+    } catch (const pc::FileError&) {
+      return false;
+    }
   }
   return ok;
 }

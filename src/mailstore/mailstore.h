@@ -123,8 +123,9 @@ class Archive {
   bool passesIntegrityCheck();
 
  private:
-  void keepBallots(const PacketSource& source);
-  std::unique_ptr<Database> db_;
+  void keepBallots(Database& db, const PacketSource& source);
+  std::string path_;
+  std::unique_ptr<Database> db_;  // the archive with its index file attached
 };
 
 // Takes a packet in while the reader goes on: a child process of its own opens the archive

@@ -204,6 +204,31 @@ TEST_F(ArchiveTest, ForgettingABoardTakesItsMailOutOfTheIndexToo) {
   EXPECT_TRUE(archive.passesIntegrityCheck());
 }
 
+// The index lives in files of its own beside the archive. Where they lack messages (a fill
+// killed between its commits leaves the newest unindexed; here they are gone whole), the
+// next fill indexes them before its own, so nothing kept stays out of the search.
+TEST_F(ArchiveTest, WhatTheIndexLacksTheNextFillIndexes) {
+  filledWithBoth();
+  std::size_t removed = 0;
+  for (const auto& e : std::filesystem::directory_iterator(temp.file("data/zoravel")))
+    if (e.path().filename().string().starts_with("mail-index"))
+      removed += std::filesystem::remove(e);
+  ASSERT_GT(removed, 0u);
+  mailstore::Archive archive(path);
+  EXPECT_TRUE(archive.search("tomato", 10).empty());
+  writePacketFiles("message\n text: A river of tomato seedlings.\n", temp.file("three"));
+  archive.addPacket(source(temp.file("three"), "d", "OTHERBBS"));
+  std::vector<mailstore::KeptHit> hits = archive.search("tomato", 10);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].board, "OTHERBBS");
+  EXPECT_EQ(hits[1].board, "HOMEBBS");
+  EXPECT_EQ(archive.search("river", 10).size(), 3u);
+  EXPECT_TRUE(archive.passesIntegrityCheck());
+  EXPECT_EQ(archive.forget(""), 5);
+  EXPECT_TRUE(archive.search("river", 10).empty());
+  EXPECT_TRUE(archive.passesIntegrityCheck());
+}
+
 // Ballots on a poll, kept once each however many packets bring them: last week's two,
 // this week's one again and a new one. Up- and down-votes are not a poll's.
 TEST_F(ArchiveTest, APollsTallyCountsEveryBallotKeptOnce) {
@@ -289,6 +314,17 @@ TEST_F(ArchiveTest, AFillKilledAtRandomMomentsLeavesTheArchiveWhole) {
     std::ofstream out(temp.file("big/MESSAGES.DAT"), std::ios::binary);
     mkqwk::writeGeneratedMessages(options, out);
   }
+  // Three messages that each hold one of the words searched below, and how many of the
+  // big packet's hold any, from a fill left alone.
+  writePacketFiles("message\n text: the\nmessage\n text: board\nmessage\n text: modem\n",
+                   temp.file("one"));
+  const std::string query = "the OR board OR modem";
+  std::size_t found = 0;
+  {
+    mailstore::Archive whole(temp.file("data/whole/mail.db"));
+    whole.addPacket(source(temp.file("big"), "whole"));
+    found = whole.search(query, 10000).size();
+  }
   { mailstore::Archive archive(path); }
   std::mt19937 random(34);
   for (int round = 0; round < 12; ++round) {
@@ -323,6 +359,11 @@ TEST_F(ArchiveTest, AFillKilledAtRandomMomentsLeavesTheArchiveWhole) {
     EXPECT_TRUE(archive.passesIntegrityCheck()) << "round " << round;
     long long kept = archive.messageCount();
     EXPECT_TRUE(kept == 0 || kept == 3000) << kept << " in round " << round;
+    // The next fill leaves every kept message in the search, whatever the kill left out.
+    archive.addPacket(source(temp.file("one"), "round " + std::to_string(round)));
+    EXPECT_EQ(archive.search(query, 10000).size(), (kept == 0 ? 0 : found) + 3)
+        << "round " << round;
+    EXPECT_TRUE(archive.passesIntegrityCheck()) << "round " << round;
     archive.forget("");
   }
 }

@@ -44,6 +44,11 @@ Calls load() {
   ZORAVEL_SQLITE_CALLS(ZORAVEL_SQLITE_FIND)
 #undef ZORAVEL_SQLITE_FIND
   calls.loaded = all;
+  // Before the library starts: no count of the memory it takes, which would have every
+  // allocation of every thread wait on one lock (the archive's fill writes from several).
+  using Config = int (*)(int, ...);
+  if (auto config = reinterpret_cast<Config>(::dlsym(handle, "sqlite3_config")))
+    config(SQLITE_CONFIG_MEMSTATUS, 0);
   return calls;
 }
 
