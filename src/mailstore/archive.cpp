@@ -330,9 +330,10 @@ FillResult Archive::addPacket(const PacketSource& source,
   std::vector<std::unique_ptr<Transaction>> indexing;
   for (auto& part : index) {
     indexing.push_back(std::make_unique<Transaction>(*part));
-    // Each part gathers 16 MB of words before it writes them out, not 1 MB: a big packet
-    // then leaves a few large pieces to merge, not hundreds of small ones.
-    part->exec("INSERT INTO message_text(message_text, rank) VALUES('hashsize', 16777216)");
+    // Each part gathers 8 MB of words before it writes them out, not 1 MB: a big packet
+    // then leaves a few large pieces to merge, not hundreds of small ones. More filled no
+    // faster and only took memory.
+    part->exec("INSERT INTO message_text(message_text, rank) VALUES('hashsize', 8388608)");
   }
   Statement insert = messages.prepare(
       "INSERT OR IGNORE INTO message(key, board, packet_date, conference, number, reference,"
