@@ -212,14 +212,19 @@ void dropTheIndexOfOld(Database& messages) {
 }
 
 // The parts of the index in the order the search takes them, newest first: each gives at
-// most a page before the page is made from them all.
-std::string matchingIds() {
+// most a page before the page is made from them all. While an index kept inside the
+// archive's own file is there, it holds everything and is searched alone: the next fill
+// moves it out, and only that fill adds messages.
+std::string matchingIds(bool oldIndex) {
+  std::vector<std::string> tables;
+  if (oldIndex) tables.push_back("main.message_text");
+  for (int part = 0; !oldIndex && part < kIndexParts; ++part)
+    tables.push_back(indexPart(part) + ".message_text");
   std::string sql;
-  for (int part = 0; part < kIndexParts; ++part) {
-    if (part > 0) sql += " UNION ALL ";
-    sql += "SELECT * FROM (SELECT rowid AS id FROM " + indexPart(part) +
-           ".message_text WHERE message_text MATCH ?1 AND rowid < ?2 ORDER BY rowid DESC"
-           " LIMIT ?3)";
+  for (const std::string& table : tables) {
+    if (!sql.empty()) sql += " UNION ALL ";
+    sql += "SELECT * FROM (SELECT rowid AS id FROM " + table +
+           " WHERE message_text MATCH ?1 AND rowid < ?2 ORDER BY rowid DESC LIMIT ?3)";
   }
   return sql;
 }
@@ -289,6 +294,12 @@ Archive::Archive(const std::string& path) : path_(path) {
     std::string schema = kIndexSchema;
     db_->exec(schema.replace(schema.find("%s"), 2, name));
   }
+}
+
+bool Archive::holdsOldIndex() {
+  Statement check =
+      db_->prepare("SELECT count(*) FROM main.sqlite_master WHERE name = 'message_text'");
+  return check.step() && check.number(0) != 0;
 }
 
 Archive::~Archive() = default;
@@ -469,7 +480,8 @@ std::vector<KeptHit> Archive::search(const std::string& query, std::size_t limit
   std::string wanted = pc::trimBlanks(query);
   if (wanted.empty() || limit == 0) return hits;
   auto run = [&](const std::string& match) {
-    Statement find = db_->prepare(std::string("SELECT ") + kHitColumns + " FROM (" + matchingIds() +
+    Statement find = db_->prepare(std::string("SELECT ") + kHitColumns + " FROM (" +
+                                  matchingIds(holdsOldIndex()) +
                                   ") AS found JOIN message m ON m.id = found.id"
                                   " ORDER BY found.id DESC LIMIT ?3");
     find.bind(1, match)

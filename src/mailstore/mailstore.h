@@ -124,6 +124,8 @@ class Archive {
 
  private:
   void keepBallots(Database& db, const PacketSource& source);
+  // The index was kept inside the archive's own file, and no fill has moved it out yet.
+  bool holdsOldIndex();
   std::string path_;
   std::unique_ptr<Database> db_;  // the archive with its index file attached
 };

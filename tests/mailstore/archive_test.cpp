@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 
+#include "mailstore/database.h"
 #include "mailstore/mailstore.h"
 #include "mkqwk_lib/generator.h"
 #include "pc/files/file_error.h"
@@ -85,6 +86,15 @@ std::vector<long long> numbersOf(const std::vector<mailstore::KeptHit>& hits) {
 struct ArchiveTest : ::testing::Test {
   TempFolder temp;
   std::string path = temp.file("data/zoravel/mail.db");
+
+  // The index's own files, gone as if never made.
+  void removeIndexFiles() {
+    std::size_t removed = 0;
+    for (const auto& e : std::filesystem::directory_iterator(temp.file("data/zoravel")))
+      if (e.path().filename().string().starts_with("mail-index"))
+        removed += std::filesystem::remove(e);
+    ASSERT_GT(removed, 0u);
+  }
 
   mailstore::Archive filledWithBoth() {
     writePacketFiles(kFirstPacket, temp.file("one"));
@@ -209,11 +219,7 @@ TEST_F(ArchiveTest, ForgettingABoardTakesItsMailOutOfTheIndexToo) {
 // next fill indexes them before its own, so nothing kept stays out of the search.
 TEST_F(ArchiveTest, WhatTheIndexLacksTheNextFillIndexes) {
   filledWithBoth();
-  std::size_t removed = 0;
-  for (const auto& e : std::filesystem::directory_iterator(temp.file("data/zoravel")))
-    if (e.path().filename().string().starts_with("mail-index"))
-      removed += std::filesystem::remove(e);
-  ASSERT_GT(removed, 0u);
+  removeIndexFiles();
   mailstore::Archive archive(path);
   EXPECT_TRUE(archive.search("tomato", 10).empty());
   writePacketFiles("message\n text: A river of tomato seedlings.\n", temp.file("three"));
@@ -226,6 +232,35 @@ TEST_F(ArchiveTest, WhatTheIndexLacksTheNextFillIndexes) {
   EXPECT_TRUE(archive.passesIntegrityCheck());
   EXPECT_EQ(archive.forget(""), 5);
   EXPECT_TRUE(archive.search("river", 10).empty());
+  EXPECT_TRUE(archive.passesIntegrityCheck());
+}
+
+// An archive made when its index was kept inside its own file: searched through that
+// index until the next fill has indexed everything into the parts and dropped it.
+TEST_F(ArchiveTest, AnIndexKeptInsideTheArchiveIsSearchedUntilTheNextFillMovesItOut) {
+  filledWithBoth();
+  removeIndexFiles();
+  auto holdsOldIndex = [&] {
+    mailstore::Database db(path);
+    mailstore::Statement old =
+        db.prepare("SELECT count(*) FROM sqlite_master WHERE name = 'message_text'");
+    return old.step() && old.number(0) != 0;
+  };
+  {
+    mailstore::Database db(path);
+    db.exec(
+        "CREATE VIRTUAL TABLE message_text USING fts5(subject, sender, body, content='',"
+        " tokenize='unicode61 remove_diacritics 2');"
+        "INSERT INTO message_text(rowid, subject, sender, body)"
+        " VALUES(1, 'garden plans', 'anna', 'the cafe by the river has tomato seedlings')");
+  }
+  mailstore::Archive archive(path);
+  EXPECT_EQ(numbersOf(archive.search("tomato", 10)), std::vector<long long>{100});
+  writePacketFiles("message\n text: Tomato soup.\n", temp.file("three"));
+  archive.addPacket(source(temp.file("three"), "d", "OTHERBBS"));
+  EXPECT_FALSE(holdsOldIndex());
+  EXPECT_EQ(archive.search("tomato", 10).size(), 2u);
+  EXPECT_EQ(numbersOf(archive.search("mill", 10)), std::vector<long long>{140});
   EXPECT_TRUE(archive.passesIntegrityCheck());
 }
 
