@@ -125,8 +125,11 @@ TEST_F(KeptMail, LastWeeksMailIsFoundReadAndFollowedAndASenderHiddenNextTime) {
   EXPECT_TRUE(fs::exists(data / "zoravel" / "mail.db"));
 
   ASSERT_NO_FATAL_FAILURE(open(kSecondPacket));
+  std::size_t beforeSearch = saidSoFar();
   s->sendKeys("/");
   ASSERT_TRUE(s->waitForText("Text To Search For", 20s)) << s->screenText();
+  // Typed once the prompt is heard: keys typed while it is said are dropped.
+  ASSERT_TRUE(said("text to search for", beforeSearch)) << fileText(speech.log);
   s->sendKeys("RIVER mill");
   s->sendKeys(e2e::key::Enter);
   ASSERT_TRUE(s->waitForText("Search (T)his Packet Or (A)ll Your Mail?", 20s)) << s->screenText();
@@ -172,8 +175,11 @@ TEST_F(KeptMail, LastWeeksMailIsFoundReadAndFollowedAndASenderHiddenNextTime) {
   EXPECT_TRUE(s->waitForText("1 message hidden by your filters", 20s)) << s->screenText();
   EXPECT_TRUE(said("1 message hidden by your filters")) << fileText(speech.log);
   // Neither this packet nor the archive shows her message any more.
+  beforeSearch = saidSoFar();
   s->sendKeys("/");
   ASSERT_TRUE(s->waitForText("Text To Search For", 20s)) << s->screenText();
+  // Typed once the prompt is heard: keys typed while it is said are dropped.
+  ASSERT_TRUE(said("text to search for", beforeSearch)) << fileText(speech.log);
   s->sendKeys("bean poles");
   s->sendKeys(e2e::key::Enter);
   ASSERT_TRUE(s->waitForText("Search (T)his Packet Or (A)ll Your Mail?", 20s)) << s->screenText();
