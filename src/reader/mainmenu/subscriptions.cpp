@@ -73,8 +73,13 @@ std::string spokenRow(const SubscriptionRow& row) {
 
 class Subscriptions {
  public:
-  explicit Subscriptions(Reader& reader)
-      : reader_(reader), machine_(reader.machine), screen_(reader.machine.screen()) {}
+  // It changes only the packet's reply file (its next block) and what the replies came to.
+  Subscriptions(const Reader& reader, Packet& packet, ReplyOutcome& outcome)
+      : reader_(reader),
+        packet_(packet),
+        outcome_(outcome),
+        machine_(reader.machine),
+        screen_(reader.machine.screen()) {}
 
   void run() {
     drawTitleBanner(machine_);
@@ -263,7 +268,7 @@ class Subscriptions {
       saveAreaChanges();
     else
       saveControlMessages();
-    reader_.state.replies.repliesWritten = true;
+    outcome_.repliesWritten = true;
   }
 
   void saveAreaChanges() {
@@ -280,7 +285,7 @@ class Subscriptions {
   // Each conference's control messages as the rows now want them: those no longer
   // wanted taken out, a new one for a change not yet stored.
   void saveControlMessages() {
-    Packet& packet = reader_.packet;
+    Packet& packet = packet_;
     qwk::ReplyFile replies(packet.replyFile);
     replies.nameBoard(packet.boardId);
     std::unordered_map<long long, bool> stored = storedControlMessages();
@@ -333,7 +338,9 @@ class Subscriptions {
     }
   }
 
-  Reader& reader_;
+  const Reader& reader_;
+  Packet& packet_;
+  ReplyOutcome& outcome_;
   pc::Machine& machine_;
   pc::Screen& screen_;
   std::unordered_map<long long, std::string> names_;
@@ -360,7 +367,7 @@ Toggled toggledSubscription(const SubscriptionRow& row) {
 }
 
 void subscriptionsScreen(Reader& reader) {
-  Subscriptions(reader).run();
+  Subscriptions(reader, reader.packet, reader.state.replies).run();
 }
 
 }  // namespace reader

@@ -179,10 +179,10 @@ void prepareAnswer(const Reader& reader, EditorSession& s, MessageDraft& draft) 
 
 }  // namespace
 
-EditorSession::EditorSession(Reader& r)
+EditorSession::EditorSession(const Reader& r, Packet& p)
     : machine(r.machine),
       config(r.config),
-      packet(r.packet),
+      packet(p),
       workFile(workPath(kReplyWorkFile)),
       conferenceList(workPath(kConferenceList)),
       carbonCopyFile(pc::user_folders::settingsPath(kCarbonCopyFile)),
@@ -213,7 +213,7 @@ EditorEnd editAndStore(EditorSession& s, MessageDraft& draft) {
 }
 
 EditorEnd messageEditor(Reader& reader, EditorMode mode) {
-  EditorSession session(reader);
+  EditorSession session(reader, reader.packet);
   MessageDraft draft;
   draft.tagline = pickTagline(reader.machine.clock());
   // An answer starts as private as the message it answers; a new message, to ALL as

@@ -19,7 +19,8 @@ enum class EditorMode { kNewMessage, kReply };
 // What the editor's steps work with; one per visit, so the running message counter
 // starts at 0 for each.
 struct EditorSession {
-  explicit EditorSession(Reader& r);
+  // `packet`: the run's packet, whose reply file the session appends to.
+  EditorSession(const Reader& r, Packet& packet);
 
   pc::Machine& machine;
   const Config& config;

@@ -109,10 +109,8 @@ bool takeOutEarlierVote(const Packet& packet, const std::string& votedOn) {
   return false;
 }
 
-void store(Reader& reader, qwk::CastVote& vote, const qwk::Header& voted,
+void store(pc::Clock& clock, Packet& packet, qwk::CastVote& vote, const qwk::Header& voted,
            const std::string& about) {
-  Packet& packet = reader.packet;
-  pc::Clock& clock = reader.machine.clock();
   vote.zone = static_cast<std::int16_t>(std::clamp(clock.minutesEastOfUtc(), -720, 840));
   vote.whenWritten = isoNow(clock, vote.zone);
   vote.sender = pc::trimBlanks(packet.userName);
@@ -203,7 +201,8 @@ void castVote(Reader& reader) {
       poll ? cp437Of(poll->question, poll->utf8) : fullHeaderOf(header, fields).subject;
   if (subject.empty()) subject = header.subject;
   bool replaced = takeOutEarlierVote(packet, votedOn);
-  store(reader, *vote, header, "Vote " + words + ": " + pc::trimBlanks(subject));
+  store(reader.machine.clock(), packet, *vote, header,
+        "Vote " + words + ": " + pc::trimBlanks(subject));
   reader.state.replies.repliesWritten = true;
   notice(reader, (replaced ? "Vote changed: " : "Vote saved: ") + words + ".");
 }

@@ -67,8 +67,11 @@ std::string utf8ReplyText(qwk::MessageFile& file, const qwk::StoredReply& reply)
 
 class ReplyIndex {
  public:
-  explicit ReplyIndex(Reader& reader)
+  // It changes only the packet's reply file (its next block) and what the replies came to.
+  ReplyIndex(const Reader& reader, Packet& packet, ReplyOutcome& outcome)
       : reader_(reader),
+        packet_(packet),
+        outcome_(outcome),
         machine_(reader.machine),
         screen_(reader.machine.screen()),
         replyFile_(reader.packet.replyFile),
@@ -103,7 +106,7 @@ class ReplyIndex {
     pc::files::removeFile(indexFile_);
     std::string work = workPath(kReplyWorkFile);
     if (pc::files::exists(work) && pc::files::size(work) > 0) pc::files::removeFile(work);
-    reader_.packet.nextReplyBlock = qwk::ReplyFile(replyFile_).nextBlock();
+    packet_.nextReplyBlock = qwk::ReplyFile(replyFile_).nextBlock();
   }
 
   bool moreFollow() const { return first_ + kPerPage < static_cast<int>(replies_.size()); }
@@ -271,11 +274,11 @@ class ReplyIndex {
     machine_.say(qwk::isVoteRecord(reply.header) ? "Vote taken back" : "Reply deleted");
     machine_.pause(kDeletingSeconds);
     qwk::ReplyFile(replyFile_).remove(reply, reader_.packet.boardId);
-    reader_.state.replies.replyDeleted = true;
+    outcome_.replyDeleted = true;
   }
 
   void edit(const qwk::StoredReply& reply) {
-    EditorSession session(reader_);
+    EditorSession session(reader_, packet_);
     std::string textFile = workPath(kReplyTextFile);
     std::string headerBlock;
     bool utf8 = false;
@@ -331,7 +334,9 @@ class ReplyIndex {
     return draft;
   }
 
-  Reader& reader_;
+  const Reader& reader_;
+  Packet& packet_;
+  ReplyOutcome& outcome_;
   pc::Machine& machine_;
   pc::Screen& screen_;
   std::string replyFile_;
@@ -345,7 +350,7 @@ class ReplyIndex {
 }  // namespace
 
 void replyIndex(Reader& reader) {
-  ReplyIndex(reader).run();
+  ReplyIndex(reader, reader.packet, reader.state.replies).run();
 }
 
 }  // namespace reader
