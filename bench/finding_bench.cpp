@@ -63,13 +63,29 @@ void walkHeaders(const std::string& messages, const std::function<void(const qwk
   while (std::optional<qwk::Message> m = walk.next()) use(*m);
 }
 
-// The file read to its end in 128 KB pieces, as cat reads it.
+// The file read to its end in 128 KB pieces into one buffer, as cat reads it.
 void readOnce(const std::string& path) {
+  static std::vector<char> piece(128 * 1024);
   std::ifstream in(path, std::ios::binary);
-  std::vector<char> piece(128 * 1024);
   while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
   }
 }
+
+// A search's times, each beside the floor read just before it: what a search leaves
+// behind (freed memory, the caches) then weighs on the floor as on the next search.
+struct BesideFloor {
+  std::vector<double> times, floors;
+
+  void run(const std::string& messages, const std::function<void()>& work) {
+    floors.push_back(millisecondsOf([&] { readOnce(messages); }));
+    times.push_back(millisecondsOf(work));
+  }
+  double ratio() const {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < times.size(); ++i) ratios.push_back(times[i] / floors[i]);
+    return median(ratios);
+  }
+};
 
 std::size_t hits(const std::string& messages, const std::string& phrase, std::size_t most) {
   reader::TextSearch search(messages, phrase);
@@ -147,38 +163,30 @@ int main(int argc, char** argv) {
 
   std::string oneLine = lineOfOneMessage(messages);
   std::size_t found[5] = {};
-  std::vector<double> floors, none, one, first, many, every, listed;
+  BesideFloor none, one, first, many, every, listed;
   for (int i = 0; i < runs; ++i) {
-    floors.push_back(millisecondsOf([&] { readOnce(messages); }));
-    none.push_back(millisecondsOf([&] { found[0] = hits(messages, kAbsentPhrase, kFirstPage); }));
-    one.push_back(millisecondsOf([&] { found[1] = hits(messages, oneLine, kFirstPage); }));
-    first.push_back(millisecondsOf([&] { hits(messages, kFrequentPhrase, kFirstPage); }));
-    many.push_back(millisecondsOf([&] { found[2] = pickedAndReadOn(messages, kFrequentPhrase); }));
-    every.push_back(
-        millisecondsOf([&] { found[3] = pickedAndReadOn(messages, kEverywherePhrase); }));
-    listed.push_back(millisecondsOf([&] { found[4] = hits(messages, kFrequentPhrase, kAll); }));
+    none.run(messages, [&] { found[0] = hits(messages, kAbsentPhrase, kFirstPage); });
+    one.run(messages, [&] { found[1] = hits(messages, oneLine, kFirstPage); });
+    first.run(messages, [&] { hits(messages, kFrequentPhrase, kFirstPage); });
+    many.run(messages, [&] { found[2] = pickedAndReadOn(messages, kFrequentPhrase); });
+    every.run(messages, [&] { found[3] = pickedAndReadOn(messages, kEverywherePhrase); });
+    listed.run(messages, [&] { found[4] = hits(messages, kFrequentPhrase, kAll); });
   }
-  auto ratio = [&](const std::vector<double>& times) {
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < times.size(); ++i) ratios.push_back(times[i] / floors[i]);
-    return median(ratios);
+  std::vector<double> floors;
+  for (const BesideFloor* b : {&none, &one, &first, &many, &every, &listed})
+    floors.insert(floors.end(), b->floors.begin(), b->floors.end());
+  auto report = [](const char* name, const BesideFloor& b, const std::size_t* count) {
+    std::printf("search_%s_ms %.3f\n", name, median(b.times));
+    std::printf("search_%s_ratio %.3f\n", name, b.ratio());
+    if (count) std::printf("search_%s_hits %zu\n", name, *count);
   };
   std::printf("search_floor_ms %.3f\n", median(floors));
-  std::printf("search_none_ms %.3f\n", median(none));
-  std::printf("search_none_ratio %.3f\n", ratio(none));
-  std::printf("search_one_ms %.3f\n", median(one));
-  std::printf("search_one_ratio %.3f\n", ratio(one));
-  std::printf("search_one_hits %zu\n", found[1]);
-  std::printf("search_first_page_ms %.3f\n", median(first));
-  std::printf("search_many_ms %.3f\n", median(many));
-  std::printf("search_many_ratio %.3f\n", ratio(many));
-  std::printf("search_many_hits %zu\n", found[2]);
-  std::printf("search_every_ms %.3f\n", median(every));
-  std::printf("search_every_ratio %.3f\n", ratio(every));
-  std::printf("search_every_hits %zu\n", found[3]);
-  std::printf("search_listed_ms %.3f\n", median(listed));
-  std::printf("search_listed_ratio %.3f\n", ratio(listed));
-  std::printf("search_listed_hits %zu\n", found[4]);
+  report("none", none, nullptr);
+  report("one", one, &found[1]);
+  std::printf("search_first_page_ms %.3f\n", median(first.times));
+  report("many", many, &found[2]);
+  report("every", every, &found[3]);
+  report("listed", listed, &found[4]);
   fs::remove_all(work);
   return 0;
 }
