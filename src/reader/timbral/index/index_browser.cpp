@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "pc/files/files.h"
 #include "pc/terminal/keys.h"
@@ -47,14 +48,16 @@ IndexFilter filterFor(Reader& reader) {
 
 class IndexBrowser {
  public:
-  explicit IndexBrowser(Reader& reader)
-      : s_(reader.state),
-        b_(reader.state.index.browser),
+  // It changes only its own run and, when "your mail" finds nothing, the name filter.
+  IndexBrowser(const Reader& reader, IndexBrowsing& index, Selection& selection, IndexFilter filter)
+      : index_(index),
+        selection_(selection),
+        b_(index.browser),
         machine_(reader.machine),
         screen_(reader.machine.screen()),
         headPath_(workPath(kHeadList)),
         pages_(workPath(kPageFile)),
-        filter_(filterFor(reader)) {}
+        filter_(std::move(filter)) {}
 
   void run();
 
@@ -81,7 +84,8 @@ class IndexBrowser {
     return row >= kIndexFirstRow && row - kIndexFirstRow < rowsOnPage_;
   }
 
-  ReaderState& s_;
+  IndexBrowsing& index_;
+  Selection& selection_;
   BrowserState& b_;
   pc::Machine& machine_;
   pc::Screen& screen_;
@@ -160,15 +164,15 @@ void IndexBrowser::leaveWithNoMatches() {
   showNoMatches(screen_);
   machine_.say("No Matches Found");
   // "Your mail" found nothing: its name filter must not go on narrowing what comes next.
-  if (s_.index.indexBy == IndexBy::kYourMail) {
-    s_.selection.toFilter = false;
-    s_.selection.ownMail = false;
+  if (index_.indexBy == IndexBy::kYourMail) {
+    selection_.toFilter = false;
+    selection_.ownMail = false;
     machine_.say("Your mail filter cleared");
   }
-  s_.index.indexBy = IndexBy::kNone;
-  s_.index.indexMode = false;
+  index_.indexBy = IndexBy::kNone;
+  index_.indexMode = false;
   machine_.pause(kNoMatchesSeconds);
-  s_.index.backToIndexChoice = true;
+  index_.backToIndexChoice = true;
   leave(0);
 }
 
@@ -339,9 +343,9 @@ Go IndexBrowser::relist() {
 }
 
 Go IndexBrowser::quit() {
-  s_.index.leaveIndex = true;
-  s_.index.indexMode = false;
-  s_.index.indexBy = IndexBy::kNone;
+  index_.leaveIndex = true;
+  index_.indexMode = false;
+  index_.indexBy = IndexBy::kNone;
   b_.indexPageNumber = 1;
   leave(0);
   return Go::kLeave;
@@ -359,11 +363,11 @@ Go IndexBrowser::select() {
   if (chosen == 0) chosen = rowRecords_[static_cast<std::size_t>(row_ - kIndexFirstRow)];
   pc::files::RecordFile file(headPath_, head::kRecordLength);
   std::string record = file.get(chosen);
-  s_.index.indexStartBlock =
+  index_.indexStartBlock =
       pc::numericValue(std::string_view(record).substr(head::kBlock, head::kBlockWidth));
   record[head::kReadMark] = head::kRead;
   file.put(chosen, record);
-  s_.index.skipStatusBox = true;
+  index_.skipStatusBox = true;
   leave(chosen);
   return Go::kLeave;
 }
@@ -390,7 +394,8 @@ void IndexBrowser::leave(std::int64_t record) {
 void browseMessageIndex(Reader& reader) {
   BrowserState& b = reader.state.index.browser;
   if (b.indexPageNumber > 0) ++b.indexPageNumber;
-  IndexBrowser browser(reader);
+  IndexFilter filter = filterFor(reader);
+  IndexBrowser browser(reader, reader.state.index, reader.state.selection, std::move(filter));
   browser.run();
 }
 
