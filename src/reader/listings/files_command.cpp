@@ -31,8 +31,9 @@ FileKind textFileKind(const Reader& r, std::string_view title, bool present, Tex
           [&r, screen, name] { showTextFile(r.machine, screen, workPath(name)); }};
 }
 
-std::optional<FileKind> kindFor(Reader& r, FileScreen screen) {
-  Availability& a = r.packet.available;
+// `a`: the packet's optional files; the attachments screen clears its mark once none
+// is left.
+std::optional<FileKind> kindFor(const Reader& r, Availability& a, FileScreen screen) {
   switch (screen) {
     case FileScreen::kNewFiles:
       return textFileKind(r, "NEW FILES LISTING", a.newFiles, TextFileScreen::kNewFiles,
@@ -51,14 +52,13 @@ std::optional<FileKind> kindFor(Reader& r, FileScreen screen) {
   return std::nullopt;
 }
 
-void reportNone(Reader& r, std::string_view title) {
+void reportNone(const Reader& r, std::string_view title) {
   pc::Screen& screen = r.machine.screen();
   screen.setWindow(kWorkAreaTop, kWorkAreaBottom);
   screen.setColor(0, 7);
   screen.clear();
   screen.setColor(4, 7);
   printCentred(screen, kNotFoundRow, std::string(title) + " NOT FOUND");
-  r.state.pendingCommand = Pending::kMainMenu;
   r.machine.pause(kNotFoundPauseSeconds);
 }
 
@@ -71,7 +71,7 @@ bool isPlainFileName(const std::string& name) {
 
 void filesCommand(Reader& r, FileScreen screen, CalledFrom from) {
   ReaderState& s = r.state;
-  std::optional<FileKind> kind = kindFor(r, screen);
+  std::optional<FileKind> kind = kindFor(r, r.packet.available, screen);
   if (kind && !kind->present) {
     reportNone(r, kind->title);
   } else if (kind) {
