@@ -375,9 +375,9 @@ bool hasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
-#endif
 
 }  // namespace
+#endif
 
 bool FoldedPhrase::processorRuns(Width width) {
 #if defined(__x86_64__)
@@ -403,6 +403,8 @@ std::size_t FoldedPhrase::findInCp437(std::string_view text, Width width) const 
                                          : nullptr;
   if (scan && starts >= 64)
     return scan(bytes, starts, anchors_, plainAnchors_, cp437_, cp437FoldClasses());
+#else
+  (void)width;  // byte by byte is the only scan here
 #endif
   for (std::size_t p = 0; p < starts; ++p)
     if (matchesAt(bytes + p)) return p;
