@@ -87,7 +87,8 @@ struct IndexBrowsing {
 
 // What the last reading pass wrote and found, for the message screen and the not-found
 // reports. Changed by the reading pass (zoravel/reading); the conference and name prompts
-// mark a choice that found nothing, and the main menu starts it afresh.
+// mark a choice that found nothing, and the conference list and the main menu start it
+// afresh.
 struct PassOutcome {
   long long foundCount = 0;  // messages the current pass wrote to messages.txt
   long long totalMessageCount = 0;
