@@ -25,8 +25,18 @@ std::string mapText() {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The map without its drawn blocks, whose fences would pair the quotes out of step.
+std::string withoutFencedBlocks(std::string text) {
+  for (std::size_t open = text.find("```"); open != std::string::npos; open = text.find("```")) {
+    const std::size_t close = text.find("```", open + 3);
+    text.erase(open, close == std::string::npos ? std::string::npos : close + 3 - open);
+  }
+  return text;
+}
+
 // Every `quoted` word of the map.
-std::vector<std::string> quotedWords(const std::string& text) {
+std::vector<std::string> quotedWords(const std::string& mapText) {
+  const std::string text = withoutFencedBlocks(mapText);
   std::vector<std::string> words;
   for (std::size_t open = text.find('`'); open != std::string::npos;) {
     const std::size_t close = text.find('`', open + 1);
