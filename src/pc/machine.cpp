@@ -107,7 +107,8 @@ void Machine::tone(int hz, int ticks) {
 }
 
 void Machine::play(const std::vector<Tone>& tune) {
-  for (const Tone& t : tune) tone(t.hz, t.ticks);
+  display_.present(screen_);
+  tones_.play(tune);
 }
 
 // The question of a line input: what stands before the answer on its row, else the

@@ -43,7 +43,7 @@ reader::ProgramEnd runOnThisMachine(const std::string& commandLine,
                                     const std::string& givenPacket) {
   pc::Terminal terminal;
   ReaderClock clock;
-  pc::AudioTones tones(terminal);
+  pc::AudioTones tones(terminal, clock);
   pc::PosixPrograms programs;
   pc::SpoolPrinter printer(printerSetting(), pc::charsetOfEnvironment());
   pc::Machine machine(terminal, terminal, clock, tones, programs, printer);

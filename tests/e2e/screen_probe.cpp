@@ -76,7 +76,8 @@ void handOver(pc::Terminal& terminal) {
 
 void runProbe() {
   pc::Terminal terminal;
-  pc::AudioTones speaker(terminal);
+  pc::RealClock clock;
+  pc::AudioTones speaker(terminal, clock);
   pc::Screen screen;
   screen.locate(1, 1);
   screen.print("SCREEN PROBE");

@@ -6,6 +6,8 @@
 #include "pc/clock.h"
 #include "pc/sound/audio_tones.h"
 #include "pc/sound/sound_library.h"
+#include "pc/terminal/display.h"
+#include "support/headless.h"
 
 namespace {
 
@@ -47,6 +49,33 @@ TEST(SoundLibrary, LoadsTheInstalledOneAndRefusesAMissingOne) {
   EXPECT_EQ(pc::SoundLibrary::load("libzoravel-no-such-sound.so.0"), nullptr);
   // A library without the sound calls is no sound library.
   EXPECT_EQ(pc::SoundLibrary::load("libz.so.1"), nullptr);
+}
+
+// The sound library brings a sound server's whole client stack: a tune is played by a
+// child, so the program itself never maps it, and where no output opens (or the library
+// is missing) the bell rings once for each tone, in every tune after the first too.
+TEST(AudioTones, ATunePlaysApartAndTheBellStandsInWithoutAnOutput) {
+  pc::VirtualClock clock;
+  // In a fresh process of the test program: another test here may have loaded the library.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        pc::HeadlessDisplay display;
+        pc::AudioTones tones(display, clock);
+        tones.play(pc::kMailTune);
+        bool mapped =
+            testing_support::fileText("/proc/self/maps").find("libpcaudio") != std::string::npos;
+        std::_Exit(mapped ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
+
+  pc::HeadlessDisplay missing;
+  pc::AudioTones without(missing, clock, "libzoravel-no-such-sound.so.0");
+  double before = clock.secondsSinceMidnight();
+  without.play(pc::kRefusalBeep);
+  without.tone(1637, 1);
+  EXPECT_EQ(missing.bells, 4);
+  EXPECT_NEAR(clock.secondsSinceMidnight() - before, 4 * pc::kTickSeconds, 1e-9) << "their time";
 }
 
 }  // namespace

@@ -15,6 +15,10 @@ class Tones {
  public:
   virtual ~Tones() = default;
   virtual void tone(int hz, int ticks) = 0;
+  // The tones one after the other.
+  virtual void play(const std::vector<Tone>& tune) {
+    for (const Tone& t : tune) tone(t.hz, t.ticks);
+  }
 };
 
 class RecordedTones : public Tones {
