@@ -341,10 +341,10 @@ FillResult Archive::addPacket(const PacketSource& source,
   std::vector<std::unique_ptr<Transaction>> indexing;
   for (auto& part : index) {
     indexing.push_back(std::make_unique<Transaction>(*part));
-    // Each part gathers 8 MB of words before it writes them out, not 1 MB: a big packet
-    // then leaves a few large pieces to merge, not hundreds of small ones. More filled no
-    // faster and only took memory.
-    part->exec("INSERT INTO message_text(message_text, rank) VALUES('hashsize', 8388608)");
+    // Each part gathers 1 MB of words before it writes them out: 8 MB filled a big packet
+    // under a tenth faster but doubled the filling child's memory, which the reader's
+    // whole tree carries while the user reads.
+    part->exec("INSERT INTO message_text(message_text, rank) VALUES('hashsize', 1048576)");
   }
   Statement insert = messages.prepare(
       "INSERT OR IGNORE INTO message(key, board, packet_date, conference, number, reference,"
