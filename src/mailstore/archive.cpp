@@ -67,6 +67,10 @@ CREATE INDEX IF NOT EXISTS vote_message ON vote(message);
 // thread of its own while the messages are written, the index's word splitting taking
 // far longer than the rest. Attached to the archive's connection as idx0, idx1, ...
 constexpr int kIndexParts = 2;
+// The fill's page caches: the messages' keys are looked up all over their B-tree; an index
+// part writes its pieces in order and needs little.
+constexpr int kMessagesCacheKb = 2048;
+constexpr int kIndexCacheKb = 512;
 constexpr const char* kIndexSchema = R"(
 CREATE VIRTUAL TABLE IF NOT EXISTS %s.message_text USING fts5(subject, sender, body,
   content='', tokenize='unicode61 remove_diacritics 2');
@@ -184,9 +188,9 @@ std::string indexFileOf(const std::string& path, int part) {
 // A connection of the fill's own to one of the archive's files. About SQLite's own page
 // cache size: 16 MB filled no faster, and it was most of the filling child's memory beside
 // the reader.
-void prepareForFilling(Database& db) {
+void prepareForFilling(Database& db, int cacheKb) {
   db.exec("PRAGMA synchronous=NORMAL");
-  db.exec("PRAGMA cache_size=-2048");
+  db.exec("PRAGMA cache_size=-" + std::to_string(cacheKb));
 }
 
 // Indexes the messages a part of the index lacks: those of a fill killed between its
@@ -315,13 +319,13 @@ FillResult Archive::addPacket(const PacketSource& source,
   // hold all their write locks, and each part of the index is written from a thread of
   // its own.
   Database messages(path_);
-  prepareForFilling(messages);
+  prepareForFilling(messages, kMessagesCacheKb);
   // Its log is copied into the file after the commit, beside the index's commits.
   messages.exec("PRAGMA wal_autocheckpoint=0");
   std::vector<std::unique_ptr<Database>> index;
   for (int part = 0; part < kIndexParts; ++part) {
     index.push_back(std::make_unique<Database>(indexFileOf(path_, part)));
-    prepareForFilling(*index.back());
+    prepareForFilling(*index.back(), kIndexCacheKb);
     indexWhatThePartLacks(messages, *index.back(), part);
   }
   dropTheIndexOfOld(messages);

@@ -8,9 +8,9 @@ namespace mailstore {
 
 namespace {
 // Messages handed over at a time, and batches that may wait: enough that the threads
-// seldom wake each other, few enough that the texts waiting stay a few megabytes.
+// seldom wake each other, few enough that the texts waiting stay under a megabyte.
 constexpr std::size_t kBatch = 64;
-constexpr std::size_t kWaitingBatches = 16;
+constexpr std::size_t kWaitingBatches = 4;
 }  // namespace
 
 void runIndexed(Statement& statement, const IndexedText& t) {
