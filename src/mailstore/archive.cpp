@@ -68,9 +68,9 @@ CREATE INDEX IF NOT EXISTS vote_message ON vote(message);
 // far longer than the rest. Attached to the archive's connection as idx0, idx1, ...
 constexpr int kIndexParts = 2;
 // The fill's page caches: the messages' keys are looked up all over their B-tree; an index
-// part writes its pieces in order and needs little.
-constexpr int kMessagesCacheKb = 2048;
-constexpr int kIndexCacheKb = 512;
+// part writes its pieces in order and needs little. Twice these filled no faster.
+constexpr int kMessagesCacheKb = 1024;
+constexpr int kIndexCacheKb = 256;
 constexpr const char* kIndexSchema = R"(
 CREATE VIRTUAL TABLE IF NOT EXISTS %s.message_text USING fts5(subject, sender, body,
   content='', tokenize='unicode61 remove_diacritics 2');
