@@ -1,6 +1,5 @@
 #include "pc/archive/piece_inflater.h"
 
-#include <dlfcn.h>
 #include <isa-l/igzip_lib.h>
 
 #include "pc/library_call.h"
@@ -15,10 +14,10 @@ struct Calls {
 
 Calls load() {
   Calls calls;
-  void* handle = ::dlopen(ZORAVEL_ISAL_SONAME, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return calls;
-  bool all = pc::findCall(handle, "isal_inflate_init", calls.init);
-  all = pc::findCall(handle, "isal_inflate", calls.inflate) && all;
+  const bool all = pc::loadLibrary(ZORAVEL_ISAL_SONAME, [&](void* handle) {
+    const bool init = pc::findCall(handle, "isal_inflate_init", calls.init);
+    return pc::findCall(handle, "isal_inflate", calls.inflate) && init;
+  });
   if (!all) calls = Calls{};
   return calls;
 }

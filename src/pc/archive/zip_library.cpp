@@ -2,11 +2,7 @@
 // dlopen, so that no program of ours links libzip and maps it (and libcrypto) at start.
 #include "pc/archive/zip_library.h"
 
-#include <dlfcn.h>
 #include <zip.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 #include "pc/library_call.h"
 
@@ -38,13 +34,13 @@ struct Calls {
 // Kept loaded for the rest of the process (a job's process ends with its job).
 Calls load() {
   Calls calls;
-  void* handle = ::dlopen(ZORAVEL_LIBZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return calls;
-  bool all = true;
+  calls.loaded = pc::loadLibrary(ZORAVEL_LIBZIP_SONAME, [&](void* handle) {
+    bool all = true;
 #define ZORAVEL_ZIP_FIND(name) all = pc::findCall(handle, #name, calls.name) && all;
-  ZORAVEL_ZIP_CALLS(ZORAVEL_ZIP_FIND)
+    ZORAVEL_ZIP_CALLS(ZORAVEL_ZIP_FIND)
 #undef ZORAVEL_ZIP_FIND
-  calls.loaded = all;
+    return all;
+  });
   return calls;
 }
 
@@ -55,12 +51,7 @@ const Calls& loadedCalls() {
 
 // Only reached once zipLibraryLoaded() said yes: the jobs check it before they start.
 const Calls& calls() {
-  const Calls& loaded = loadedCalls();
-  if (!loaded.loaded) {
-    std::fputs("zoravel: " ZORAVEL_LIBZIP_SONAME " is missing\n", stderr);
-    std::abort();
-  }
-  return loaded;
+  return pc::checkedCalls(loadedCalls(), ZORAVEL_LIBZIP_SONAME);
 }
 
 }  // namespace

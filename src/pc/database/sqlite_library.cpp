@@ -6,9 +6,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "pc/library_call.h"
 
 // Each SQLite call the archive makes, loaded by name here and handed on below. No program
@@ -37,18 +34,18 @@ struct Calls {
 // environment names; kept loaded for the rest of the process.
 Calls load() {
   Calls calls;
-  void* handle = ::dlopen(ZORAVEL_SQLITE_FILE, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return calls;
-  bool all = true;
+  calls.loaded = pc::loadLibrary(ZORAVEL_SQLITE_FILE, [&](void* handle) {
+    bool all = true;
 #define ZORAVEL_SQLITE_FIND(name) all = pc::findCall(handle, #name, calls.name) && all;
-  ZORAVEL_SQLITE_CALLS(ZORAVEL_SQLITE_FIND)
+    ZORAVEL_SQLITE_CALLS(ZORAVEL_SQLITE_FIND)
 #undef ZORAVEL_SQLITE_FIND
-  calls.loaded = all;
-  // Before the library starts: no count of the memory it takes, which would have every
-  // allocation of every thread wait on one lock (the archive's fill writes from several).
-  using Config = int (*)(int, ...);
-  if (auto config = reinterpret_cast<Config>(::dlsym(handle, "sqlite3_config")))
-    config(SQLITE_CONFIG_MEMSTATUS, 0);
+    // Before the library starts: no count of the memory it takes, which would have every
+    // allocation of every thread wait on one lock (the archive's fill writes from several).
+    using Config = int (*)(int, ...);
+    if (auto config = reinterpret_cast<Config>(::dlsym(handle, "sqlite3_config")))
+      config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return all;
+  });
   return calls;
 }
 
@@ -59,12 +56,7 @@ const Calls& loadedCalls() {
 
 // Only reached once sqliteLibraryLoaded() said yes: the archive checks it before it opens.
 const Calls& calls() {
-  const Calls& loaded = loadedCalls();
-  if (!loaded.loaded) {
-    std::fputs("zoravel: " ZORAVEL_SQLITE_FILE " is missing\n", stderr);
-    std::abort();
-  }
-  return loaded;
+  return pc::checkedCalls(loadedCalls(), ZORAVEL_SQLITE_FILE);
 }
 
 }  // namespace
