@@ -4,7 +4,9 @@
 // of a CP437 board still read by MultiMail, the peer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "e2e/demo_session.h"
 #include "e2e/tmux.h"
@@ -79,7 +81,13 @@ TEST(BoardJourney, APollIsReadWithItsTallyAndAnsweredWithW) {
 // The peer finds this reader's reply packet beside the packet and lists the answer in its
 // reply area, text and all.
 TEST(BoardJourney, MultiMailReadsTheReplyPacketOfACp437Board) {
-  if (!fs::exists("/usr/bin/mm")) GTEST_SKIP() << "MultiMail (mm) is not installed";
+  if (!fs::exists("/usr/bin/mm")) {
+    // As with the corpus: skipped on a contributor's machine, a failure under CI.
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string_view(ci) == "true")
+      FAIL() << "MultiMail (mm) is needed under CI and is not installed";
+    GTEST_SKIP() << "MultiMail (mm) is not installed";
+  }
   testing_support::TempFolder folder;
   e2e::prepareDemoFolderWithLineAddingEditor(folder.path());
   {
