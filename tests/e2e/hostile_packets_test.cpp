@@ -53,9 +53,14 @@ TEST_P(HostilePacketOnTerminal, ReadsOrEndsWithOneErrorAndWritesNothingOutside) 
   fs::create_directory(folder.path() / "QWK");
   packet.write((folder.path() / "QWK" / "TEST.QWK").string(), folder.path());
 
-  // The goodbye stays on the terminal, however soon the reader ends after it.
-  e2e::TmuxSession s(
-      {.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path(), .alternateScreen = false});
+  // The goodbye stays on the terminal, however soon the reader ends after it. A packet that
+  // cannot be read is said in a notice that must last long enough to be seen.
+  std::vector<std::pair<std::string, std::string>> env;
+  if (!packet.error.empty()) env.push_back(e2e::kLastingTimeScale);
+  e2e::TmuxSession s({.command = {ZORAVEL_READER, "/S"},
+                      .cwd = folder.path(),
+                      .env = env,
+                      .alternateScreen = false});
   ASSERT_TRUE(s.waitForText("<Space Bar> to Relist", 20s)) << s.screenText();
   s.sendKeys(e2e::key::Enter);
   std::string reached = waitForEither(s, {"Conf # to Scan:", "MAIN MENU", "CANNOT BE READ"});

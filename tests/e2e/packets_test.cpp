@@ -62,9 +62,12 @@ TEST(PacketJourney, BrokenCorpusPacketsGoBackToTheListAndTheOthersStayReadable) 
   ASSERT_NO_FATAL_FAILURE(
       zipCorpusFolder("pyqwk-textindex/test_unzipped", folder.path() / "packets" / "BENDEN.QWK"));
 
-  // The goodbye stays on the terminal, however soon the reader ends after it.
-  e2e::TmuxSession s(
-      {.command = {ZORAVEL_READER, "/S"}, .cwd = folder.path(), .alternateScreen = false});
+  // The goodbye stays on the terminal, however soon the reader ends after it; the notice of
+  // a packet that cannot be read lasts long enough to be seen.
+  e2e::TmuxSession s({.command = {ZORAVEL_READER, "/S"},
+                      .cwd = folder.path(),
+                      .env = {e2e::kLastingTimeScale},
+                      .alternateScreen = false});
   for (const char* broken : {"ABUTRE2.QWK", "BENDEN.QWK"}) {
     SCOPED_TRACE(broken);
     ASSERT_TRUE(s.waitForText("<Space Bar> to Relist", 20s)) << s.screenText();
