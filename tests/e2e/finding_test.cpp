@@ -31,9 +31,10 @@ class FindingInABoardPacket : public ::testing::Test {
     fs::copy_file(e2e::demoSourceFolder() / "zoravel.cfg", folder.path() / "zoravel.cfg");
     ASSERT_NO_FATAL_FAILURE(e2e::putTheBoardPacket(folder.path()));
     fs::copy_file(kSpeaker / "CTTS.DRV", folder.path() / "CTTS.DRV");
-    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_READER},
-                               .cwd = folder.path(),
-                               .env = speech.environment(kSpeaker.string())});
+    // "No Matches Found" is a notice: read at the pace that keeps it up long enough.
+    e2e::Environment env = speech.environment(kSpeaker.string());
+    env.push_back(e2e::kLastingTimeScale);
+    s.emplace(e2e::TmuxOptions{.command = {ZORAVEL_READER}, .cwd = folder.path(), .env = env});
   }
 
   void TearDown() override {

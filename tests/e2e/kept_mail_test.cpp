@@ -102,6 +102,8 @@ class KeptMail : public ::testing::Test {
   e2e::Environment environment() {
     e2e::Environment env = speech.environment(kSpeaker.string());
     env.emplace_back("XDG_DATA_HOME", data.string());
+    // The journey reads notices ("No Matches Found"): at a pace that keeps them up.
+    env.push_back(e2e::kLastingTimeScale);
     return env;
   }
 
