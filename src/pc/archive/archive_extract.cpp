@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -256,54 +257,56 @@ bool writeAll(int fd, const char* data, std::size_t size, int& error) {
   return true;
 }
 
-// The entry's bytes as libzip inflates them: any method it knows, encrypted ones refused.
-class LibzipPieces {
+// One entry opened for reading, inflated or packed as it stands, and why it cannot be read.
+class EntryFile {
  public:
-  LibzipPieces(zip_t* zip, const Entry& entry) : file_(zip_fopen_index(zip, entry.index, 0)) {
-    if (file_ == nullptr) reason_ = whyUnreadable(zip_error_code_zip(zip_get_error(zip)));
+  EntryFile(zip_t* zip, const Entry& entry, zip_flags_t flags)
+      : file_(zip_fopen_index(zip, entry.index, flags)) {
+    if (!file_) reason_ = whyUnreadable(zip_error_code_zip(zip_get_error(zip)));
   }
-  ~LibzipPieces() {
-    if (file_ != nullptr) zip_fclose(file_);
-  }
-  LibzipPieces(const LibzipPieces&) = delete;
-  LibzipPieces& operator=(const LibzipPieces&) = delete;
 
   bool opened() const { return file_ != nullptr; }
   const std::string& reason() const { return reason_; }
-  // The next bytes, 0 at the end, -1 when they cannot be had (the reason says why).
-  zip_int64_t read(unsigned char* into, std::size_t room) {
-    zip_int64_t got = zip_fread(file_, into, room);
-    if (got < 0) reason_ = whyUnreadable(zip_error_code_zip(zip_file_get_error(file_)));
+
+ protected:
+  // The next bytes of the file, 0 at its end, -1 when they cannot be had (the reason says why).
+  zip_int64_t readFile(void* into, std::size_t room) {
+    zip_int64_t got = zip_fread(file_.get(), into, room);
+    if (got < 0) reason_ = whyUnreadable(zip_error_code_zip(zip_file_get_error(file_.get())));
     return got;
   }
 
- private:
-  zip_file_t* file_;
   std::string reason_;
+
+ private:
+  struct Close {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+  };
+  std::unique_ptr<zip_file_t, Close> file_;
+};
+
+// The entry's bytes as libzip inflates them: any method it knows, encrypted ones refused.
+class LibzipPieces : public EntryFile {
+ public:
+  LibzipPieces(zip_t* zip, const Entry& entry) : EntryFile(zip, entry, 0) {}
+
+  zip_int64_t read(unsigned char* into, std::size_t room) { return readFile(into, room); }
 };
 
 // The entry's packed bytes read as they stand and inflated by the piece inflater; the
 // stream must end with the packed size and check value the entry records.
-class FastPieces {
+class FastPieces : public EntryFile {
  public:
   FastPieces(zip_t* zip, const Entry& entry, PieceInflater& inflater,
              std::vector<unsigned char>& packed)
-      : file_(zip_fopen_index(zip, entry.index, ZIP_FL_COMPRESSED)),
+      : EntryFile(zip, entry, ZIP_FL_COMPRESSED),
         inflater_(inflater),
         packed_(packed),
         packedLeft_(entry.stat.comp_size),
         checkValue_(entry.stat.crc) {
-    if (file_ == nullptr) reason_ = whyUnreadable(zip_error_code_zip(zip_get_error(zip)));
     inflater_.restart();
   }
-  ~FastPieces() {
-    if (file_ != nullptr) zip_fclose(file_);
-  }
-  FastPieces(const FastPieces&) = delete;
-  FastPieces& operator=(const FastPieces&) = delete;
 
-  bool opened() const { return file_ != nullptr; }
-  const std::string& reason() const { return reason_; }
   zip_int64_t read(unsigned char* into, std::size_t room) {
     for (;;) {
       if (inflater_.untaken() == 0 && packedLeft_ > 0 && !takePacked()) return -1;
@@ -322,9 +325,9 @@ class FastPieces {
   bool takePacked() {
     std::size_t want = static_cast<std::size_t>(
         std::min<std::uint64_t>(packedLeft_, static_cast<std::uint64_t>(packed_.size())));
-    zip_int64_t got = zip_fread(file_, packed_.data(), want);
+    zip_int64_t got = readFile(packed_.data(), want);
     if (got <= 0) {
-      reason_ = got < 0 ? whyUnreadable(zip_error_code_zip(zip_file_get_error(file_))) : "damaged";
+      if (got == 0) reason_ = "damaged";
       return false;
     }
     packedLeft_ -= static_cast<std::uint64_t>(got);
@@ -340,12 +343,10 @@ class FastPieces {
     return -1;
   }
 
-  zip_file_t* file_;
   PieceInflater& inflater_;
   std::vector<unsigned char>& packed_;
   std::uint64_t packedLeft_;
   std::uint32_t checkValue_;
-  std::string reason_;
 };
 
 Unpacker::Outcome Unpacker::copyInto(const Entry& entry, int fd, std::string& reason) {
