@@ -3,6 +3,8 @@
 // ballot counted once.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "mailstore/mailstore.h"
 #include "reader/shared/workfiles/voting_file.h"
 #include "reader/zoravel/reading/reading_pass.h"
@@ -92,6 +94,25 @@ TEST(KeptMailInThePass, AMessagesVotesAddTheBallotsOtherPacketsBrought) {
   EXPECT_NE(both.find("     Votes: +1 / -0 in this packet, +2 / -1 in all your mail\r\n"),
             std::string::npos)
       << both;
+}
+
+// An archive another local user has put a link into is not read, and the pass goes on with
+// the packet's own tally, as without an archive.
+TEST(KeptMailInThePass, AnArchiveThatCannotBeOpenedAddsNothing) {
+  reading_test::Reading t(kPollPacket);
+  t.folder.write("last/MESSAGES.DAT", std::string(128, ' '));
+  t.folder.write("last/VOTING.DAT", "[100]\n[vote:<v1@b>]\nVotes = 2\nIn-Reply-To: <p@b>\n");
+  mailstore::Archive(mailstore::archiveFile())
+      .addPacket({t.folder.file("last"), "HOMEBBS", "01-02-2027,10:00:00"});
+  const std::filesystem::path index =
+      std::filesystem::path(mailstore::archiveFile()).parent_path() / "mail-index0.db";
+  std::filesystem::rename(index, t.folder.file("elsewhere.db"));
+  std::filesystem::create_symlink(t.folder.file("elsewhere.db"), index);
+
+  std::string pass;
+  ASSERT_NO_THROW(pass = textOfPass(t));
+  EXPECT_NE(pass.find("Votes counted in this packet: Tea 1, Coffee 0"), std::string::npos) << pass;
+  EXPECT_EQ(pass.find("in all your mail"), std::string::npos) << pass;
 }
 
 }  // namespace

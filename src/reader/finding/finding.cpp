@@ -14,6 +14,7 @@
 #include "reader/finding/reply_chains.h"
 #include "reader/finding/text_search.h"
 #include "reader/shared/state/current_message.h"
+#include "reader/shared/state/kept_mail_archive.h"
 #include "reader/shared/widgets/centre.h"
 #include "reader/shared/widgets/screen_frame.h"
 #include "reader/shared/widgets/screen_text.h"
@@ -105,13 +106,13 @@ Found readKept(std::vector<long long> blocks, std::vector<long long> kept) {
   return {std::move(blocks), std::move(kept)};
 }
 
-// The archive of kept mail, when it is kept and there is one yet.
+// The archive of kept mail, when it is kept and there is one yet; one that cannot be
+// opened is said, and the packet alone is looked in.
 std::optional<mailstore::Archive> openArchive(const Reader& reader) {
-  // Without SQLite the packet alone is searched (the main menu said so at opening).
-  if (!reader.config.keepMail || !mailstore::archiveAvailable()) return std::nullopt;
-  std::string path = mailstore::archiveFile();
-  if (path.empty() || !pc::files::exists(path)) return std::nullopt;
-  return mailstore::Archive(path);
+  std::string refusal;
+  std::optional<mailstore::Archive> archive = openKeptMail(reader.config, &refusal);
+  if (!refusal.empty()) refuse(reader, "KEPT MAIL CANNOT BE OPENED: " + refusal);
+  return archive;
 }
 
 // The packet date as a list shows it: the date alone.

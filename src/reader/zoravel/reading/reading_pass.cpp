@@ -14,6 +14,7 @@
 #include "pc/text/numbers.h"
 #include "qwk/control.h"
 #include "qwk/message_file.h"
+#include "reader/shared/state/kept_mail_archive.h"
 #include "reader/shared/workfiles/conference_list.h"
 #include "reader/shared/workfiles/full_header.h"
 #include "reader/shared/workfiles/index_files.h"
@@ -216,15 +217,6 @@ bool passesNames(Reader& reader, const qwk::Message& m) {
 
 enum class Verdict { kTake, kSkip, kEnd };
 
-// The archive of kept mail where it is on and holds something; "" otherwise.
-std::string keptArchiveOf(const Reader& reader) {
-  std::string path = mailstore::archiveFile();
-  if (!reader.config.keepMail || path.empty() || !mailstore::archiveAvailable() ||
-      !pc::files::exists(path))
-    return {};
-  return path;
-}
-
 // This packet's ballots as the archive names them, counted apart from the kept ones.
 std::vector<std::string> ownBallotKeys(const Reader& reader) {
   std::vector<std::string> own;
@@ -240,10 +232,12 @@ std::vector<std::string> ownBallotKeys(const Reader& reader) {
 // nothing while the archive keeps no ballot of another packet on it.
 std::optional<std::vector<long long>> tallyOfAllMail(const Reader& reader, const qwk::Poll& poll,
                                                      const std::vector<long long>& counts) {
-  std::string path = keptArchiveOf(reader);
-  if (path.empty() || !reader.packet.votingFile()) return std::nullopt;
+  if (!reader.packet.votingFile()) return std::nullopt;
+  // An archive that cannot be opened adds nothing; the packet's own tally still shows.
+  std::optional<mailstore::Archive> archive = openKeptMail(reader.config);
+  if (!archive) return std::nullopt;
   std::vector<long long> kept =
-      mailstore::Archive(path).tally(poll.messageId, poll.answers.size(), ownBallotKeys(reader));
+      archive->tally(poll.messageId, poll.answers.size(), ownBallotKeys(reader));
   if (std::all_of(kept.begin(), kept.end(), [](long long n) { return n == 0; }))
     return std::nullopt;
   for (std::size_t i = 0; i < kept.size() && i < counts.size(); ++i) kept[i] += counts[i];
@@ -265,9 +259,9 @@ WorkFileWriter::UpDowns upDownsOf(const Reader& reader) {
   return [&reader, kept](const std::string& messageId) -> std::optional<qwk::UpDown> {
     if (!*kept) {
       *kept = std::unordered_map<std::string, qwk::UpDown>();
-      std::string path = keptArchiveOf(reader);
       try {
-        if (!path.empty()) *kept = mailstore::Archive(path).upDownVotes(ownBallotKeys(reader));
+        if (std::optional<mailstore::Archive> archive = openKeptMail(reader.config))
+          *kept = archive->upDownVotes(ownBallotKeys(reader));
       } catch (const pc::FileError&) {
         // An archive that cannot be read adds nothing; the packet's own votes still show.
       }
@@ -299,11 +293,10 @@ std::vector<mailstore::KeptMessage> keptMessages(Reader& reader,
                                                  const std::vector<long long>& ids) {
   std::vector<mailstore::KeptMessage> kept;
   if (ids.empty()) return kept;
-  std::string path = mailstore::archiveFile();
-  if (path.empty()) return kept;
-  mailstore::Archive archive(path);
+  std::optional<mailstore::Archive> archive = openKeptMail(reader.config);
+  if (!archive) return kept;
   for (long long id : ids)
-    if (std::optional<mailstore::KeptMessage> k = archive.message(id)) {
+    if (std::optional<mailstore::KeptMessage> k = archive->message(id)) {
       qwk::Header h = k->header();
       std::string from = k->fields && k->fields->from ? *k->fields->from : h.from;
       std::string subject = k->fields && k->fields->subject ? *k->fields->subject : h.subject;
